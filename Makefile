@@ -1,0 +1,51 @@
+# make run   installs what is missing, builds, starts the general edition in demo/
+# make test  the same set-up, then every test (also once with sanitizers)
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all setup build demo run run-vga test test-asan bench install clean
+
+all: build
+
+setup:
+	@./tools/setup-packages.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DLORA_WERROR=ON $(CMAKE_FLAGS)
+
+build: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	@mkdir -p demo
+	@for f in data/*; do [ -e "demo/$$(basename $$f)" ] || cp "$$f" demo/; done
+
+run: demo
+	cd demo && ../$(BUILD)/lorandix
+
+run-vga: demo
+	cd demo && ../$(BUILD)/lorapix
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan
+
+test-asan: setup
+	cmake -S . -B $(ASAN_BUILD) -DLORA_SANITIZE=ON -DLORA_WERROR=ON -DLORA_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DLORA_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-release -j $(JOBS)
+	for b in build-release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-release

@@ -1,0 +1,26 @@
+// The save dialog: asks for a file name in the key-line rows and writes the
+// calculation to name.DAT.
+#pragma once
+
+#include <string_view>
+
+#include "shell/program.h"
+
+namespace lora::files {
+
+enum class SaveOutcome {
+  Saved,
+  Cancelled,  // Esc: nothing written, no message
+  Refused,    // an illegal name: "Illegaler Dateiname " was shown
+  Failed,     // the file could not be written: "Fehler-Nr." was shown
+};
+
+// Whether a name typed into the name field (8 characters, trailing blanks)
+// may be saved under: letters, digits and _ - $ ~ ! # % & @ ^ ' ( ) { } `
+// only, no blank or point inside, and a first character that, in upper
+// case, is not below "A".
+bool IsLegalFileName(std::string_view name);
+
+SaveOutcome SaveDialog(shell::Program& p);
+
+}  // namespace lora::files

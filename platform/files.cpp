@@ -1,0 +1,282 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/error.h"
+
+namespace lora::platform {
+namespace {
+
+[[noreturn]] void ThrowErrno(int err, std::string_view name) {
+  int number = ErrorNumberFromErrno(err);
+  throw PlatformError(number, ErrorDescription(number) + ": " + std::string(name));
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+// Writes all of `data`, retrying short writes.
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+bool ReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
+
+// A file that cannot be created because its directory is gone names a
+// missing path, not a missing file.
+int CreateErrno(int err, const std::filesystem::path& dir) {
+  struct stat st{};
+  if (err == ENOENT && ::stat(dir.c_str(), &st) != 0) return ENOTDIR;
+  return err;
+}
+
+}  // namespace
+
+class PosixOutFile final : public OutFile {
+ public:
+  PosixOutFile(const FileSystem& fs, int fd, std::string name) : fs_(fs), fd_(fd), name_(std::move(name)) {}
+  ~PosixOutFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void WriteLine(std::string_view cp437) override {
+    fs_.Check(FileOp::Write, name_);
+    buffer_.append(cp437);
+    buffer_ += "\r\n";
+    if (buffer_.size() >= 64 * 1024) Flush();
+  }
+
+  void Close() override {
+    if (fd_ < 0) return;
+    Flush();
+    fs_.Check(FileOp::Close, name_);
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) ThrowErrno(errno, name_);
+  }
+
+  // Flushes and makes the data durable before a rename puts it in place.
+  void Sync() {
+    Flush();
+    if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, name_);
+  }
+
+ private:
+  void Flush() {
+    if (buffer_.empty()) return;
+    if (int err = WriteAll(fd_, buffer_)) ThrowErrno(err, name_);
+    buffer_.clear();
+  }
+
+  const FileSystem& fs_;
+  int fd_;
+  std::string name_;
+  std::string buffer_;
+};
+
+class PosixInFile final : public InFile {
+ public:
+  PosixInFile(const FileSystem& fs, std::string data, std::string name)
+      : fs_(fs), data_(std::move(data)), name_(std::move(name)) {
+    // A Ctrl-Z ends a DOS text file.
+    if (auto z = data_.find('\x1a'); z != std::string::npos) data_.resize(z);
+  }
+
+  bool AtEnd() override { return pos_ >= data_.size(); }
+
+  std::string ReadLine() override {
+    fs_.Check(FileOp::Read, name_);
+    if (AtEnd()) throw PlatformError(error::InputPastEnd, ErrorDescription(error::InputPastEnd) + ": " + name_);
+    std::size_t end = data_.find_first_of("\r\n", pos_);
+    if (end == std::string::npos) end = data_.size();
+    std::string line = data_.substr(pos_, end - pos_);
+    pos_ = end;
+    if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
+    if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    return line;
+  }
+
+  void Close() override {}
+
+ private:
+  const FileSystem& fs_;
+  std::string data_;
+  std::string name_;
+  std::size_t pos_ = 0;
+};
+
+FileSystem::FileSystem(std::filesystem::path directory) : dir_(std::move(directory)) {}
+
+void FileSystem::Check(FileOp op, std::string_view name) const {
+  if (!hook_) return;
+  if (int err = hook_(op, name)) ThrowErrno(err, name);
+}
+
+std::filesystem::path FileSystem::PathOf(std::string_view cp437Name) const {
+  // Only plain names in the directory: no directory part, nothing that
+  // could lead elsewhere.
+  if (cp437Name.empty() || cp437Name == "." || cp437Name == ".." ||
+      cp437Name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    throw PlatformError(error::BadFileName, ErrorDescription(error::BadFileName) + ": " + std::string(cp437Name));
+  return dir_ / Cp437ToUtf8(cp437Name);
+}
+
+std::optional<std::string> FileSystem::FindExisting(std::string_view name) const {
+  std::filesystem::path exact;
+  try {
+    exact = PathOf(name);
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
+  struct stat st{};
+  if (::lstat(exact.c_str(), &st) == 0) return std::string(name);
+  DIR* d = ::opendir(dir_.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    std::string entry = Utf8ToCp437(e->d_name);
+    if (Cp437ToUtf8(entry) != e->d_name) continue;  // not expressible in code page 437
+    if (SameNameIgnoringCase(entry, name)) {
+      found = entry;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+std::unique_ptr<OutFile> FileSystem::Create(std::string_view name) {
+  std::string target = FindExisting(name).value_or(std::string(name));
+  std::filesystem::path path = PathOf(target);
+  Check(FileOp::Create, target);
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadOnlyMode(st.st_mode))
+    ThrowErrno(EACCES, target);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowErrno(CreateErrno(errno, dir_), target);
+  return std::make_unique<PosixOutFile>(*this, fd, target);
+}
+
+std::unique_ptr<InFile> FileSystem::Open(std::string_view name) {
+  auto existing = FindExisting(name);
+  if (!existing) ThrowErrno(ENOENT, name);
+  std::filesystem::path path = PathOf(*existing);
+  Check(FileOp::Open, *existing);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, *existing);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    ThrowErrno(err, *existing);
+  }
+  std::string data;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      ThrowErrno(err, *existing);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return std::make_unique<PosixInFile>(*this, std::move(data), *existing);
+}
+
+void FileSystem::Remove(std::string_view name) {
+  auto existing = FindExisting(name);
+  if (!existing) ThrowErrno(ENOENT, name);
+  std::filesystem::path path = PathOf(*existing);
+  Check(FileOp::Remove, *existing);
+  if (::unlink(path.c_str()) != 0) ThrowErrno(errno, *existing);
+}
+
+void FileSystem::Replace(std::string_view name, const std::function<void(OutFile&)>& write) {
+  std::string target = FindExisting(name).value_or(std::string(name));
+  std::filesystem::path path = PathOf(target);
+  Check(FileOp::Create, target);
+
+  mode_t mode = 0666;
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, target);
+    if (ReadOnlyMode(st.st_mode)) ThrowErrno(EACCES, target);
+    mode = st.st_mode & 07777;
+  }
+
+  // The new contents go to a hidden file beside the old one first.
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temp = dir_ / ("." + Cp437ToUtf8(target) + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt > 100)) ThrowErrno(CreateErrno(errno, dir_), target);
+  }
+  if (mode != 0666) (void)::fchmod(fd, mode);
+
+  PosixOutFile out(*this, fd, target);
+  try {
+    write(out);
+    out.Sync();
+    out.Close();
+    Check(FileOp::Rename, target);
+    if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, target);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+std::optional<FileAttributes> FileSystem::Attributes(std::string_view name) const {
+  auto existing = FindExisting(name);
+  if (!existing) return std::nullopt;
+  struct stat st{};
+  if (::stat(PathOf(*existing).c_str(), &st) != 0) return std::nullopt;
+  FileAttributes a;
+  a.directory = S_ISDIR(st.st_mode);
+  a.system = !a.directory && !S_ISREG(st.st_mode);
+  a.hidden = !existing->empty() && (*existing)[0] == '.';
+  a.readOnly = ReadOnlyMode(st.st_mode);
+  return a;
+}
+
+std::vector<std::string> FileSystem::List() const {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir_.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    std::string entry = Utf8ToCp437(e->d_name);
+    if (Cp437ToUtf8(entry) != e->d_name) continue;
+    struct stat st{};
+    if (::stat((dir_ / e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry);
+  }
+  ::closedir(d);
+  return names;
+}
+
+}  // namespace lora::platform

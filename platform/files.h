@@ -1,0 +1,91 @@
+// Files in one directory (the current directory of the programs). Names are
+// code page 437 texts without a directory part and are not case-sensitive:
+// opening, replacing or deleting a file finds it whatever the case of its
+// name on disk. Every failure throws PlatformError with its error number.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lora::platform {
+
+// A file open for writing; every line ends with carriage return and line
+// feed.
+class OutFile {
+ public:
+  virtual ~OutFile() = default;
+  virtual void WriteLine(std::string_view cp437) = 0;
+  // Writes what is buffered and closes; throws when that fails.
+  virtual void Close() = 0;
+};
+
+// A file open for reading, line by line.
+class InFile {
+ public:
+  virtual ~InFile() = default;
+  virtual bool AtEnd() = 0;
+  // The next line without its line end; reading past the end throws 62.
+  virtual std::string ReadLine() = 0;
+  virtual void Close() = 0;
+};
+
+struct FileAttributes {
+  bool readOnly = false;
+  bool hidden = false;
+  bool system = false;
+  bool directory = false;
+};
+
+// The operations a fault can be injected into (tests).
+enum class FileOp { Create, Write, Close, Open, Read, Remove, Rename };
+
+class FileSystem {
+ public:
+  explicit FileSystem(std::filesystem::path directory = ".");
+
+  const std::filesystem::path& Directory() const { return dir_; }
+
+  // The name of an existing entry that matches `name` regardless of case
+  // (an exact match first), or nothing.
+  std::optional<std::string> FindExisting(std::string_view name) const;
+  bool Exists(std::string_view name) const { return FindExisting(name).has_value(); }
+
+  // Creates or truncates a file for writing (an existing file of the name in
+  // any case is the one truncated).
+  std::unique_ptr<OutFile> Create(std::string_view name);
+  std::unique_ptr<InFile> Open(std::string_view name);
+  void Remove(std::string_view name);
+
+  // Writes a file beside the old one and renames it over it, so that a
+  // failed or interrupted write leaves an existing file intact. An existing
+  // file of the name in any case is the one replaced; a new file is created
+  // under `name` as given.
+  void Replace(std::string_view name, const std::function<void(OutFile&)>& write);
+
+  // Attributes of an existing entry; nothing when there is none.
+  std::optional<FileAttributes> Attributes(std::string_view name) const;
+
+  // Names of the ordinary files in the directory, code page 437.
+  std::vector<std::string> List() const;
+
+  // Test seam: called before each operation with the operation and the name;
+  // a non-zero result is taken as the errno the operation fails with.
+  using FaultHook = std::function<int(FileOp, std::string_view name)>;
+  void SetFaultHook(FaultHook hook) { hook_ = std::move(hook); }
+
+ private:
+  friend class PosixOutFile;
+  friend class PosixInFile;
+  void Check(FileOp op, std::string_view name) const;
+  std::filesystem::path PathOf(std::string_view cp437Name) const;
+
+  std::filesystem::path dir_;
+  FaultHook hook_;
+};
+
+}  // namespace lora::platform

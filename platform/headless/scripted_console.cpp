@@ -1,0 +1,63 @@
+#include "platform/headless/scripted_console.h"
+
+namespace lora::platform {
+
+std::vector<std::string> ScreenLines(const TextScreen& screen) {
+  std::vector<std::string> lines;
+  for (int r = 1; r <= screen.Rows(); ++r) {
+    std::string row = screen.RowText(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    lines.push_back(std::move(row));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+ScriptedConsole::ScriptedConsole(TestClock* clock, std::set<int> modes) : clock_(clock), modes_(std::move(modes)) {}
+
+ScriptedConsole& ScriptedConsole::Key(std::string code) {
+  script_.emplace_back(std::move(code));
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::Type(std::string_view cp437) {
+  for (char c : cp437) script_.emplace_back(std::string(1, c));
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::Tick(int seconds) {
+  script_.emplace_back(TickStep{seconds});
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::Then(std::function<void()> check) {
+  script_.emplace_back(std::move(check));
+  return *this;
+}
+
+void ScriptedConsole::Present(const TextScreen& screen) {
+  shown_ = screen;
+  ++presents_;
+}
+
+std::optional<std::string> ScriptedConsole::ReadKey(std::chrono::milliseconds) {
+  for (;;) {
+    if (script_.empty()) throw ScriptExhausted();
+    Step step = std::move(script_.front());
+    script_.pop_front();
+    if (auto* key = std::get_if<std::string>(&step)) return *key;
+    if (auto* tick = std::get_if<TickStep>(&step)) {
+      if (clock_) clock_->Advance(tick->seconds);
+      return std::nullopt;
+    }
+    std::get<std::function<void()>>(step)();
+  }
+}
+
+void ScriptedConsole::Finish(const TextScreen& screen) {
+  shown_ = screen;
+  finished_ = true;
+  finalLines_ = ScreenLines(screen);
+}
+
+}  // namespace lora::platform

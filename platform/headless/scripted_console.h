@@ -1,0 +1,74 @@
+// A console without a terminal, for tests: keys come from a script, the
+// screen is read cell by cell, the display modes that can be entered are a
+// setting. Running out of scripted keys throws ScriptExhausted, so that a
+// test fails instead of hanging.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace lora::platform {
+
+class ScriptExhausted : public std::runtime_error {
+ public:
+  ScriptExhausted() : std::runtime_error("the program waited for a key after the last scripted key") {}
+};
+
+class ScriptedConsole final : public Console {
+ public:
+  // `clock` is advanced by Tick(); it may be null when no test ticks.
+  explicit ScriptedConsole(TestClock* clock = nullptr, std::set<int> modes = {1, 2, 7, 8, 9, 10, 11, 12, 13});
+
+  // The script, consumed in order while the program waits for keys.
+  ScriptedConsole& Key(std::string code);
+  ScriptedConsole& Type(std::string_view cp437);          // one key per byte
+  ScriptedConsole& Tick(int seconds = 1);                  // the clock moves on
+  ScriptedConsole& Then(std::function<void()> check);      // runs when reached
+  bool ScriptDone() const { return script_.empty(); }
+
+  void SetModes(std::set<int> modes) { modes_ = std::move(modes); }
+
+  // Console
+  void Present(const TextScreen& screen) override;
+  std::optional<std::string> ReadKey(std::chrono::milliseconds wait) override;
+  bool CanEnterMode(int mode) override { return modes_.count(mode) > 0; }
+  void TextModeChanged(int rows) override { textModes_.push_back(rows); }
+  void Finish(const TextScreen& screen) override;
+
+  // What the program showed.
+  int PresentCount() const { return presents_; }
+  const TextScreen& Shown() const { return shown_; }
+  bool Finished() const { return finished_; }
+  // Rows of the final screen up to the last non-blank one, trailing blanks
+  // removed, as the terminal backend leaves them in the scrollback.
+  const std::vector<std::string>& FinalLines() const { return finalLines_; }
+  const std::vector<int>& TextModes() const { return textModes_; }
+
+ private:
+  struct TickStep { int seconds; };
+  using Step = std::variant<std::string, TickStep, std::function<void()>>;
+
+  TestClock* clock_;
+  std::set<int> modes_;
+  std::deque<Step> script_;
+  TextScreen shown_;
+  int presents_ = 0;
+  bool finished_ = false;
+  std::vector<std::string> finalLines_;
+  std::vector<int> textModes_;
+};
+
+// The rows of a screen up to the last non-blank one, trailing blanks
+// removed (code page 437).
+std::vector<std::string> ScreenLines(const TextScreen& screen);
+
+}  // namespace lora::platform

@@ -1,0 +1,85 @@
+#include "platform/text_screen.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace lora::platform {
+
+TextScreen::TextScreen(int rows) { SetRows(rows); }
+
+void TextScreen::SetRows(int rows) {
+  if (rows < 1) throw std::invalid_argument("TextScreen: rows");
+  rows_ = rows;
+  fore_ = 7;
+  back_ = 0;
+  cells_.assign(static_cast<std::size_t>(rows_) * Columns, Cell{' ', Attr()});
+  cursorRow_ = cursorCol_ = 1;
+  pendingWrap_ = false;
+  cursorVisible_ = true;
+}
+
+void TextScreen::SetColor(int fore, int back) {
+  fore_ = fore & 15;
+  back_ = back & 15;
+}
+
+void TextScreen::Clear() {
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', Attr()});
+  cursorRow_ = cursorCol_ = 1;
+  pendingWrap_ = false;
+}
+
+void TextScreen::Locate(int row, int col) {
+  cursorRow_ = std::clamp(row, 1, rows_);
+  cursorCol_ = std::clamp(col, 1, Columns);
+  pendingWrap_ = false;
+}
+
+void TextScreen::Print(std::string_view cp437) {
+  for (char c : cp437) {
+    if (pendingWrap_) NewLine();
+    cells_[static_cast<std::size_t>(cursorRow_ - 1) * Columns + (cursorCol_ - 1)] =
+        Cell{static_cast<std::uint8_t>(c), Attr()};
+    if (cursorCol_ < Columns)
+      ++cursorCol_;
+    else
+      pendingWrap_ = true;
+  }
+}
+
+void TextScreen::NewLine() {
+  pendingWrap_ = false;
+  cursorCol_ = 1;
+  if (cursorRow_ < rows_)
+    ++cursorRow_;
+  else
+    Scroll();
+}
+
+void TextScreen::Scroll() {
+  std::move(cells_.begin() + Columns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - Columns, cells_.end(), Cell{' ', Attr()});
+}
+
+void TextScreen::SetCursorShape(int start, int stop) {
+  cursorStart_ = start;
+  cursorStop_ = stop;
+}
+
+const Cell& TextScreen::At(int row, int col) const {
+  if (row < 1 || row > rows_ || col < 1 || col > Columns) throw std::out_of_range("TextScreen::At");
+  return cells_[static_cast<std::size_t>(row - 1) * Columns + (col - 1)];
+}
+
+void TextScreen::Put(int row, int col, Cell cell) {
+  if (row < 1 || row > rows_ || col < 1 || col > Columns) throw std::out_of_range("TextScreen::Put");
+  cells_[static_cast<std::size_t>(row - 1) * Columns + (col - 1)] = cell;
+}
+
+std::string TextScreen::RowText(int row) const {
+  std::string text(Columns, ' ');
+  for (int c = 1; c <= Columns; ++c) text[c - 1] = static_cast<char>(At(row, c).ch);
+  return text;
+}
+
+}  // namespace lora::platform

@@ -1,0 +1,172 @@
+#include "shell/main_program.h"
+
+#include "core/number_text.h"
+#include "files/save_dialog.h"
+#include "platform/error.h"
+#include "shell/sheet.h"
+#include "support/form_input.h"
+
+namespace lora::shell {
+namespace {
+
+constexpr int TextRows = 25;
+const char* const ProbeFileName = "X2345678.ABC";
+
+}  // namespace
+
+MainProgram::MainProgram(const EditionSettings& settings, platform::Machine& machine) : p_(settings, machine) {}
+
+int MainProgram::Run() {
+  int status;
+  try {
+    status = StartAndEdit();
+  } catch (const support::ParameterError&) {
+    status = ExitMisuse;  // the message is on the screen
+  }
+  p_.machine.StopTicker();
+  p_.machine.Finish();
+  return status;
+}
+
+void MainProgram::RefuseWithoutVga() {
+  p_.machine.TextMode(TextRows);
+  p_.screen.Clear();
+  p_.screen.PrintLine("LORAPIX-Version NUR f\x81" "r VGA-Grafik");
+  p_.machine.WaitKey();
+}
+
+int MainProgram::StartAndEdit() {
+  Program& p = p_;
+  p.CatalogueNames.assign(1001, std::string());
+  p.CatalogueMask = "????????.dat";
+
+  // The graphics mode of the charts: the best the display can enter.
+  if (p.ed.requiresVga) {
+    p.GraphicsMode = 12;
+    if (!p.machine.EnterMode(12)) {
+      RefuseWithoutVga();
+      return ExitRefused;
+    }
+  } else {
+    p.GraphicsMode = 0;
+    for (int mode : {12, 9, 2}) {
+      if (p.machine.EnterMode(mode)) {
+        p.GraphicsMode = mode;
+        break;
+      }
+    }
+  }
+  p.machine.TextMode(TextRows);
+
+  try {
+    // The current directory must take the calculation files.
+    p.machine.Files().Create(ProbeFileName)->Close();
+    p.machine.Files().Remove(ProbeFileName);
+
+    p.record = core::MakeCalcRecord(p.ed.edition);
+    p.results = core::MakeResultTable(p.ed.edition);
+    p.keys = MakeKeyTable();
+    p.ChartStep = 1.0;
+
+    p.machine.TextMode(p.ed.screenRows);
+    p.screen.SetColor(TextFore, TextBack);
+    p.screen.Clear();
+
+    // The first screen shows the banner in the title row until it is next
+    // redrawn.
+    p.record.titleLine = p.ed.banner;
+    p.record.titleLine.resize(core::TitleLength, ' ');
+    DrawFrame(p);
+    p.record.titleLine = std::string(core::TitleLength, ' ');
+    Calculate(p);
+    ShowSheet(p);
+    p.machine.SetTicker([&p] { ShowClock(p); });
+    p.machine.StartTicker();
+
+    EditingLoop(p);
+    return ExitNormal;
+  } catch (const platform::PlatformError& e) {
+    FatalError(p, e.Number());
+    return ExitFatal;
+  }
+}
+
+void EditingLoop(Program& p) {
+  const KeyTable& k = p.keys;
+  int fieldIndex = 0;
+  for (;;) {
+    const int fieldRow = p.ed.firstRow + fieldIndex;
+    ShowChartStep(p);
+    std::string fieldText = core::EditText(p.record.inputs[fieldIndex]);
+    const std::string oldText = fieldText;
+    const std::string key = support::BASFORMINPUT(p.machine, fieldText, fieldRow, ValueCol, EditAttr, NormalAttr);
+    p.screen.SetCursorVisible(false);
+
+    double& value = p.record.inputs[fieldIndex];
+    value = core::ValueFromFieldText(fieldText);
+    p.screen.Locate(fieldRow, ValueCol);
+    p.screen.Print(core::FormatInputPicture(value));
+    if (fieldText != oldText) RecalculationSequence(p);
+
+    if (key == k.Enter || key == k.Down) {
+      if (fieldIndex < p.ed.FieldCount() - 1) ++fieldIndex;
+    } else if (key == k.Up) {
+      if (fieldIndex > 0) --fieldIndex;
+    } else if (key == k.F[4]) {
+      RecalculationSequence(p);
+    } else if (key == k.F[5]) {
+      core::CarryDetailSums(p.record);
+      files::SaveDialog(p);
+    } else if (key == k.F[9]) {
+      PerCopyView(p);
+    } else if (key == k.F[10]) {
+      if (EndProgram(p)) return;
+    } else if (key == k.PgUp) {
+      if (p.ChartStep < 9) p.ChartStep += 1;
+    } else if (key == k.PgDn) {
+      if (p.ChartStep > 1) p.ChartStep -= 1;
+    }
+  }
+}
+
+bool EndProgram(Program& p) {
+  p.machine.StopTicker();
+  files::SaveOutcome outcome = files::SaveDialog(p);
+  if (outcome == files::SaveOutcome::Failed || outcome == files::SaveOutcome::Refused) {
+    // Nothing was saved although the user asked for it: back to the sheet.
+    p.machine.StartTicker();
+    return false;
+  }
+  if (p.ed.requiresVga) {
+    p.machine.TextMode(TextRows);
+  } else {
+    p.screen.SetColor(7, 0);
+  }
+  p.screen.Clear();
+  p.screen.PrintLine("Auf Wiedersehen");
+  return true;
+}
+
+void FatalError(Program& p, int number) {
+  p.machine.StopTicker();
+  p.machine.TextMode(TextRows);
+  if (p.ed.fatalListsRequirements) p.screen.SetColor(7, 0);
+  p.screen.Clear();
+  platform::TextScreen& s = p.screen;
+  s.PrintLine("Programmabbruch durch technischen Fehler");
+  s.PrintLine(std::string(40, '='));
+  s.PrintLine("");
+  if (p.ed.fatalListsRequirements) {
+    s.PrintLine("Technische Voraussetzungen");
+    s.PrintLine("");
+    s.PrintLine("- IBM-PS/2  mit VGA  640 x 480 color");
+    s.PrintLine("- IBM-XT/AT mit EGA  640 x 350 color");
+    s.PrintLine("- IBM XT/AT mit CGA  640 x 200 s/w");
+    s.PrintLine("- Drucker am Anschlu\xE1 LPT 1");
+    s.PrintLine("");
+  }
+  s.PrintLine("Fehler-Nr." + core::FormatNumber(number) + " ");
+  s.PrintLine(platform::ErrorDescription(number));
+}
+
+}  // namespace lora::shell

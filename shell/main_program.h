@@ -1,0 +1,45 @@
+// A main program of either edition, from start-up to its end.
+#pragma once
+
+#include "platform/machine.h"
+#include "shell/edition.h"
+#include "shell/program.h"
+
+namespace lora::shell {
+
+// Exit status of the process.
+enum ExitStatus {
+  ExitNormal = 0,   // "Auf Wiedersehen"
+  ExitFatal = 1,    // the fatal-error screen
+  ExitRefused = 2,  // the program cannot run here (no VGA display, …)
+  ExitMisuse = 3,   // a routine was called with arguments it refuses
+};
+
+class MainProgram {
+ public:
+  MainProgram(const EditionSettings& settings, platform::Machine& machine);
+
+  // Start-up, the editing loop and the end; the final screen is left to the
+  // console. Returns the exit status.
+  int Run();
+
+  Program& State() { return p_; }
+
+ private:
+  int StartAndEdit();
+  void RefuseWithoutVga();
+
+  Program p_;
+};
+
+// The editing loop of the sheet; returns when the program is to end.
+void EditingLoop(Program& p);
+
+// F10: offers to save, then the farewell screen. Returns false when the save
+// failed, so that the calculation is not lost and the sheet goes on.
+bool EndProgram(Program& p);
+
+// The fatal-error screen with the error number.
+void FatalError(Program& p, int number);
+
+}  // namespace lora::shell

@@ -1,0 +1,26 @@
+#include "shell/program.h"
+
+#include "platform/keys.h"
+
+namespace lora::shell {
+
+KeyTable MakeKeyTable() {
+  namespace keys = platform::keys;
+  KeyTable k;
+  k.LineEnd = "\r\n";
+  k.Enter = keys::Enter;
+  k.Tab = keys::Tab;
+  k.ShiftTab = keys::ShiftTab;
+  k.Up = keys::Up;
+  k.Down = keys::Down;
+  k.Esc = keys::Esc;
+  for (int n = 1; n <= 10; ++n) k.F[n] = keys::F(n);
+  k.PgUp = keys::PgUp;
+  k.PgDn = keys::PgDn;
+  return k;
+}
+
+Program::Program(const EditionSettings& settings, platform::Machine& m)
+    : ed(settings), machine(m), screen(m.Screen()) {}
+
+}  // namespace lora::shell

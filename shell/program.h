@@ -1,0 +1,52 @@
+// The one state of a running main program, made at start-up: the
+// calculation record and result table, the edition settings, the key table,
+// the graphics mode, the chart step, the file-dialog state and the machine.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/calc_record.h"
+#include "platform/machine.h"
+#include "shell/edition.h"
+
+namespace lora::shell {
+
+// The keys every dialog compares against, as texts of one or two characters.
+struct KeyTable {
+  std::string LineEnd;  // carriage return and line feed (a text, not a key)
+  std::string Enter, Tab, ShiftTab, Up, Down, Esc;
+  std::array<std::string, 11> F;  // F[1] .. F[10]
+  std::string PgUp, PgDn;
+};
+
+KeyTable MakeKeyTable();
+
+// The name of the last calculation file saved or loaded.
+struct FileDialogState {
+  bool HasCurrentFile = false;
+  std::string CurrentFileName;                // upper case, normally 8 characters
+  std::string DefaultFileName = "LORANDIX";   // offered before any save or load
+};
+
+// Start-up fills the tables; until then they are empty.
+struct Program {
+  Program(const EditionSettings& settings, platform::Machine& machine);
+
+  const EditionSettings& ed;
+  platform::Machine& machine;
+  platform::TextScreen& screen;
+
+  core::CalcRecord record;
+  core::ResultTable results;
+  KeyTable keys;
+  int GraphicsMode = 0;  // display mode of the charts; 0: none
+  double ChartStep = 1.0;
+  FileDialogState files;
+
+  std::vector<std::string> CatalogueNames;
+  std::string CatalogueMask;
+};
+
+}  // namespace lora::shell

@@ -1,0 +1,130 @@
+#include "shell/sheet.h"
+
+#include <cstdio>
+
+#include "core/number_text.h"
+
+namespace lora::shell {
+namespace {
+
+constexpr char Horizontal = '\xC4';  // ─
+constexpr char Vertical = '\xB3';    // │
+
+void PrintAt(Program& p, int row, int col, std::string_view text) {
+  p.screen.Locate(row, col);
+  p.screen.Print(text);
+}
+
+// A frame line: corner, 76 horizontals, the tee at the middle, corner.
+void FrameLine(Program& p, int row, char left, char mid, char right) {
+  std::string line(FrameRightCol - FrameLeftCol + 1, Horizontal);
+  line.front() = left;
+  line[FrameMidCol - FrameLeftCol] = mid;
+  line.back() = right;
+  PrintAt(p, row, FrameLeftCol, line);
+}
+
+}  // namespace
+
+void DrawFrame(Program& p) {
+  p.screen.SetColor(TextFore, TextBack);
+  FrameLine(p, p.ed.frameTopRow, '\xDA', '\xC2', '\xBF');  // ┌ ┬ ┐
+  for (int i = 0; i < p.ed.FieldCount(); ++i) {
+    // The whole row, so that whatever a dialog left inside the frame goes.
+    std::string row(FrameRightCol - FrameLeftCol + 1, ' ');
+    row.front() = Vertical;
+    row[FrameMidCol - FrameLeftCol] = Vertical;
+    row.back() = Vertical;
+    row.replace(LabelCol - FrameLeftCol, p.record.inputLabels[i].size(), p.record.inputLabels[i]);
+    row.replace(ResultLabelCol - FrameLeftCol, p.results.labels[i].size(), p.results.labels[i]);
+    PrintAt(p, p.ed.firstRow + i, FrameLeftCol, row);
+  }
+  FrameLine(p, p.ed.frameBottomRow, '\xC0', '\xC1', '\xD9');  // └ ┴ ┘
+  std::string title = p.record.titleLine;
+  title.resize(core::TitleLength, ' ');
+  PrintAt(p, p.ed.titleRow, LabelCol, title);
+  ShowKeyLines(p);
+}
+
+void ShowKeyLines(Program& p) {
+  p.screen.SetColor(TextFore, KeyLineBack);
+  PrintAt(p, p.ed.keyRow1, LabelCol, p.ed.keyLine1a);
+  p.screen.Print(p.ed.keyLine1b);
+  PrintAt(p, p.ed.keyRow2, LabelCol, p.ed.keyLine2a);
+  p.screen.Print(p.ed.keyLine2b);
+  p.screen.SetColor(TextFore, TextBack);
+}
+
+void ShowInputs(Program& p) {
+  for (int i = 0; i < p.ed.FieldCount(); ++i) {
+    double& value = p.record.inputs[i];
+    value = core::InputRange(value);
+    PrintAt(p, p.ed.firstRow + i, ValueCol, core::FormatInputPicture(value));
+  }
+}
+
+void ShowResults(Program& p) {
+  for (int i = 0; i < p.ed.ResultCount(); ++i) {
+    double& value = p.results.values[i];
+    value = core::ResultRange(value);
+    PrintAt(p, p.ed.firstRow + i, ResultValueCol, core::FormatResultPicture(value));
+  }
+}
+
+void ShowSheet(Program& p) {
+  ShowInputs(p);
+  ShowResults(p);
+}
+
+void RefreshSheet(Program& p) {
+  DrawFrame(p);
+  Calculate(p);
+  ShowSheet(p);
+}
+
+void ClearKeyLines(Program& p) {
+  const std::string blanks(79, ' ');
+  PrintAt(p, p.ed.keyRow1, 1, blanks);
+  PrintAt(p, p.ed.keyRow2, 1, blanks);
+}
+
+void ClearPanel(Program& p) {
+  const std::string blanks(FrameRightCol - LabelCol - 1, ' ');  // columns 4 to 77
+  for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) PrintAt(p, row, LabelCol, blanks);
+  PrintAt(p, p.ed.frameTopRow, FrameMidCol, std::string(1, Horizontal));
+  PrintAt(p, p.ed.frameBottomRow, FrameMidCol, std::string(1, Horizontal));
+}
+
+void ShowClock(Program& p) {
+  const int row = p.screen.CursorRow(), col = p.screen.CursorCol();
+  platform::LocalTime now = p.machine.GetClock().Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  PrintAt(p, p.ed.titleRow, ClockCol, text);
+  p.screen.Locate(row, col);
+  p.screen.SetCursorVisible(true);
+}
+
+void ShowChartStep(Program& p) {
+  p.screen.SetCursorVisible(false);
+  int digit = static_cast<int>(p.ChartStep);
+  if (digit < 1 || digit > 9) digit = 1;
+  PrintAt(p, p.ed.titleRow, ChartStepCol, std::string(1, static_cast<char>('0' + digit)));
+}
+
+void Calculate(Program& p) { core::Calculate(p.record, p.results); }
+
+void RecalculationSequence(Program& p) {
+  core::CarryDetailSums(p.record);
+  ShowInputs(p);
+  Calculate(p);
+  ShowResults(p);
+}
+
+void PerCopyView(Program& p) {
+  Calculate(p);
+  core::DivideByCopiesSold(p.record, p.results);
+  ShowResults(p);
+}
+
+}  // namespace lora::shell

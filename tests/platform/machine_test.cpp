@@ -1,0 +1,95 @@
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/headless/scripted_console.h"
+#include "platform/keys.h"
+
+namespace lora::platform {
+namespace {
+
+class MachineTest : public ::testing::Test {
+ protected:
+  TestClock clock{{2026, 12, 31, 23, 59, 58}};
+  ScriptedConsole console{&clock};
+  FileSystem files{"."};
+  Machine machine{console, clock, files};
+  std::vector<LocalTime> ticks;
+
+  void CountTicks() {
+    machine.SetTicker([this] { ticks.push_back(clock.Now()); });
+  }
+};
+
+TEST_F(MachineTest, WaitKeyTicksOnceAtTheStartAndOncePerNewSecond) {
+  CountTicks();
+  machine.StartTicker();
+  console.Tick().Tick(2).Key("a").Key("b");
+  EXPECT_EQ(machine.WaitKey(), "a");
+  EXPECT_EQ(machine.WaitKey(), "b");
+  ASSERT_EQ(ticks.size(), 3u);
+  EXPECT_EQ(ticks[0], (LocalTime{2026, 12, 31, 23, 59, 58}));
+  EXPECT_EQ(ticks[1], (LocalTime{2026, 12, 31, 23, 59, 59}));
+  EXPECT_EQ(ticks[2], (LocalTime{2027, 1, 1, 0, 0, 1}));
+}
+
+TEST_F(MachineTest, AStoppedTickerDoesNotTick) {
+  CountTicks();
+  machine.StartTicker();
+  machine.StopTicker();
+  console.Tick().Key(keys::Esc);
+  EXPECT_EQ(machine.WaitKey(), keys::Esc);
+  EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(MachineTest, InKeyDoesNotWait) {
+  console.Tick().Key("x");
+  EXPECT_EQ(machine.InKey(), "");
+  EXPECT_EQ(machine.InKey(), "x");
+}
+
+TEST_F(MachineTest, TheScreenIsShownBeforeEveryWait) {
+  machine.Screen().Print("Hallo");
+  console.Then([this] { EXPECT_EQ(console.Shown().RowText(1).substr(0, 5), "Hallo"); }).Key("x");
+  machine.WaitKey();
+  EXPECT_TRUE(console.ScriptDone());
+}
+
+TEST_F(MachineTest, RunningOutOfKeysThrowsInsteadOfHanging) {
+  EXPECT_THROW(machine.WaitKey(), ScriptExhausted);
+}
+
+TEST_F(MachineTest, DisplayModesAndTextModes) {
+  console.SetModes({2, 9});
+  EXPECT_TRUE(machine.EnterMode(9));
+  EXPECT_FALSE(machine.EnterMode(12));
+  machine.TextMode(43);
+  EXPECT_EQ(machine.Screen().Rows(), 43);
+  machine.TextMode(43);
+  machine.TextMode(25);
+  EXPECT_EQ(console.TextModes(), (std::vector<int>{43, 25}));
+}
+
+TEST(ModeRule, TwoColourModesAlwaysSixteenWithEightColoursAnd256With256) {
+  struct Case {
+    int colours;
+    std::vector<int> modes;
+  };
+  const Case cases[] = {
+      {0, {2, 10, 11}},
+      {2, {2, 10, 11}},
+      {8, {1, 2, 7, 8, 9, 10, 11, 12}},
+      {16, {1, 2, 7, 8, 9, 10, 11, 12}},
+      {256, {1, 2, 7, 8, 9, 10, 11, 12, 13}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> enterable;
+    for (int mode : {1, 2, 7, 8, 9, 10, 11, 12, 13})
+      if (ModeCanBeEntered(mode, c.colours)) enterable.push_back(mode);
+    EXPECT_EQ(enterable, c.modes) << c.colours << " colours";
+  }
+}
+
+}  // namespace
+}  // namespace lora::platform

@@ -1,0 +1,180 @@
+#include "support/form_input.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/scripted_console.h"
+#include "platform/keys.h"
+
+namespace lora::support {
+namespace {
+
+namespace keys = platform::keys;
+
+constexpr int Row = 5, Col = 10;
+
+class FormInputTest : public ::testing::Test {
+ protected:
+  platform::TestClock clock;
+  platform::ScriptedConsole console{&clock};
+  platform::FileSystem files{"."};
+  platform::Machine machine{console, clock, files};
+  platform::TextScreen& screen = machine.Screen();
+
+  // Editing position seen while the program waits for the next key.
+  int positionSeen = 0;
+  void NotePosition() {
+    console.Then([this] { positionSeen = screen.CursorCol() - Col + 1; });
+  }
+};
+
+struct EditCase {
+  const char* what;
+  std::string initial;
+  std::vector<std::string> keys;  // typed before the ending key
+  std::string text;               // field text afterwards
+  int position;                   // editing position before the ending key
+};
+
+const std::string Bs = keys::Backspace;
+
+TEST_F(FormInputTest, EditingKeys) {
+  const std::vector<EditCase> cases = {
+      {"overwrite advances", "abcd", {"x", "y"}, "xycd", 3},
+      {"typing on the last position replaces it", "abc", {keys::Right, keys::Right, "x", "y", "z"}, "abz", 3},
+      {"width 1: typing replaces, cursor stays", "a", {"x"}, "x", 1},
+      {"width 1: backspace blanks", "a", {Bs}, " ", 1},
+      {"width 1: del blanks", "a", {keys::Del}, " ", 1},
+      {"width 1: Alt+T blanks", "a", {keys::AltT}, " ", 1},
+      {"width 1: End stays", "a", {keys::End}, "a", 1},
+      {"insert pushes the last character out", "abcd", {keys::Ins, "X"}, "Xabc", 2},
+      {"insert on the last position replaces", "abc", {keys::End, keys::Ins, "X"}, "abX", 3},
+      {"insert in the middle", "ab  ", {keys::Right, keys::Ins, "X", "Y"}, "aXYb", 4},
+      {"backspace on the first position deletes under the cursor", "abcd", {Bs}, "bcd ", 1},
+      {"backspace deletes left of the cursor", "abcd", {keys::Right, keys::Right, Bs}, "acd ", 2},
+      {"del deletes under the cursor", "abcd", {keys::Right, keys::Del}, "acd ", 2},
+      {"del on the last position blanks it", "abcd", {keys::End, keys::Del}, "abc ", 4},
+      {"Alt+T blanks to the end", "abcd", {keys::Right, keys::AltT}, "a   ", 2},
+      {"Alt+R restores the initial text", "abc", {"x", "y", keys::Del, keys::AltR}, "abc", 1},
+      {"End on an all-blank field goes to position 2", "     ", {keys::End}, "     ", 2},
+      {"End goes behind the last non-blank", "AB   ", {keys::End}, "AB   ", 3},
+      {"End on a full field goes to the last position", "ABCDE", {keys::End}, "ABCDE", 5},
+      {"Left stops at 1, Right at n", "abc", {keys::Left, keys::Right, keys::Right, keys::Right, keys::Right}, "abc", 3},
+      {"Home goes to position 1", "abc", {keys::Right, keys::Right, keys::Home}, "abc", 1},
+      {"section sign and code page 437 letters are typed", "   ", {"\x15", "\x81", "\xFE"}, "\x15\x81\xFE", 3},
+      {"codes 127 and 255 and control codes are ignored", "abc", {"\x7F", "\xFF", "\x01", "\x1A"}, "abc", 1},
+      {"other extended keys are ignored", "abc", {keys::Extended(133), keys::Extended(45)}, "abc", 1},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& k : c.keys) console.Key(k);
+    NotePosition();
+    console.Key(keys::Enter);
+    std::string text = c.initial;
+    EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, 79, 31), keys::Enter);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(positionSeen, c.position);
+  }
+}
+
+TEST_F(FormInputTest, AltRKeepsInsertMode) {
+  console.Key(keys::Ins).Key("x").Key(keys::AltR).Key("y").Key(keys::Enter);
+  std::string text = "abc";
+  BASFORMINPUT(machine, text, Row, Col, 79, 31);
+  EXPECT_EQ(text, "yab");
+}
+
+TEST_F(FormInputTest, EveryEndingKeyEndsTheInputAndIsReturnedAsDelivered) {
+  std::vector<std::string> ending = {keys::Enter, keys::Tab, keys::ShiftTab, keys::Up,
+                                     keys::Down,  keys::Esc, keys::PgDn,     keys::PgUp};
+  for (int n = 1; n <= 10; ++n) ending.push_back(keys::F(n));
+  for (const std::string& key : ending) {
+    console.Key(key);
+    std::string text = "ab";
+    EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, 79, 31), key);
+  }
+  EXPECT_TRUE(console.ScriptDone());
+}
+
+TEST_F(FormInputTest, EscReturnsTheTypedText) {
+  console.Type("xy").Key(keys::Esc);
+  std::string text = "abcd";
+  EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, 79, 31), std::string(1, 27));
+  EXPECT_EQ(text, "xycd");
+}
+
+TEST_F(FormInputTest, TheFieldIsShownInTheEditColourThenInTheNormalColour) {
+  screen.SetColor(15, 1);
+  screen.Locate(1, 1);
+  console.Then([this] {
+    EXPECT_EQ(screen.At(Row, Col), (platform::Cell{'a', 79}));
+    EXPECT_EQ(screen.At(Row, Col + 2), (platform::Cell{' ', 79}));
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_EQ(screen.CursorStart(), 12);  // overwrite: a thin line
+    EXPECT_EQ(screen.CursorStop(), 13);
+  });
+  console.Key(keys::Ins).Then([this] {
+    EXPECT_EQ(screen.CursorStart(), 10);  // insert: a taller block
+    EXPECT_EQ(screen.CursorStop(), 13);
+  });
+  console.Key(keys::Enter);
+  std::string text = "a  ";
+  BASFORMINPUT(machine, text, Row, Col, 79, 31);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(screen.At(Row, Col + c).attr, 31) << c;
+  EXPECT_EQ(screen.At(Row, Col).ch, 'a');
+  EXPECT_EQ(screen.At(Row, Col + 1).ch, ' ');
+  // The cursor is back where it was, visible, as a thin line.
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorCol(), 1);
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorStart(), 12);
+  EXPECT_EQ(screen.Attr(), 31);
+}
+
+TEST_F(FormInputTest, AttributesOfZeroLeaveTheColoursAndTheCursorAlone) {
+  screen.SetColor(14, 0);
+  screen.Locate(2, 3);
+  console.Type("z").Key(keys::Enter);
+  std::string text = "ab";
+  BASFORMINPUT(machine, text, Row, Col, 0, 0);
+  EXPECT_EQ(text, "zb");
+  EXPECT_EQ(screen.At(Row, Col), (platform::Cell{'z', 14}));
+  EXPECT_EQ(screen.Attr(), 14);
+}
+
+TEST_F(FormInputTest, TheClockTickDoesNotDisturbTheEdit) {
+  machine.SetTicker([this] {
+    int r = screen.CursorRow(), c = screen.CursorCol();
+    screen.Locate(1, 70);
+    screen.Print("12:00:00");
+    screen.Locate(r, c);
+  });
+  machine.StartTicker();
+  console.Type("x").Tick().Type("y").Tick().Type("z").Key(keys::Enter);
+  std::string text = "    ";
+  BASFORMINPUT(machine, text, Row, Col, 79, 31);
+  EXPECT_EQ(text, "xyz ");
+}
+
+TEST_F(FormInputTest, BadArgumentsEndTheProgramWithAMessage) {
+  machine.TextMode(43);
+  struct Case {
+    int width, row, col;
+  };
+  for (Case c : {Case{0, 5, 10}, Case{5, 44, 10}, Case{5, 0, 10}, Case{5, 5, 0}, Case{5, 5, 77}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << " wide at " << c.row << "," << c.col);
+    screen.Clear();
+    std::string text(c.width, 'a');
+    EXPECT_THROW(BASFORMINPUT(machine, text, c.row, c.col, 79, 31), ParameterError);
+    EXPECT_EQ(screen.RowText(1).substr(0, 47), "Falsche Parameter beim Aufruf von BASFORMINPUT!");
+    EXPECT_EQ(screen.CursorRow(), 2);
+    EXPECT_EQ(text, std::string(c.width, 'a'));
+  }
+  // Row 43 and last column 80 are accepted.
+  console.Key(keys::Enter);
+  std::string text = "abcd";
+  EXPECT_NO_THROW(BASFORMINPUT(machine, text, 43, 77, 79, 31));
+  EXPECT_EQ(screen.At(43, 80).ch, 'd');
+}
+
+}  // namespace
+}  // namespace lora::support
