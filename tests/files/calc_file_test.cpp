@@ -1,0 +1,113 @@
+#include "files/calc_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "core/number_text.h"
+
+namespace lora::files {
+namespace {
+
+core::CalcRecord Example(core::Edition edition) {
+  core::CalcRecord r = core::MakeCalcRecord(edition);
+  r.titleLine = "Kurzer Titel";
+  r.inputs[0] = 24.8;
+  r.inputs[1] = 2500;
+  r.inputs[4] = 0.5;
+  r.inputs[19] = 1e20;
+  if (core::HasConstants(edition)) {
+    r.constants[1] = 7;
+    r.constants[5] = 10;
+  } else {
+    r.inputs[20] = 7;
+    r.inputs[24] = 10;
+  }
+  r.details[1] = 1250;
+  r.details[20] = -3;
+  r.detailLabels[1] = "Satz                    ";
+  return r;
+}
+
+TEST(CalcFile, TheGeneralEditionWritesItsRatesAndAnEmptyLine27) {
+  const std::vector<std::string> lines = CalcFileLines(Example(core::Edition::General));
+  ASSERT_EQ(lines.size(), 67u);
+  EXPECT_EQ(lines[0], "Kurzer Titel" + std::string(53, ' '));
+  EXPECT_EQ(lines[1], " 24.8 ");
+  EXPECT_EQ(lines[2], " 2500 ");
+  EXPECT_EQ(lines[3], " 0 ");
+  EXPECT_EQ(lines[5], " .5 ");
+  EXPECT_EQ(lines[20], " 1D+20 ");
+  EXPECT_EQ(lines[21], " 7 ");
+  EXPECT_EQ(lines[25], " 10 ");
+  EXPECT_EQ(lines[26], "");
+  EXPECT_EQ(lines[27], "Satz                    ");
+  EXPECT_EQ(lines[28], " 1250 ");
+  EXPECT_EQ(lines[29], "HK-fix 2                ");
+  EXPECT_EQ(lines[65], "Sonst. Erl\x94" "se 5         ");
+  EXPECT_EQ(lines[66], "-3 ");
+}
+
+TEST(CalcFile, TheVgaEditionWritesItsRatesAndInput25AsNumberLines) {
+  core::CalcRecord r = Example(core::Edition::Vga);
+  const std::vector<std::string> zero = CalcFileLines(r);
+  EXPECT_EQ(zero[26], " 0 ");
+  r.inputs[25] = 2000;
+  const std::vector<std::string> lines = CalcFileLines(r);
+  ASSERT_EQ(lines.size(), 67u);
+  EXPECT_EQ(lines[21], " 7 ");
+  EXPECT_EQ(lines[25], " 10 ");
+  EXPECT_EQ(lines[26], " 2000 ");
+  // Apart from line 27 the editions write the same file.
+  std::vector<std::string> general = CalcFileLines(Example(core::Edition::General));
+  general[26] = " 2000 ";
+  EXPECT_EQ(lines, general);
+}
+
+TEST(CalcFile, TheTitleLineIsAlways65Characters) {
+  core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
+  r.titleLine = "";
+  EXPECT_EQ(CalcFileLines(r)[0], std::string(65, ' '));
+  r.titleLine = std::string(70, 'x');
+  EXPECT_EQ(CalcFileLines(r)[0], std::string(65, 'x'));
+}
+
+TEST(SampleFile, TheShippedCalculationIsInTheFileFormat) {
+  std::ifstream in(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT", std::ios::binary);
+  ASSERT_TRUE(in) << "data/LORANDIX.DAT";
+  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0; pos < data.size();) {
+    std::size_t end = data.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
+    lines.push_back(data.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 67u);
+  EXPECT_EQ(lines[0].size(), 65u);
+  EXPECT_EQ(lines[26], "");
+  // Every number line is what the program itself writes for its value, and
+  // every label is as long as the default labels.
+  for (int i = 1; i < 67; ++i) {
+    if (i == 26) continue;
+    bool label = i >= 27 && (i - 27) % 2 == 0;
+    if (label)
+      EXPECT_EQ(lines[i].size(), 24u) << "line " << i + 1;
+    else
+      EXPECT_EQ(lines[i], core::NumberLine(core::ReadNumber(lines[i]))) << "line " << i + 1;
+  }
+  // The detail groups add up to the fields they itemise.
+  auto sum = [&](int first) {
+    double s = 0;
+    for (int item = first; item < first + 5; ++item) s += core::ReadNumber(lines[26 + 2 * item]);
+    return s;
+  };
+  EXPECT_DOUBLE_EQ(sum(1), core::ReadNumber(lines[7]));
+  EXPECT_DOUBLE_EQ(sum(6), core::ReadNumber(lines[8]));
+  EXPECT_DOUBLE_EQ(sum(11), core::ReadNumber(lines[19]));
+  EXPECT_DOUBLE_EQ(sum(16), core::ReadNumber(lines[20]));
+}
+
+}  // namespace
+}  // namespace lora::files

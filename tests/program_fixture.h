@@ -1,0 +1,81 @@
+// A main program on the headless platform: scripted keys in, screen cells
+// and files out, a test clock, a temporary current directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/headless/scripted_console.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "shell/main_program.h"
+#include "tests/temp_dir.h"
+
+namespace lora::testing {
+
+namespace keys = platform::keys;
+
+class ProgramFixture {
+ public:
+  explicit ProgramFixture(const shell::EditionSettings& edition, std::set<int> modes = {1, 2, 7, 8, 9, 10, 11, 12, 13})
+      : console(&clock, std::move(modes)), program(edition, machine) {}
+
+  TempDir dir;
+  platform::TestClock clock;
+  platform::ScriptedConsole console;
+  platform::FileSystem files{dir.Path()};
+  platform::Machine machine{console, clock, files};
+  shell::MainProgram program;
+
+  shell::Program& P() { return program.State(); }
+  const shell::EditionSettings& Ed() { return program.State().ed; }
+  platform::TextScreen& Screen() { return machine.Screen(); }
+
+  // Script steps.
+  ProgramFixture& Key(const std::string& key) {
+    console.Key(key);
+    return *this;
+  }
+  ProgramFixture& Type(const std::string& cp437) {
+    console.Type(cp437);
+    return *this;
+  }
+  // Blanks the current field, types a value and goes to the next field.
+  ProgramFixture& Enter(const std::string& text) {
+    console.Key(keys::AltT).Type(text).Key(keys::Enter);
+    return *this;
+  }
+  ProgramFixture& Tick(int seconds = 1) {
+    console.Tick(seconds);
+    return *this;
+  }
+  ProgramFixture& Then(std::function<void()> check) {
+    console.Then(std::move(check));
+    return *this;
+  }
+  // F10, then Esc in the save dialog.
+  ProgramFixture& Quit() {
+    console.Key(keys::F(10)).Key(keys::Esc);
+    return *this;
+  }
+
+  int Run() { return program.Run(); }
+
+  // Screen text as UTF-8, for readable expectations.
+  std::string Text(int row, int col, int width) {
+    return platform::Cp437ToUtf8(Screen().RowText(row).substr(col - 1, width));
+  }
+  std::string Row(int row) {
+    std::string text = Screen().RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return platform::Cp437ToUtf8(text);
+  }
+  // The shown value of input field i and result i.
+  std::string Input(int i) { return Text(Ed().firstRow + i, shell::ValueCol, 9); }
+  std::string Result(int i) { return Text(Ed().firstRow + i, shell::ResultValueCol, 17); }
+};
+
+}  // namespace lora::testing

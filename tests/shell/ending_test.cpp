@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "tests/program_fixture.h"
+
+namespace lora::shell {
+namespace {
+
+using lora::testing::ProgramFixture;
+namespace keys = platform::keys;
+
+TEST(Ending, F10ThenEscEndsWithoutSavingAndSaysGoodbye) {
+  for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    ProgramFixture f(*ed);
+    f.Enter("20").Quit();
+    EXPECT_EQ(f.Run(), ExitNormal);
+    EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
+    EXPECT_EQ(f.Screen().Rows(), 25);
+    EXPECT_EQ(f.Screen().At(1, 1), (platform::Cell{'A', 0x07}));
+    EXPECT_EQ(f.dir.Listing(), "");
+    EXPECT_FALSE(f.machine.TickerRunning());
+  }
+}
+
+TEST(Ending, F10ThenEnterSavesUnderTheOfferedName) {
+  ProgramFixture f(GeneralEdition());
+  f.Enter("20").Key(keys::F(10)).Key(keys::Enter);
+  EXPECT_EQ(f.Run(), ExitNormal);
+  EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
+  EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
+}
+
+TEST(Ending, AFailedSaveGoesBackToTheSheetSoNothingIsLost) {
+  ProgramFixture f(GeneralEdition());
+  f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
+    return op == platform::FileOp::Write && name == "LORANDIX.DAT" ? ENOSPC : 0;
+  });
+  f.Enter("20").Key(keys::F(10)).Key(keys::Enter);
+  f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 14), "Fehler-Nr. 61 "); }).Key("x");
+  f.Tick().Then([&] {
+     EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+     EXPECT_EQ(f.Text(1, ClockCol, 8), "09:30:01");  // the clock runs again
+     EXPECT_EQ(f.P().record.inputs[0], 20);
+   }).Quit();
+  EXPECT_EQ(f.Run(), ExitNormal);
+  EXPECT_EQ(f.dir.Listing(), "");
+}
+
+TEST(Ending, AnIllegalNameGoesBackToTheSheet) {
+  ProgramFixture f(GeneralEdition());
+  f.Key(keys::F(10)).Type("1993").Key(keys::Enter);
+  f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 20), "Illegaler Dateiname "); }).Key("x");
+  f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe"); }).Quit();
+  EXPECT_EQ(f.Run(), ExitNormal);
+}
+
+// The lines a fatal error leaves on the terminal.
+std::vector<std::string> FatalLines(bool requirements, const std::string& number, const std::string& report) {
+  std::vector<std::string> lines = {"Programmabbruch durch technischen Fehler", std::string(40, '='), ""};
+  if (requirements) {
+    for (const char* line : {"Technische Voraussetzungen", "", "- IBM-PS/2  mit VGA  640 x 480 color",
+                             "- IBM-XT/AT mit EGA  640 x 350 color", "- IBM XT/AT mit CGA  640 x 200 s/w",
+                             "- Drucker am Anschlu\xE1 LPT 1", ""})
+      lines.push_back(line);
+  }
+  lines.push_back("Fehler-Nr. " + number);
+  lines.push_back(report);
+  return lines;
+}
+
+TEST(Ending, ADirectoryThatCannotTakeFilesEndsOnTheFatalErrorScreen) {
+  struct Case {
+    const EditionSettings* ed;
+    bool blockWithDirectory;  // else: the system refuses the file
+    std::string number;
+    std::string report;
+  };
+  const Case cases[] = {
+      {&GeneralEdition(), true, "75", "Pfad- oder Dateizugriffsfehler"},
+      {&GeneralEdition(), false, "70", "Zugriff verweigert"},
+      {&VgaEdition(), false, "70", "Zugriff verweigert"},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f(*c.ed);
+    if (c.blockWithDirectory) {
+      std::filesystem::create_directory(f.dir / "X2345678.ABC");
+    } else {
+      f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
+        return op == platform::FileOp::Create ? EACCES : 0;
+      });
+    }
+    EXPECT_EQ(f.Run(), ExitFatal);
+    EXPECT_EQ(f.console.FinalLines(), FatalLines(c.ed->fatalListsRequirements, c.number, c.report));
+    EXPECT_EQ(f.console.PresentCount(), 0) << "no sheet is shown";
+    EXPECT_EQ(f.Screen().Rows(), 25);
+  }
+}
+
+TEST(Ending, AProbeFileThatCannotBeDeletedEndsOnTheFatalErrorScreen) {
+  ProgramFixture f(GeneralEdition());
+  f.files.SetFaultHook([](platform::FileOp op, std::string_view) { return op == platform::FileOp::Remove ? EIO : 0; });
+  EXPECT_EQ(f.Run(), ExitFatal);
+  EXPECT_EQ(f.Screen().RowText(11).substr(0, 15), "Fehler-Nr. 57  ");
+  EXPECT_EQ(f.console.FinalLines().at(11), "Ein-/Ausgabefehler des Ger\x84ts");
+}
+
+}  // namespace
+}  // namespace lora::shell

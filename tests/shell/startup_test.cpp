@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "core/number_text.h"
+#include "tests/program_fixture.h"
+
+namespace lora::shell {
+namespace {
+
+using lora::testing::ProgramFixture;
+namespace keys = platform::keys;
+
+// The first screen of the general edition, before the clock has ticked.
+const char* const FirstGeneralScreen = R"(   LORANDIX  Verlagskalkulation für Buchtitel  Version 5.0
+ ┌───────────────────────────────────┬────────────────────────────────────────┐
+ │ Ladenpreis.............           │   Umsatz.............            0.000 │
+ │ Verkaufsauflage........      0.00 │ - Vertriebskosten....            0.000 │
+ │ Freiexemplare..........      0.00 │ - Werbekosten........            0.000 │
+ │ Rabattsatz.............      0.00 │ - Herstellungskosten.            0.000 │
+ │ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │
+ │ Fester Werbeetat.......      0.00 │ - Sonstige Kosten....            0.000 │
+ │ Fixe Herstellkosten....      0.00 │ + Sonstige Erlöse....            0.000 │
+ │ Var.Herstellstückkosten      0.00 │ = Deckungsbeitrag....            0.000 │
+ │ Honorarsatz/Lp.........      0.00 │   * Deckungsspanne.%.            0.000 │
+ │ Honorarsatz/Nlp........      0.00 │ - Gemeinkosten.......            0.000 │
+ │ Honorarsatz/Np.........      0.00 │ = Gewinn.............            0.000 │
+ │ Honorarstückkosten.....      0.00 │   * Gewinnspanne...%.            0.000 │
+ │ Honorarpauschale.......      0.00 │   Investitionskosten.            0.000 │
+ │ Honorarsatz/Lp  (anr.).      0.00 │   Absatzhon.  (anr.).            0.000 │
+ │ Honorarsatz/Nlp (anr.).      0.00 │   DS-Ladenpreis......            0.000 │
+ │ Honorarsatz/Np  (anr.).      0.00 │   DS-Verkaufsauflage.            0.000 │
+ │ Honorarstückko. (anr.).      0.00 │   Mindest-Lp ......I.            0.000 │
+ │ Honorargarantie (anr.).      0.00 │   Mindest-Lp .....II.            0.000 │
+ │ Sonstige Kosten........      0.00 │   Deckungsauflage  I.            0.000 │
+ │ Sonstige Erlöse........      0.00 │   Deckungsauflage II.            0.000 │
+ └───────────────────────────────────┴────────────────────────────────────────┘
+   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
+   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)";
+
+// The screen as UTF-8 lines without trailing blanks, the clock and the
+// chart-step digit blanked.
+std::string Snapshot(ProgramFixture& f) {
+  std::string text;
+  for (int r = 1; r <= f.Screen().Rows(); ++r) {
+    std::string row = f.Screen().RowText(r);
+    if (r == f.Ed().titleRow) row.replace(ClockCol - 1, 11, std::string(11, ' '));
+    row.erase(row.find_last_not_of(' ') + 1);
+    text += (r > 1 ? "\n" : "") + platform::Cp437ToUtf8(row);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
+  ProgramFixture f(GeneralEdition());
+  f.Then([&] {
+     EXPECT_EQ(Snapshot(f), FirstGeneralScreen);
+     EXPECT_EQ(f.Text(1, ClockCol, 8), "09:30:00");
+     EXPECT_EQ(f.Text(1, ChartStepCol, 1), "1");
+   }).Quit();
+  EXPECT_EQ(f.Run(), ExitNormal);
+}
+
+TEST(Startup, TheSheetIsInItsColours) {
+  ProgramFixture f(GeneralEdition());
+  f.Then([&] {
+     const platform::TextScreen& s = f.Screen();
+     EXPECT_EQ(s.At(2, 2), (platform::Cell{0xDA, 0x1F}));  // frame: white on blue
+     EXPECT_EQ(s.At(4, 4).attr, 0x1F);                     // labels
+     EXPECT_EQ(s.At(24, 4), (platform::Cell{'F', 12 * 16 + 15}));  // key lines: white on light red
+     EXPECT_EQ(s.At(25, 77).attr, 12 * 16 + 15);
+     EXPECT_EQ(s.At(25, 78).attr, 0x1F);
+     EXPECT_EQ(s.At(3, 28).attr, 79);  // field 0 is being edited: white on red
+     EXPECT_EQ(s.CursorRow(), 3);
+     EXPECT_EQ(s.CursorCol(), 28);
+   }).Quit();
+  f.Run();
+}
+
+TEST(Startup, TheVgaEditionHas43RowsAnd26Fields) {
+  ProgramFixture f(VgaEdition());
+  f.Then([&] {
+     EXPECT_EQ(f.Screen().Rows(), 43);
+     EXPECT_EQ(f.Row(2).substr(3, 7), "LORAPIX");
+     EXPECT_EQ(f.Row(3).substr(0, 4), " ┌");
+     EXPECT_EQ(f.Text(29, 4, 24), "Deckungsbeitrag........ ");
+     EXPECT_EQ(f.Text(29, 40, 21), "  DB-Verkaufsauflage.");
+     EXPECT_EQ(f.Text(30, 2, 1), "└");
+     EXPECT_EQ(f.Text(32, 4, 74), "F1 = Hilfe   F2 = Titel    F3 = DB-Grafik    F4 = Rechnen    F5  = Sichern");
+     EXPECT_EQ(f.Text(33, 4, 74), "F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende   ");
+     EXPECT_EQ(f.Text(2, ClockCol, 8), "09:30:00");
+     EXPECT_EQ(f.Row(1), "");
+   }).Quit();
+  EXPECT_EQ(f.Run(), ExitNormal);
+  EXPECT_EQ(f.console.TextModes(), (std::vector<int>{43, 25}));
+}
+
+TEST(Startup, TheGraphicsModeIsTheBestTheDisplayOffers) {
+  struct Case {
+    std::set<int> modes;
+    int graphicsMode;
+  };
+  const Case cases[] = {{{1, 2, 7, 8, 9, 10, 11, 12, 13}, 12}, {{2, 9, 10}, 9}, {{2, 10, 11}, 2}, {{}, 0}};
+  for (const Case& c : cases) {
+    ProgramFixture f(GeneralEdition(), c.modes);
+    f.Quit();
+    EXPECT_EQ(f.Run(), ExitNormal);
+    EXPECT_EQ(f.P().GraphicsMode, c.graphicsMode);
+  }
+}
+
+TEST(Startup, TheVgaEditionRefusesADisplayWithoutMode12) {
+  ProgramFixture f(VgaEdition(), {2, 9, 10, 11});
+  f.dir.Write("KALK.DAT", "x");
+  f.Then([&] {
+     EXPECT_EQ(f.Screen().Rows(), 25);
+     EXPECT_EQ(f.Row(1), "LORAPIX-Version NUR für VGA-Grafik");
+   }).Key("x");
+  EXPECT_EQ(f.Run(), ExitRefused);
+  EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"LORAPIX-Version NUR f\x81r VGA-Grafik"}));
+  EXPECT_EQ(f.dir.Listing(), "KALK.DAT");  // no file touched, no probe file
+}
+
+TEST(Startup, ALeftoverProbeFileIsOverwrittenAndDeleted) {
+  ProgramFixture f(GeneralEdition());
+  f.dir.Write("x2345678.abc", "alt");
+  f.Then([&] { EXPECT_EQ(f.dir.Listing(), ""); }).Quit();
+  f.Run();
+}
+
+TEST(Startup, TheRecordStartsEmptyAndTheFirstCalculationGivesZeros) {
+  for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    ProgramFixture f(*ed);
+    f.Then([&] {
+       EXPECT_EQ(f.P().record.titleLine, std::string(65, ' '));
+       for (int i = 0; i < ed->ResultCount(); ++i) EXPECT_EQ(f.Result(i), "            0.000") << i;
+       EXPECT_EQ(f.P().ChartStep, 1.0);
+       EXPECT_EQ(f.P().CatalogueNames.size(), 1001u);
+       EXPECT_EQ(f.P().CatalogueMask, "????????.dat");
+     }).Quit();
+    f.Run();
+  }
+}
+
+}  // namespace
+}  // namespace lora::shell
