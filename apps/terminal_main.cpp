@@ -1,0 +1,36 @@
+#include "apps/terminal_main.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/terminal/curses_console.h"
+#include "shell/main_program.h"
+
+namespace lora::apps {
+
+int RunInTerminal(const shell::EditionSettings& edition) {
+  const char* name = edition.programName.c_str();
+  if (!platform::CursesConsole::TerminalAvailable()) {
+    std::fprintf(stderr, "%s: Das Programm braucht ein Terminal (Bildschirm und Tastatur).\n", name);
+    return shell::ExitRefused;
+  }
+  try {
+    platform::CursesConsole console;
+    platform::SystemClock clock;
+    platform::FileSystem files(".");
+    platform::Machine machine(console, clock, files);
+    shell::MainProgram program(edition, machine);
+    return program.Run();
+  } catch (const platform::TerminalError& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return shell::ExitRefused;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: Programmfehler: %s\n", name, e.what());
+    return shell::ExitFatal;
+  }
+}
+
+}  // namespace lora::apps

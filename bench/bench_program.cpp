@@ -1,0 +1,190 @@
+// What the terminal backend sends for the typical steps of the sheet, and
+// the time from start to the first complete sheet. The program runs as it
+// does in a terminal (xterm-256color, output into a file whose growth is
+// counted); only the keys come from a script.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/headless/scripted_console.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/terminal/curses_console.h"
+#include "shell/main_program.h"
+#include "shell/sheet.h"
+
+namespace {
+
+using namespace lora;
+namespace keys = platform::keys;
+
+// The real console for the screen, the script for the keys.
+class MeasuringConsole final : public platform::Console {
+ public:
+  MeasuringConsole(FILE* out, FILE* in, platform::ScriptedConsole& script)
+      : out_(out), real_(platform::CursesConsole::Options{out, in, "xterm-256color"}), script_(script) {}
+
+  void Present(const platform::TextScreen& screen) override {
+    long before = Size();
+    real_.Present(screen);
+    lastBytes_ = Size() - before;
+  }
+  std::optional<std::string> ReadKey(std::chrono::milliseconds wait) override { return script_.ReadKey(wait); }
+  bool CanEnterMode(int mode) override { return real_.CanEnterMode(mode); }
+  void TextModeChanged(int rows) override { real_.TextModeChanged(rows); }
+  void Finish(const platform::TextScreen& screen) override { real_.Finish(screen); }
+
+  long LastPresentBytes() const { return lastBytes_; }
+
+ private:
+  long Size() {
+    std::fflush(out_);
+    struct stat st{};
+    fstat(fileno(out_), &st);
+    return static_cast<long>(st.st_size);
+  }
+
+  FILE* out_;
+  platform::CursesConsole real_;
+  platform::ScriptedConsole& script_;
+  long lastBytes_ = 0;
+};
+
+struct Stop {};
+
+// Runs the general edition with `script`; `measure` is called with the
+// console and the program when the script reaches a mark.
+struct Run {
+  FILE* out = std::tmpfile();
+  FILE* in = std::fopen("/dev/null", "r");
+  platform::TestClock clock;
+  platform::ScriptedConsole script{&clock};
+  platform::FileSystem files{"/tmp"};
+
+  ~Run() {
+    std::fclose(out);
+    std::fclose(in);
+  }
+};
+
+void Report(benchmark::State& state, long bytes) { state.counters["bytes"] = static_cast<double>(bytes); }
+
+// Bytes sent for the first complete sheet of the general edition.
+void BM_FirstSheetBytes(benchmark::State& state) {
+  long bytes = 0;
+  for (auto _ : state) {
+    Run r;
+    MeasuringConsole console(r.out, r.in, r.script);
+    platform::Machine machine(console, r.clock, r.files);
+    shell::MainProgram program(shell::GeneralEdition(), machine);
+    r.script.Then([&] { bytes = console.LastPresentBytes(); }).Key(keys::F(10)).Key(keys::Esc);
+    program.Run();
+  }
+  Report(state, bytes);
+}
+
+// Bytes sent for one digit typed into a field.
+void BM_TypedDigitBytes(benchmark::State& state) {
+  long bytes = 0;
+  for (auto _ : state) {
+    Run r;
+    MeasuringConsole console(r.out, r.in, r.script);
+    platform::Machine machine(console, r.clock, r.files);
+    shell::MainProgram program(shell::GeneralEdition(), machine);
+    r.script.Type("2").Then([&] { bytes = console.LastPresentBytes(); }).Key(keys::F(10)).Key(keys::Esc);
+    program.Run();
+  }
+  Report(state, bytes);
+}
+
+// Bytes sent when Enter stores a value and the sheet is recalculated.
+void BM_RecalculationBytes(benchmark::State& state) {
+  long bytes = 0;
+  for (auto _ : state) {
+    Run r;
+    MeasuringConsole console(r.out, r.in, r.script);
+    platform::Machine machine(console, r.clock, r.files);
+    shell::MainProgram program(shell::GeneralEdition(), machine);
+    // With the price given, the copies sold change every result.
+    r.script.Type("24.80").Key(keys::Enter).Type("2500").Key(keys::Enter);
+    r.script.Then([&] { bytes = console.LastPresentBytes(); }).Key(keys::F(10)).Key(keys::Esc);
+    program.Run();
+  }
+  Report(state, bytes);
+}
+
+// Bytes sent for RefreshSheet after a full-width page covered the panel, and
+// for a RefreshSheet that changes nothing.
+void RefreshBytes(benchmark::State& state, bool coverPanel) {
+  long bytes = 0;
+  for (auto _ : state) {
+    Run r;
+    MeasuringConsole console(r.out, r.in, r.script);
+    platform::Machine machine(console, r.clock, r.files);
+    shell::MainProgram program(shell::GeneralEdition(), machine);
+    shell::Program& p = program.State();
+    r.script.Type("24.80").Key(keys::Enter).Type("2500").Key(keys::Enter).Then([&] {
+      if (coverPanel) {
+        shell::ClearPanel(p);
+        for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) {
+          p.screen.Locate(row, shell::LabelCol);
+          p.screen.Print(std::string(74, 'x'));
+        }
+        console.Present(p.screen);
+      }
+      shell::RefreshSheet(p);
+      console.Present(p.screen);
+      bytes = console.LastPresentBytes();
+    });
+    r.script.Key(keys::F(10)).Key(keys::Esc);
+    program.Run();
+  }
+  Report(state, bytes);
+}
+void BM_RefreshSheetAfterPageBytes(benchmark::State& state) { RefreshBytes(state, true); }
+void BM_RefreshSheetUnchangedBytes(benchmark::State& state) { RefreshBytes(state, false); }
+
+// Time from start (console, machine, program) to the first complete sheet.
+void BM_TimeToFirstSheet(benchmark::State& state) {
+  for (auto _ : state) {
+    Run r;
+    auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double> elapsed{};
+    {
+      MeasuringConsole console(r.out, r.in, r.script);
+      platform::Machine machine(console, r.clock, r.files);
+      shell::MainProgram program(shell::GeneralEdition(), machine);
+      r.script.Then([&] {
+        elapsed = std::chrono::steady_clock::now() - start;
+        throw Stop{};
+      });
+      try {
+        program.Run();
+      } catch (const Stop&) {
+      }
+    }
+    state.SetIterationTime(elapsed.count());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstSheetBytes)->Iterations(3);
+BENCHMARK(BM_TypedDigitBytes)->Iterations(3);
+BENCHMARK(BM_RecalculationBytes)->Iterations(3);
+BENCHMARK(BM_RefreshSheetAfterPageBytes)->Iterations(3);
+BENCHMARK(BM_RefreshSheetUnchangedBytes)->Iterations(3);
+BENCHMARK(BM_TimeToFirstSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv) {
+  // The output is a file, not a terminal: the size comes from the environment.
+  setenv("LINES", "25", 1);
+  setenv("COLUMNS", "80", 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
