@@ -1,0 +1,100 @@
+#include "platform/terminal/colours.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace lora::platform::terminal {
+namespace {
+
+TEST(Colours, SchemeFromWhatTheTerminalOffers) {
+  struct Case {
+    bool hasColours;
+    int colours, pairs;
+    ColourScheme expected;
+  };
+  const Case cases[] = {
+      {false, 0, 0, ColourScheme::Mono},        {true, 256, 65536, ColourScheme::Sixteen},
+      {true, 16, 256, ColourScheme::Sixteen},   {true, 256, 255, ColourScheme::Eight},
+      {true, 8, 64, ColourScheme::Eight},       {true, 88, 64, ColourScheme::Eight},
+      {true, 8, 63, ColourScheme::Mono},        {true, 2, 4, ColourScheme::Mono},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseScheme(c.hasColours, c.colours, c.pairs), c.expected)
+        << "colours " << c.colours << ", pairs " << c.pairs << ", hasColours " << c.hasColours;
+}
+
+TEST(Colours, PcColoursOntoCursesColours) {
+  // PC: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 grey.
+  // curses: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white.
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(CursesColour(pc), expected[pc]) << "PC colour " << pc;
+}
+
+// The pairs a scheme sets up: numbered without gaps from 0, each colour
+// within what the scheme may use (init_pair fails for a colour the terminal
+// does not have).
+void CheckPairs(ColourScheme scheme, int count, int colourLimit) {
+  auto pairs = SchemePairs(scheme);
+  ASSERT_EQ(static_cast<int>(pairs.size()), count);
+  std::set<std::pair<int, int>> combinations;
+  for (int i = 0; i < count; ++i) {
+    EXPECT_EQ(pairs[i].pair, i);
+    EXPECT_LT(pairs[i].fore, colourLimit) << "pair " << i;
+    EXPECT_LT(pairs[i].back, colourLimit) << "pair " << i;
+    combinations.insert({pairs[i].fore, pairs[i].back});
+  }
+  EXPECT_EQ(static_cast<int>(combinations.size()), count) << "every pair a combination of its own";
+}
+
+TEST(Colours, PairsOfEachScheme) {
+  CheckPairs(ColourScheme::Sixteen, 256, 16);
+  CheckPairs(ColourScheme::Eight, 64, 8);
+  EXPECT_TRUE(SchemePairs(ColourScheme::Mono).empty());
+  // Pair 0 is black on black in both: set through assume_default_colors.
+  EXPECT_EQ(SchemePairs(ColourScheme::Sixteen)[0], (PairColours{0, 0, 0}));
+  EXPECT_EQ(SchemePairs(ColourScheme::Eight)[0], (PairColours{0, 0, 0}));
+}
+
+TEST(Colours, LookOfTheSheetsAttributes) {
+  struct Case {
+    const char* what;
+    ColourScheme scheme;
+    int attr;
+    int fore, back;  // curses colours of the pair; -1: no pair
+    bool bold, reverse;
+  };
+  const Case cases[] = {
+      {"white on blue, 16", ColourScheme::Sixteen, 0x1F, 15, 4, false, false},
+      {"white on red, 16", ColourScheme::Sixteen, 0x4F, 15, 1, false, false},
+      {"white on light red, 16", ColourScheme::Sixteen, 0xCF, 15, 9, false, false},
+      {"yellow on blue, 16", ColourScheme::Sixteen, 0x1E, 11, 4, false, false},
+      {"black on black, 16", ColourScheme::Sixteen, 0x00, 0, 0, false, false},
+      {"white on blue, 8: bold white", ColourScheme::Eight, 0x1F, 7, 4, true, false},
+      {"white on light red, 8: red background", ColourScheme::Eight, 0xCF, 7, 1, true, false},
+      {"grey on black, 8", ColourScheme::Eight, 0x07, 7, 0, false, false},
+      {"dark grey on cyan, 8: bold black", ColourScheme::Eight, 0x38, 0, 6, true, false},
+      {"light blue on bright white, 8", ColourScheme::Eight, 0xF9, 4, 7, true, false},
+      {"white on blue, mono: reverse and bold", ColourScheme::Mono, 0x1F, -1, -1, true, true},
+      {"grey on black, mono: plain", ColourScheme::Mono, 0x07, -1, -1, false, false},
+      {"black on grey, mono: reverse", ColourScheme::Mono, 0x70, -1, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CellLook look = LookOf(c.scheme, static_cast<std::uint8_t>(c.attr));
+    EXPECT_EQ(look.bold, c.bold);
+    EXPECT_EQ(look.reverse, c.reverse);
+    if (c.fore < 0) {
+      EXPECT_EQ(look.pair, 0);
+      continue;
+    }
+    const auto pairs = SchemePairs(c.scheme);
+    ASSERT_GE(look.pair, 0);
+    ASSERT_LT(look.pair, static_cast<int>(pairs.size()));
+    EXPECT_EQ(pairs[look.pair].fore, c.fore);
+    EXPECT_EQ(pairs[look.pair].back, c.back);
+  }
+}
+
+}  // namespace
+}  // namespace lora::platform::terminal

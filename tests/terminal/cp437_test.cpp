@@ -1,0 +1,75 @@
+// The code page 437 table that the terminal, the printer queue and file
+// names convert through.
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <set>
+#include <string>
+
+namespace lora::platform {
+namespace {
+
+std::string Hex(int b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", b);
+  return buf;
+}
+
+TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
+  std::set<char32_t> glyphs;
+  for (int b = 1; b < 256; ++b) {
+    const char32_t u = Cp437ToUnicode(static_cast<std::uint8_t>(b));
+    EXPECT_TRUE(glyphs.insert(u).second) << Hex(b) << " shares its glyph with another byte";
+    EXPECT_EQ(UnicodeToCp437(u), std::optional<std::uint8_t>(b)) << Hex(b);
+  }
+  // 0 is shown as a blank, which reads back as the blank.
+  EXPECT_EQ(Cp437ToUnicode(0), U' ');
+  EXPECT_EQ(UnicodeToCp437(U' '), std::optional<std::uint8_t>(0x20));
+}
+
+TEST(Cp437, WholeTextsRoundTrip) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(all)), all);
+  EXPECT_EQ(Cp437ToUtf8("\x84\x94\x81\xE1\x15\xC4\xDA"), "äöüß§─┌");
+}
+
+TEST(Cp437, LookAlikesAndStrangers) {
+  struct Case {
+    char32_t in;
+    std::optional<std::uint8_t> expected;
+  };
+  const Case cases[] = {
+      {U'β', 0xE1}, {U'ẞ', 0xE1}, {U'\u03BC', 0xE6}, {U'\u00B5', 0xE6},  // Greek mu, micro sign
+      {U'\u03A9', 0xEA},
+      {U'∑', 0xE4}, {U'∈', 0xEE}, {U'ε', 0xEE}, {U'€', std::nullopt}, {U'ł', std::nullopt},
+      {U'\u00AD', std::nullopt}, {U'\t', 0x09}, {U'\x1b', 0x1B},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UnicodeToCp437(c.in), c.expected) << "U+" << std::hex << static_cast<unsigned>(c.in);
+  EXPECT_EQ(Utf8ToCp437("Preis €5 ä\xff"), "Preis 5 \x84") << "what cannot be converted is dropped";
+}
+
+// glibc's converter maps 0x00-0x1F and 0x7F to control codes, not to the PC's
+// glyphs, so only the upper half can be compared with it.
+TEST(Cp437, UpperHalfAgreesWithIconv) {
+  iconv_t cd = iconv_open("UTF-8", "CP437");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "iconv has no CP437";
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    char in[1] = {static_cast<char>(b)};
+    char out[8] = {};
+    char* ip = in;
+    char* op = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    ASSERT_NE(iconv(cd, &ip, &inLeft, &op, &outLeft), static_cast<std::size_t>(-1)) << Hex(b);
+    std::string ours;
+    AppendUtf8(ours, Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+    EXPECT_EQ(std::string(out, op), ours) << Hex(b);
+  }
+  iconv_close(cd);
+}
+
+}  // namespace
+}  // namespace lora::platform
