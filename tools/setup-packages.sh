@@ -3,7 +3,7 @@
 # where they are missing.
 set -eu
 
-packages="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux"
+packages="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: no dpkg here; please install: $packages" >&2

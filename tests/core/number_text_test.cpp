@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -306,22 +308,37 @@ TEST(ValueFromFieldText, ReadThenRangeRule) {
 
 // The programs run with the user's locale; a decimal comma there must not
 // reach the texts.
+// A German locale (decimal comma) for the test: an installed one, or one
+// compiled into a temporary directory when the locale sources are there.
+const char* GermanLocale() {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro"})
+    if (std::setlocale(LC_ALL, name) != nullptr) return name;
+  static std::string dir = [] {
+    std::string pattern = "/tmp/lora-locale-XXXXXX";
+    if (!mkdtemp(pattern.data())) return std::string();
+    std::string command = "localedef -i de_DE -f UTF-8 " + pattern + "/de_DE.UTF-8 >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? pattern : std::string();
+  }();
+  if (dir.empty()) return nullptr;
+  setenv("LOCPATH", dir.c_str(), 1);
+  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr ? "de_DE.UTF-8" : nullptr;
+}
+
 TEST(NumberTexts, IndependentOfTheCLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  const char* german = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_DE@euro"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      german = name;
-      break;
-    }
-  }
-  if (german == nullptr) GTEST_SKIP() << "no German locale installed";
+  const char* german = GermanLocale();
+  if (german == nullptr) GTEST_SKIP() << "no German locale installed or buildable";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const std::string format = FormatNumber(12.5);
   const std::string line = NumberLine(1.5e-16);
   const double read = ReadNumber("12.5");
   const std::string input = FormatInputPicture(1234.5);
   const std::string result = FormatResultPicture(-1234.5);
   std::setlocale(LC_ALL, saved.c_str());
+  if (const char* dir = std::getenv("LOCPATH"); dir && std::string(dir).rfind("/tmp/lora-locale-", 0) == 0) {
+    std::filesystem::remove_all(dir);
+    unsetenv("LOCPATH");
+  }
   EXPECT_EQ(format, " 12.5");
   EXPECT_EQ(line, " 1.5D-16 ");
   EXPECT_EQ(read, 12.5);
