@@ -539,7 +539,7 @@ std::optional<std::string> CursesConsole::ReadKey(std::chrono::milliseconds wait
       pending_.pop_front();
     } else {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-      ev = NextEvent(static_cast<int>(std::max<long long>(left, 0)));
+      ev = NextEvent(static_cast<int>(std::clamp<long long>(left, 0, 60'000)));
       if (!ev) {
         const auto now = SteadyClock::now();
         if (now >= deadline) return std::nullopt;

@@ -34,7 +34,8 @@ class CursesConsole final : public Console {
   };
 
   // Whether a usable terminal is there: both streams are terminals and the
-  // terminal type is known and can place the cursor.
+  // terminal type is known and can place the cursor. False while a
+  // CursesConsole runs (there is only one terminal).
   static bool TerminalAvailable(const Options& options);
   static bool TerminalAvailable() { return TerminalAvailable(Options{}); }
 
