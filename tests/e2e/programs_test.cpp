@@ -1,0 +1,185 @@
+// lorandix and lorapix in a real terminal: what only a terminal shows (key
+// sequences, colours, UTF-8, resizing, the final screens).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "tests/temp_dir.h"
+#include "tests/terminal/tmux_session.h"
+
+namespace lora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Programs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Installed()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Starts a program in the test's directory, in a window of the given size.
+  TmuxSession& Start(const char* program, int columns, int rows, const std::string& term = "xterm-256color") {
+    // The shell stays after the program, as in a terminal window, and tells
+    // the exit status.
+    tmux = std::make_unique<TmuxSession>(
+        "cd " + ShellQuote(dir.Path().string()) + " && " + ShellQuote(program) + "; echo \"[exit $?]\"; sleep 600",
+        columns, rows, term);
+    return *tmux;
+  }
+  TmuxSession& StartSheet(const char* program = LORANDIX, int columns = 80, int rows = 25) {
+    Start(program, columns, rows);
+    EXPECT_TRUE(tmux->WaitFor("F10 = Ende")) << tmux->Capture();
+    return *tmux;
+  }
+
+  // The exit status once the program has ended, -1 if it does not end.
+  int ExitStatus() {
+    std::string screen;
+    std::size_t pos = std::string::npos;
+    tmux->WaitUntil([&] { return (pos = (screen = tmux->Capture()).find("[exit ")) != std::string::npos; }, 10s);
+    EXPECT_NE(pos, std::string::npos) << screen;
+    return pos == std::string::npos ? -1 : std::stoi(screen.substr(pos + 6));
+  }
+
+  // Line `row` (from 1) of the pane.
+  std::string Line(int row) {
+    std::string screen = tmux->Capture();
+    std::size_t pos = 0;
+    for (int r = 1; r < row && pos != std::string::npos; ++r) pos = screen.find('\n', pos) + 1;
+    return screen.substr(pos, screen.find('\n', pos) - pos);
+  }
+
+  int CursorRow() { return std::stoi(tmux->Query("#{cursor_y}")) + 1; }
+
+  TempDir dir;
+  std::unique_ptr<TmuxSession> tmux;
+};
+
+TEST_F(Programs, TheSheetShowsItsFrameUmlautsAndKeyLinesInTheirColours) {
+  TmuxSession& t = StartSheet();
+  EXPECT_TRUE(Line(2).starts_with(" ┌───")) << Line(2);
+  EXPECT_NE(Line(7).find("│ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │"),
+            std::string::npos)
+      << Line(7);
+  EXPECT_NE(Line(22).find("Sonstige Erlöse........"), std::string::npos);
+  EXPECT_EQ(Line(25), "   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende");
+
+  PaneGrid cells = t.CaptureCells();
+  ASSERT_GE(cells.size(), 25u);
+  const PaneCell frame = cells[1][1], keyLine = cells[23][3], field = cells[2][27];
+  EXPECT_EQ(frame.ch, "┌");
+  EXPECT_EQ(frame.back, 4) << "blue";
+  EXPECT_EQ(frame.fore, 15) << "bright white";
+  EXPECT_EQ(keyLine.ch, "F");
+  EXPECT_EQ(keyLine.back, 9) << "light red";
+  EXPECT_EQ(keyLine.fore, 15);
+  EXPECT_EQ(field.back, 1) << "the field being edited is red";
+}
+
+TEST_F(Programs, TypingAValueAndEnterChangesTheResults) {
+  TmuxSession& t = StartSheet();
+  t.Type("24.80");
+  t.Keys("Enter");
+  t.Type("2500");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("62,000.000")) << t.Capture();
+  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << Line(3);
+  EXPECT_EQ(CursorRow(), 5);
+}
+
+TEST_F(Programs, F5EnterWritesTheCalculationFile) {
+  TmuxSession& t = StartSheet();
+  t.Type("24.80");
+  t.Keys("F5");
+  ASSERT_TRUE(t.WaitFor("ESC = Abbruch, Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
+  ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT"); }));
+  const std::string bytes = dir.Read("LORANDIX.DAT");
+  EXPECT_EQ(bytes.substr(0, 67), std::string(65, ' ') + "\r\n");
+  EXPECT_EQ(bytes.substr(67, 8), " 24.8 \r\n");
+  std::size_t lines = 0;
+  for (std::size_t pos = 0; (pos = bytes.find("\r\n", pos)) != std::string::npos; pos += 2) ++lines;
+  EXPECT_EQ(lines, 67u);
+}
+
+TEST_F(Programs, F10EscLeavesTheFarewellOnTheTerminal) {
+  TmuxSession& t = StartSheet();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
+  t.Keys("Escape");
+  EXPECT_EQ(ExitStatus(), 0);
+  const std::string screen = t.Capture();
+  EXPECT_NE(screen.find("Auf Wiedersehen"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("F1 = Hilfe"), std::string::npos) << "the sheet is gone";
+  EXPECT_FALSE(dir.Exists("LORANDIX.DAT"));
+}
+
+TEST_F(Programs, AltDigitsAreFunctionKeys) {
+  TmuxSession& t = StartSheet();
+  t.Type("20");
+  t.Keys("Enter");
+  t.Type("1000");
+  t.Keys("M-4");  // F4: recalculate, the cursor stays in the field
+  ASSERT_TRUE(t.WaitFor("20,000.000")) << t.Capture();
+  EXPECT_EQ(CursorRow(), 4);
+  t.Keys("M-9");  // F9: per copy sold
+  ASSERT_TRUE(t.WaitFor("   20.000 │")) << t.Capture();
+  t.Keys("M-0");  // F10: the save dialog is offered
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
+  t.Keys("Escape");
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
+TEST_F(Programs, LorapixShowsItsSheetOn43Rows) {
+  TmuxSession& t = StartSheet(LORAPIX, 80, 43);
+  EXPECT_NE(Line(29).find("Deckungsbeitrag........      0.00 │   DB-Verkaufsauflage."), std::string::npos) << Line(29);
+  EXPECT_NE(Line(32).find("F3 = DB-Grafik"), std::string::npos) << Line(32);
+  EXPECT_TRUE(Line(3).starts_with(" ┌───")) << Line(3);
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("ESC=Abbruch, Dateiname OHNE '.DAT':")) << t.Capture();
+  t.Keys("Escape");
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos);
+}
+
+TEST_F(Programs, LorapixIn25RowsShowsTheNoticeUntilTheWindowGrows) {
+  TmuxSession& t = Start(LORAPIX, 80, 25);
+  ASSERT_TRUE(t.WaitFor("Fenster zu klein")) << t.Capture();
+  EXPECT_EQ(t.Capture().find("F10 = Ende"), std::string::npos);
+  t.Resize(80, 43);
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  EXPECT_NE(Line(32).find("F3 = DB-Grafik"), std::string::npos) << t.Capture();
+}
+
+TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
+  TmuxSession& t = StartSheet();
+  t.Type("24.80");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("24.80")) << t.Capture();
+  t.Resize(100, 30);
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Query("#{window_width}") == "100"; }));
+  t.Resize(60, 20);
+  ASSERT_TRUE(t.WaitFor("Fenster zu klein")) << t.Capture();
+  t.Type("2500");  // typed while the notice shows: discarded
+  t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
+  EXPECT_TRUE(Line(2).starts_with(" ┌───")) << Line(2);
+  EXPECT_EQ(t.Capture().find("2500"), std::string::npos);
+}
+
+TEST_F(Programs, AFolderThatCannotBeWrittenEndsOnTheFatalErrorScreen) {
+  std::filesystem::create_directory(dir / "X2345678.ABC");
+  TmuxSession& t = Start(LORANDIX, 80, 25);
+  EXPECT_EQ(ExitStatus(), 1);
+  const std::string screen = t.Capture();
+  EXPECT_NE(screen.find("Programmabbruch durch technischen Fehler"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("- Drucker am Anschluß LPT 1"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Fehler-Nr. 75"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace lora::testing
