@@ -212,18 +212,28 @@ constexpr int kResizeWaitMs = 300;
 
 // ---- Start and end -------------------------------------------------------
 
-bool CursesConsole::TerminalAvailable(const Options& options) {
-  if (options.out == nullptr || options.in == nullptr) return false;
-  if (!::isatty(fileno(options.out)) || !::isatty(fileno(options.in))) return false;
-  if (g_consoleActive) return false;
+namespace {
+
+// Whether the terminal type is known and can place the cursor (without that
+// there is no full screen). Asked before newterm, which does not free what
+// it has taken when the type is unknown.
+bool KnownFullScreenTerminal(const char* term, int fd) {
   int err = 0;
   TERMINAL* saved = cur_term;
-  if (setupterm(const_cast<char*>(options.term), fileno(options.out), &err) != OK) return false;
-  // A terminal that cannot place the cursor is no use for a full screen.
+  if (setupterm(term, fd, &err) != OK) return false;
   const bool usable = Capability("cup") != nullptr;
   del_curterm(cur_term);
   set_curterm(saved);
   return usable;
+}
+
+}  // namespace
+
+bool CursesConsole::TerminalAvailable(const Options& options) {
+  if (options.out == nullptr || options.in == nullptr) return false;
+  if (!::isatty(fileno(options.out)) || !::isatty(fileno(options.in))) return false;
+  if (g_consoleActive) return false;
+  return KnownFullScreenTerminal(options.term, fileno(options.out));
 }
 
 CursesConsole::CursesConsole(const Options& options) : out_(options.out), in_(options.in) {
@@ -246,16 +256,12 @@ CursesConsole::CursesConsole(const Options& options) : out_(options.out), in_(op
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
     if (kFatalSignals[i] == SIGINT || kFatalSignals[i] == SIGTERM) ::sigaction(kFatalSignals[i], nullptr, &g_rescue.previous[i]);
 
-  SCREEN* sp = newterm(options.term, out_, in_);
-  if (sp != nullptr && Capability("cup") == nullptr) {  // cannot place the cursor: no full screen
-    endwin();
-    delscreen(sp);
-    sp = nullptr;
-  }
+  SCREEN* sp = KnownFullScreenTerminal(options.term, fileno(out_)) ? newterm(options.term, out_, in_) : nullptr;
   if (sp == nullptr) {
     g_consoleActive = false;
     const char* term = options.term ? options.term : std::getenv("TERM");
-    throw TerminalError(std::string("Das Terminal \"") + (term ? term : "") +
+    if (term == nullptr || *term == '\0') throw TerminalError("Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)");
+    throw TerminalError(std::string("Das Terminal \"") + term +
                         "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet");
   }
   screen_ = sp;

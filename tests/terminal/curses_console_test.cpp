@@ -122,10 +122,18 @@ TEST_F(ConsoleOnFile, SendsOnlyWhatChanged) {
   EXPECT_NE(move, "");
   EXPECT_LT(move.size(), 12u) << "a cursor move alone";
 
+  s.Put(20, 70, Cell{'7', 0x1F});  // a digit far from the cursor, which goes back to the first field
+  s.Locate(3, 28);
+  console_->Present(s);
+  const std::string apart = Sent();
+  EXPECT_NE(apart.find('7'), std::string::npos);
+  EXPECT_LT(apart.size(), 64u);
+
   RecordProperty("full_sheet_bytes", static_cast<int>(full.size()));
   RecordProperty("one_cell_and_cursor_bytes", static_cast<int>(one.size()));
-  std::printf("bytes sent, xterm-256color: full sheet %zu, one cell and cursor move %zu, cursor move %zu\n",
-              full.size(), one.size(), move.size());
+  std::printf("bytes sent, xterm-256color: full sheet %zu; one cell, cursor behind it %zu; one cell, cursor "
+              "elsewhere %zu; cursor move alone %zu\n",
+              full.size(), one.size(), apart.size(), move.size());
 }
 
 TEST_F(ConsoleOnFile, CursorShapeAndVisibility) {
