@@ -119,15 +119,23 @@ PaneGrid ParseCapture(const std::string& escaped) {
   return grid;
 }
 
+TempDir::TempDir() {
+  char dirTemplate[] = "/tmp/lora-term-test-XXXXXX";
+  if (::mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = dirTemplate;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
 bool TmuxSession::Installed() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows, const std::string& term) {
   static std::atomic<int> counter{0};
-  char dirTemplate[] = "/tmp/lora-tmux-XXXXXX";
-  if (::mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp failed");
-  dir_ = dirTemplate;
   socket_ = "lora-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-            std::filesystem::path(dir_).filename().string().substr(10);
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
   const std::string out =
       Tmux("start-server \\; set -g exit-empty off \\; set -g default-terminal " + ShellQuote(term) +
            " \\; set -g escape-time 0 \\; set -g remain-on-exit on \\; set -g default-shell /bin/sh"
@@ -135,12 +143,13 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows, cons
            std::to_string(columns) + " -y " + std::to_string(rows) + " -e LANG=C.UTF-8 -e LC_ALL= " +
            ShellQuote(command));
   if (Query("#{session_name}") != "main") throw std::runtime_error("tmux did not start: " + out);
+  socketPath_ = Query("#{socket_path}");
 }
 
 TmuxSession::~TmuxSession() {
   Tmux("kill-server");
   std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
+  if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ec);  // tmux leaves it behind
 }
 
 std::string TmuxSession::Tmux(const std::string& args) {

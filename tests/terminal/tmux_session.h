@@ -34,9 +34,6 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // A fresh directory for files the command writes.
-  const std::string& Dir() const { return dir_; }
-
   // Keys by tmux name ("F1", "M-t", "BSpace" …), one or several separated by blanks.
   void Keys(const std::string& names);
   // Text typed as it is (UTF-8).
@@ -58,7 +55,20 @@ class TmuxSession {
   std::string Tmux(const std::string& args);
 
   std::string socket_;
-  std::string dir_;
+  std::string socketPath_;
+};
+
+// A fresh directory for the files a test's programs write, removed with it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 // Turns what `capture-pane -e` prints into cells.

@@ -245,18 +245,15 @@ TEST(TerminalInTmux, FortyThreeRows) {
 // The demo between two `stty -a` in one shell: the terminal modes after it
 // must be those before it.
 struct Wrapped {
+  TempDir dir;
   std::unique_ptr<TmuxSession> tmux;
-  std::string dir;
+  Wrapped() {
+    const std::string d = ShellQuote(dir.Path());
+    const std::string command = "stty -a > " + d + "/before; " + ShellQuote(TERM_DEMO) + " --pid-file " + d +
+                                "/pid; stty -a > " + d + "/after; echo Shell wieder da; exec sleep 600";
+    tmux = std::make_unique<TmuxSession>(command, 80, 25);
+  }
 };
-
-Wrapped StartWrapped() {
-  char dirTemplate[] = "/tmp/lora-e2e-XXXXXX";
-  std::string dir = ::mkdtemp(dirTemplate);
-  const std::string d = ShellQuote(dir);
-  const std::string command = "stty -a > " + d + "/before; " + ShellQuote(TERM_DEMO) + " --pid-file " + d +
-                              "/pid; stty -a > " + d + "/after; echo Shell wieder da; exec sleep 600";
-  return {std::make_unique<TmuxSession>(command, 80, 25), dir};
-}
 
 void CheckTerminalSane(TmuxSession& tmux, const std::string& dir) {
   ASSERT_TRUE(tmux.WaitFor("Shell wieder da")) << tmux.Capture();
@@ -279,15 +276,14 @@ class FatalSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(FatalSignal, LeavesTheTerminalSane) {
   SKIP_WITHOUT_TMUX();
-  Wrapped w = StartWrapped();
+  Wrapped w;
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("IC");  // insert mode: block cursor
   ASSERT_TRUE(w.tmux->WaitFor("Taste #1: 0,82 "));
-  const int pid = std::stoi(ReadFile(w.dir + "/pid"));
+  const int pid = std::stoi(ReadFile(w.dir.Path() + "/pid"));
   ASSERT_GT(pid, 1);
   ASSERT_EQ(::kill(pid, GetParam()), 0);
-  CheckTerminalSane(*w.tmux, w.dir);
-  std::filesystem::remove_all(w.dir);
+  CheckTerminalSane(*w.tmux, w.dir.Path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT),
@@ -295,15 +291,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::Values(SIGTERM, SIGHUP
 
 TEST(TerminalInTmux, FinishLeavesTheFinalLinesReadable) {
   SKIP_WITHOUT_TMUX();
-  Wrapped w = StartWrapped();
+  Wrapped w;
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("F1 C-q");
-  CheckTerminalSane(*w.tmux, w.dir);
+  CheckTerminalSane(*w.tmux, w.dir.Path());
   const std::string shown = w.tmux->Capture();
   EXPECT_NE(shown.find("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"),
             std::string::npos)
       << shown;
-  std::filesystem::remove_all(w.dir);
 }
 
 // Presenting a sequence of screens one after another must end in the same
@@ -346,9 +341,8 @@ TEST_P(DiffRenderer, IncrementalEqualsFullDraw) {
     std::string cursor;
   };
   auto run = [&](const char* mode) {
-    char dirTemplate[] = "/tmp/lora-replay-XXXXXX";
-    const std::string dir = ::mkdtemp(dirTemplate);
-    const std::string ready = dir + "/ready";
+    const TempDir dir;
+    const std::string ready = dir.Path() + "/ready";
     TmuxSession tmux(ShellQuote(SCREEN_REPLAY) + " " + std::to_string(seed) + " " + std::to_string(kCount) + " " +
                          mode + " " + ShellQuote(ready),
                      90, 30);
@@ -361,7 +355,6 @@ TEST_P(DiffRenderer, IncrementalEqualsFullDraw) {
     });
     EXPECT_TRUE(done) << mode << ": " << why;
     result.cursor = tmux.Query("#{cursor_x},#{cursor_y},#{cursor_flag}");
-    std::filesystem::remove_all(dir);
     return result;
   };
 
