@@ -119,17 +119,6 @@ PaneGrid ParseCapture(const std::string& escaped) {
   return grid;
 }
 
-TempDir::TempDir() {
-  char dirTemplate[] = "/tmp/lora-term-test-XXXXXX";
-  if (::mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = dirTemplate;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 bool TmuxSession::Installed() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows, const std::string& term) {

@@ -58,19 +58,6 @@ class TmuxSession {
   std::string socketPath_;
 };
 
-// A fresh directory for the files a test's programs write, removed with it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // Turns what `capture-pane -e` prints into cells.
 PaneGrid ParseCapture(const std::string& escaped);
 

@@ -3,11 +3,13 @@
 // the pane is read back with its colours.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,26 @@ std::string ReadFile(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+// A fresh directory for the files a test's programs write, removed with it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char dirTemplate[] = "/tmp/lora-term-test-XXXXXX";
+    if (::mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = dirTemplate;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -245,7 +267,7 @@ TEST(TerminalInTmux, FortyThreeRows) {
 // The demo between two `stty -a` in one shell: the terminal modes after it
 // must be those before it.
 struct Wrapped {
-  TempDir dir;
+  ScratchDir dir;
   std::unique_ptr<TmuxSession> tmux;
   Wrapped() {
     const std::string d = ShellQuote(dir.Path());
@@ -341,7 +363,7 @@ TEST_P(DiffRenderer, IncrementalEqualsFullDraw) {
     std::string cursor;
   };
   auto run = [&](const char* mode) {
-    const TempDir dir;
+    const ScratchDir dir;
     const std::string ready = dir.Path() + "/ready";
     TmuxSession tmux(ShellQuote(SCREEN_REPLAY) + " " + std::to_string(seed) + " " + std::to_string(kCount) + " " +
                          mode + " " + ShellQuote(ready),
