@@ -36,7 +36,7 @@ constexpr std::pair<char32_t, std::uint8_t> kLookAlikes[] = {
     {U'β', 0xE1},  // Greek beta for sharp s
     {U'ẞ', 0xE1},  // capital sharp s
     {U'μ', 0xE6},  // Greek mu for micro sign
-    {U'Ω', 0xEA},  // ohm sign for Greek omega
+    {U'\u2126', 0xEA},  // ohm sign for Greek omega
     {U'∑', 0xE4},  // n-ary sum for Greek sigma
     {U'∈', 0xEE},  // element of for Greek epsilon
     {U'ϕ', 0xED},  // phi symbol

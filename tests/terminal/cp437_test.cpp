@@ -43,7 +43,7 @@ TEST(Cp437, LookAlikesAndStrangers) {
   };
   const Case cases[] = {
       {U'β', 0xE1}, {U'ẞ', 0xE1}, {U'\u03BC', 0xE6}, {U'\u00B5', 0xE6},  // Greek mu, micro sign
-      {U'\u03A9', 0xEA},
+      {U'\u03A9', 0xEA}, {U'\u2126', 0xEA},  // Greek omega, ohm sign
       {U'∑', 0xE4}, {U'∈', 0xEE}, {U'ε', 0xEE}, {U'€', std::nullopt}, {U'ł', std::nullopt},
       {U'\u00AD', std::nullopt}, {U'\t', 0x09}, {U'\x1b', 0x1B},
   };
