@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/headless/scripted_console.h"
@@ -56,8 +57,7 @@ class MeasuringConsole final : public platform::Console {
 
 struct Stop {};
 
-// Runs the general edition with `script`; `measure` is called with the
-// console and the program when the script reaches a mark.
+// The streams, clock and script of one run of the general edition.
 struct Run {
   FILE* out = std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
@@ -71,63 +71,49 @@ struct Run {
   }
 };
 
-void Report(benchmark::State& state, long bytes) { state.counters["bytes"] = static_cast<double>(bytes); }
+// Runs the general edition once per iteration. `scenario` scripts what is typed
+// and calls `mark` where the bytes of the last screen update are taken; the
+// program then ends with F10 and Esc.
+using Scenario = std::function<void(platform::ScriptedConsole& script, shell::Program& p, MeasuringConsole& console,
+                                    const std::function<void()>& mark)>;
 
-// Bytes sent for the first complete sheet of the general edition.
-void BM_FirstSheetBytes(benchmark::State& state) {
+void MeasureBytes(benchmark::State& state, const Scenario& scenario) {
   long bytes = 0;
   for (auto _ : state) {
     Run r;
     MeasuringConsole console(r.out, r.in, r.script);
     platform::Machine machine(console, r.clock, r.files);
     shell::MainProgram program(shell::GeneralEdition(), machine);
-    r.script.Then([&] { bytes = console.LastPresentBytes(); }).Key(keys::F(10)).Key(keys::Esc);
+    scenario(r.script, program.State(), console, [&] { bytes = console.LastPresentBytes(); });
+    r.script.Key(keys::F(10)).Key(keys::Esc);
     program.Run();
   }
-  Report(state, bytes);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// Bytes sent for the first complete sheet.
+void BM_FirstSheetBytes(benchmark::State& state) {
+  MeasureBytes(state, [](auto& script, auto&, auto&, const auto& mark) { script.Then(mark); });
 }
 
 // Bytes sent for one digit typed into a field.
 void BM_TypedDigitBytes(benchmark::State& state) {
-  long bytes = 0;
-  for (auto _ : state) {
-    Run r;
-    MeasuringConsole console(r.out, r.in, r.script);
-    platform::Machine machine(console, r.clock, r.files);
-    shell::MainProgram program(shell::GeneralEdition(), machine);
-    r.script.Type("2").Then([&] { bytes = console.LastPresentBytes(); }).Key(keys::F(10)).Key(keys::Esc);
-    program.Run();
-  }
-  Report(state, bytes);
+  MeasureBytes(state, [](auto& script, auto&, auto&, const auto& mark) { script.Type("2").Then(mark); });
 }
 
-// Bytes sent when Enter stores a value and the sheet is recalculated.
+// Bytes sent when Enter stores a value and the sheet is recalculated; with
+// the price given, the copies sold change the results.
 void BM_RecalculationBytes(benchmark::State& state) {
-  long bytes = 0;
-  for (auto _ : state) {
-    Run r;
-    MeasuringConsole console(r.out, r.in, r.script);
-    platform::Machine machine(console, r.clock, r.files);
-    shell::MainProgram program(shell::GeneralEdition(), machine);
-    // With the price given, the copies sold change every result.
-    r.script.Type("24.80").Key(keys::Enter).Type("2500").Key(keys::Enter);
-    r.script.Then([&] { bytes = console.LastPresentBytes(); }).Key(keys::F(10)).Key(keys::Esc);
-    program.Run();
-  }
-  Report(state, bytes);
+  MeasureBytes(state, [](auto& script, auto&, auto&, const auto& mark) {
+    script.Type("24.80").Key(keys::Enter).Type("2500").Key(keys::Enter).Then(mark);
+  });
 }
 
 // Bytes sent for RefreshSheet after a full-width page covered the panel, and
 // for a RefreshSheet that changes nothing.
 void RefreshBytes(benchmark::State& state, bool coverPanel) {
-  long bytes = 0;
-  for (auto _ : state) {
-    Run r;
-    MeasuringConsole console(r.out, r.in, r.script);
-    platform::Machine machine(console, r.clock, r.files);
-    shell::MainProgram program(shell::GeneralEdition(), machine);
-    shell::Program& p = program.State();
-    r.script.Type("24.80").Key(keys::Enter).Type("2500").Key(keys::Enter).Then([&] {
+  MeasureBytes(state, [coverPanel](auto& script, shell::Program& p, MeasuringConsole& console, const auto& mark) {
+    script.Type("24.80").Key(keys::Enter).Type("2500").Key(keys::Enter).Then([&p, &console, mark, coverPanel] {
       if (coverPanel) {
         shell::ClearPanel(p);
         for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) {
@@ -138,12 +124,9 @@ void RefreshBytes(benchmark::State& state, bool coverPanel) {
       }
       shell::RefreshSheet(p);
       console.Present(p.screen);
-      bytes = console.LastPresentBytes();
+      mark();
     });
-    r.script.Key(keys::F(10)).Key(keys::Esc);
-    program.Run();
-  }
-  Report(state, bytes);
+  });
 }
 void BM_RefreshSheetAfterPageBytes(benchmark::State& state) { RefreshBytes(state, true); }
 void BM_RefreshSheetUnchangedBytes(benchmark::State& state) { RefreshBytes(state, false); }

@@ -55,11 +55,11 @@ struct SignalRescue {
 };
 SignalRescue g_rescue;
 
-extern "C" void RescueTerminal(int sig) {
-  const int savedErrno = errno;
+// Writes all bytes, retrying after interruptions; async-signal-safe.
+void WriteFully(int fd, const char* data, std::size_t length) {
   std::size_t done = 0;
-  while (done < g_rescue.resetLength) {
-    ssize_t n = ::write(g_rescue.outFd, g_rescue.reset + done, g_rescue.resetLength - done);
+  while (done < length) {
+    ssize_t n = ::write(fd, data + done, length - done);
     if (n > 0)
       done += static_cast<std::size_t>(n);
     else if (n < 0 && errno == EINTR)
@@ -67,6 +67,11 @@ extern "C" void RescueTerminal(int sig) {
     else
       break;
   }
+}
+
+extern "C" void RescueTerminal(int sig) {
+  const int savedErrno = errno;
+  WriteFully(g_rescue.outFd, g_rescue.reset, g_rescue.resetLength);
   if (g_rescue.ttyFd >= 0) ::tcsetattr(g_rescue.ttyFd, TCSANOW, &g_rescue.savedModes);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -355,17 +360,7 @@ void CursesConsole::SetUpColours() {
 void CursesConsole::SendRaw(const std::string& bytes) {
   if (bytes.empty()) return;
   std::fflush(out_);
-  const int fd = fileno(out_);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-    else if (n < 0 && errno == EINTR)
-      continue;
-    else
-      break;
-  }
+  WriteFully(fileno(out_), bytes.data(), bytes.size());
 }
 
 bool CursesConsole::CanEnterMode(int mode) { return ModeCanBeEntered(mode, colours_); }
