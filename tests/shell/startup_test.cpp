@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/number_text.h"
 #include "tests/program_fixture.h"
 
 namespace lora::shell {
