@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/error.h"
+#include "platform/write_all.h"
 
 namespace lora::platform {
 namespace {
@@ -26,19 +27,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (Upper(a[i]) != Upper(b[i])) return false;
   return true;
-}
-
-// Writes all of `data`, retrying short writes.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 bool ReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
@@ -85,7 +73,7 @@ class PosixOutFile final : public OutFile {
  private:
   void Flush() {
     if (buffer_.empty()) return;
-    if (int err = WriteAll(fd_, buffer_)) ThrowErrno(err, name_);
+    if (int err = WriteAll(fd_, buffer_.data(), buffer_.size())) ThrowErrno(err, name_);
     buffer_.clear();
   }
 

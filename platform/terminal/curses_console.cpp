@@ -21,6 +21,7 @@
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/headless/scripted_console.h"
+#include "platform/write_all.h"
 
 namespace lora::platform {
 namespace {
@@ -55,23 +56,9 @@ struct SignalRescue {
 };
 SignalRescue g_rescue;
 
-// Writes all bytes, retrying after interruptions; async-signal-safe.
-void WriteFully(int fd, const char* data, std::size_t length) {
-  std::size_t done = 0;
-  while (done < length) {
-    ssize_t n = ::write(fd, data + done, length - done);
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-    else if (n < 0 && errno == EINTR)
-      continue;
-    else
-      break;
-  }
-}
-
 extern "C" void RescueTerminal(int sig) {
   const int savedErrno = errno;
-  WriteFully(g_rescue.outFd, g_rescue.reset, g_rescue.resetLength);
+  WriteAll(g_rescue.outFd, g_rescue.reset, g_rescue.resetLength);
   if (g_rescue.ttyFd >= 0) ::tcsetattr(g_rescue.ttyFd, TCSANOW, &g_rescue.savedModes);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
@@ -360,7 +347,7 @@ void CursesConsole::SetUpColours() {
 void CursesConsole::SendRaw(const std::string& bytes) {
   if (bytes.empty()) return;
   std::fflush(out_);
-  WriteFully(fileno(out_), bytes.data(), bytes.size());
+  WriteAll(fileno(out_), bytes.data(), bytes.size());
 }
 
 bool CursesConsole::CanEnterMode(int mode) { return ModeCanBeEntered(mode, colours_); }

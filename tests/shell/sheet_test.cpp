@@ -34,18 +34,20 @@ class SheetTest : public ::testing::Test {
   Program p;
 };
 
+// A stored value, its text on the sheet and what the range rule keeps.
+struct RangeCase {
+  double value;
+  const char* shown;
+  double kept;
+};
+
 TEST_F(SheetTest, ShownInputsAreBroughtIntoTheirRange) {
-  struct Case {
-    double value;
-    const char* shown;
-    double kept;
-  };
-  const Case cases[] = {
+  const RangeCase cases[] = {
       {999999.99, "999999.99", 999999.99}, {1000000, "     0.00", 0}, {-3, "     0.00", 0},
       {0.004, "     0.00", 0.004},          {12.345, "    12.35", 12.345},
       {std::numeric_limits<double>::quiet_NaN(), "     0.00", 0},
   };
-  for (const Case& c : cases) {
+  for (const RangeCase& c : cases) {
     p.record.inputs[5] = c.value;
     ShowInputs(p);
     EXPECT_EQ(Text(p.ed.firstRow + 5, ValueCol, 9), c.shown) << c.value;
@@ -54,12 +56,7 @@ TEST_F(SheetTest, ShownInputsAreBroughtIntoTheirRange) {
 }
 
 TEST_F(SheetTest, ShownResultsAreBroughtIntoTheirRange) {
-  struct Case {
-    double value;
-    const char* shown;
-    double kept;
-  };
-  const Case cases[] = {
+  const RangeCase cases[] = {
       {-123456.5, "     -123,456.500", -123456.5},
       {999999999.9994, "  999,999,999.999", 999999999.9994},
       {1e9, "            0.000", 0},
@@ -67,7 +64,7 @@ TEST_F(SheetTest, ShownResultsAreBroughtIntoTheirRange) {
       {-999999999.5, "            0.000", 0},
       {std::numeric_limits<double>::infinity(), "            0.000", 0},
   };
-  for (const Case& c : cases) {
+  for (const RangeCase& c : cases) {
     p.results.values[19] = c.value;
     ShowResults(p);
     EXPECT_EQ(Text(p.ed.firstRow + 19, ResultValueCol, 17), c.shown) << c.value;
