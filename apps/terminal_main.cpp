@@ -11,7 +11,7 @@
 
 namespace lora::apps {
 
-int RunInTerminal(const shell::EditionSettings& edition) {
+int RunInTerminal(const sheet::EditionSettings& edition) {
   const char* name = edition.programName.c_str();
   if (!platform::CursesConsole::TerminalAvailable()) {
     std::fprintf(stderr, "%s: Das Programm braucht ein Terminal (Bildschirm und Tastatur).\n", name);

@@ -16,7 +16,7 @@
 #include "platform/machine.h"
 #include "platform/terminal/curses_console.h"
 #include "shell/main_program.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ struct Run {
 // Runs the general edition once per iteration. `scenario` scripts what is typed
 // and calls `mark` where the bytes of the last screen update are taken; the
 // program then ends with F10 and Esc.
-using Scenario = std::function<void(platform::ScriptedConsole& script, shell::Program& p, MeasuringConsole& console,
+using Scenario = std::function<void(platform::ScriptedConsole& script, sheet::Program& p, MeasuringConsole& console,
                                     const std::function<void()>& mark)>;
 
 void MeasureBytes(benchmark::State& state, const Scenario& scenario) {
@@ -83,7 +83,7 @@ void MeasureBytes(benchmark::State& state, const Scenario& scenario) {
     Run r;
     MeasuringConsole console(r.out, r.in, r.script);
     platform::Machine machine(console, r.clock, r.files);
-    shell::MainProgram program(shell::GeneralEdition(), machine);
+    shell::MainProgram program(sheet::GeneralEdition(), machine);
     scenario(r.script, program.State(), console, [&] { bytes = console.LastPresentBytes(); });
     r.script.Key(keys::F(10)).Key(keys::Esc);
     program.Run();
@@ -112,17 +112,17 @@ void BM_RecalculationBytes(benchmark::State& state) {
 // Bytes sent for RefreshSheet after a full-width page covered the panel, and
 // for a RefreshSheet that changes nothing.
 void RefreshBytes(benchmark::State& state, bool coverPanel) {
-  MeasureBytes(state, [coverPanel](auto& script, shell::Program& p, MeasuringConsole& console, const auto& mark) {
+  MeasureBytes(state, [coverPanel](auto& script, sheet::Program& p, MeasuringConsole& console, const auto& mark) {
     script.Type("24.80").Key(keys::Enter).Type("2500").Key(keys::Enter).Then([&p, &console, mark, coverPanel] {
       if (coverPanel) {
-        shell::ClearPanel(p);
+        sheet::ClearPanel(p);
         for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) {
-          p.screen.Locate(row, shell::LabelCol);
+          p.screen.Locate(row, sheet::LabelCol);
           p.screen.Print(std::string(74, 'x'));
         }
         console.Present(p.screen);
       }
-      shell::RefreshSheet(p);
+      sheet::RefreshSheet(p);
       console.Present(p.screen);
       mark();
     });
@@ -140,7 +140,7 @@ void BM_TimeToFirstSheet(benchmark::State& state) {
     {
       MeasuringConsole console(r.out, r.in, r.script);
       platform::Machine machine(console, r.clock, r.files);
-      shell::MainProgram program(shell::GeneralEdition(), machine);
+      shell::MainProgram program(sheet::GeneralEdition(), machine);
       r.script.Then([&] {
         elapsed = std::chrono::steady_clock::now() - start;
         throw Stop{};

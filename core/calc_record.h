@@ -53,6 +53,8 @@ struct CalcRecord {
   std::array<double, DetailCount + 1> details{};
   std::array<std::string, DetailCount + 2> detailLabels;
   std::array<std::string, DetailCount + 1> defaultDetailLabels;
+
+  bool operator==(const CalcRecord&) const = default;
 };
 
 struct ResultTable {

@@ -22,9 +22,9 @@ std::vector<std::string> CalcFileLines(const core::CalcRecord& record) {
   return lines;
 }
 
-void WriteCalcFile(shell::Program& p, std::string_view path) {
-  const std::vector<std::string> lines = CalcFileLines(p.record);
-  p.machine.Files().Replace(path, [&](platform::OutFile& out) {
+void WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
+  const std::vector<std::string> lines = CalcFileLines(record);
+  files.Replace(path, [&](platform::OutFile& out) {
     for (const std::string& line : lines) out.WriteLine(line);
   });
 }

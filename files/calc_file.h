@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/calc_record.h"
-#include "shell/program.h"
+#include "platform/files.h"
 
 namespace lora::files {
 
@@ -25,9 +25,9 @@ inline constexpr int CalcFileLineCount = 67;
 // The lines of the file for a record, without line ends.
 std::vector<std::string> CalcFileLines(const core::CalcRecord& record);
 
-// Writes the program's record to the named file in the current directory,
-// replacing a file of that name (in any case) only once the new one is
-// complete. Failures throw platform::PlatformError.
-void WriteCalcFile(shell::Program& p, std::string_view path);
+// Writes the record to the named file, replacing a file of that name (in any
+// case) only once the new one is complete. Failures throw
+// platform::PlatformError.
+void WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
 
 }  // namespace lora::files

@@ -3,7 +3,7 @@
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "platform/error.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 #include "support/form_input.h"
 
 namespace lora::files {
@@ -23,8 +23,8 @@ std::string_view TrimRight(std::string_view text) {
 }
 
 // A message in the second key-line row, shown until a key is pressed.
-void ShowMessage(shell::Program& p, std::string_view message) {
-  p.screen.Locate(p.ed.keyRow2, shell::LabelCol);
+void ShowMessage(sheet::Program& p, std::string_view message) {
+  p.screen.Locate(p.ed.keyRow2, sheet::LabelCol);
   p.screen.SetCursorVisible(true);
   p.screen.Print(message);
   p.machine.WaitKey();
@@ -45,15 +45,15 @@ bool IsLegalFileName(std::string_view name) {
   return true;
 }
 
-SaveOutcome SaveDialog(shell::Program& p) {
-  shell::ClearKeyLines(p);
-  p.screen.Locate(p.ed.keyRow1, shell::LabelCol);
+SaveOutcome SaveDialog(sheet::Program& p) {
+  sheet::ClearKeyLines(p);
+  p.screen.Locate(p.ed.keyRow1, sheet::LabelCol);
   p.screen.SetCursorVisible(true);
   p.screen.Print(p.ed.savePrompt);
 
   std::string name = p.files.HasCurrentFile ? p.files.CurrentFileName : p.files.DefaultFileName;
   const std::string key =
-      support::BASFORMINPUT(p.machine, name, p.ed.keyRow1, NameCol, shell::EditAttr, shell::NormalAttr);
+      support::BASFORMINPUT(p.machine, name, p.ed.keyRow1, NameCol, sheet::EditAttr, sheet::NormalAttr);
   p.screen.SetCursorVisible(false);
 
   SaveOutcome outcome = SaveOutcome::Saved;
@@ -64,16 +64,17 @@ SaveOutcome SaveDialog(shell::Program& p) {
     outcome = SaveOutcome::Refused;
   } else {
     try {
-      WriteCalcFile(p, Upper(std::string(TrimRight(name))) + ".DAT");
+      WriteCalcFile(p.record, p.machine.Files(), Upper(std::string(TrimRight(name))) + ".DAT");
       p.files.HasCurrentFile = true;
       p.files.CurrentFileName = Upper(name);
+      sheet::MarkSaved(p);
     } catch (const platform::PlatformError& e) {
       // The calculation stays in the program; the user can try again.
       ShowMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
       outcome = SaveOutcome::Failed;
     }
   }
-  shell::ShowKeyLines(p);
+  sheet::ShowKeyLines(p);
   return outcome;
 }
 

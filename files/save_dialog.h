@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/program.h"
+#include "sheet/program.h"
 
 namespace lora::files {
 
@@ -21,6 +21,6 @@ enum class SaveOutcome {
 // case, is not below "A".
 bool IsLegalFileName(std::string_view name);
 
-SaveOutcome SaveDialog(shell::Program& p);
+SaveOutcome SaveDialog(sheet::Program& p);
 
 }  // namespace lora::files

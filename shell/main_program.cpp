@@ -1,12 +1,15 @@
 #include "shell/main_program.h"
 
+#include "shell/editing_loop.h"
+
 #include "core/number_text.h"
 #include "files/save_dialog.h"
 #include "platform/error.h"
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 #include "support/form_input.h"
 
 namespace lora::shell {
+using namespace sheet;
 namespace {
 
 constexpr int TextRows = 25;
@@ -78,6 +81,7 @@ int MainProgram::StartAndEdit() {
     p.record.titleLine.resize(core::TitleLength, ' ');
     DrawFrame(p);
     p.record.titleLine = std::string(core::TitleLength, ' ');
+    MarkSaved(p);
     Calculate(p);
     ShowSheet(p);
     p.machine.SetTicker([&p] { ShowClock(p); });
@@ -88,44 +92,6 @@ int MainProgram::StartAndEdit() {
   } catch (const platform::PlatformError& e) {
     FatalError(p, e.Number());
     return ExitFatal;
-  }
-}
-
-void EditingLoop(Program& p) {
-  const KeyTable& k = p.keys;
-  int fieldIndex = 0;
-  for (;;) {
-    const int fieldRow = p.ed.firstRow + fieldIndex;
-    ShowChartStep(p);
-    std::string fieldText = core::EditText(p.record.inputs[fieldIndex]);
-    const std::string oldText = fieldText;
-    const std::string key = support::BASFORMINPUT(p.machine, fieldText, fieldRow, ValueCol, EditAttr, NormalAttr);
-    p.screen.SetCursorVisible(false);
-
-    double& value = p.record.inputs[fieldIndex];
-    value = core::ValueFromFieldText(fieldText);
-    p.screen.Locate(fieldRow, ValueCol);
-    p.screen.Print(core::FormatInputPicture(value));
-    if (fieldText != oldText) RecalculationSequence(p);
-
-    if (key == k.Enter || key == k.Down) {
-      if (fieldIndex < p.ed.FieldCount() - 1) ++fieldIndex;
-    } else if (key == k.Up) {
-      if (fieldIndex > 0) --fieldIndex;
-    } else if (key == k.F[4]) {
-      RecalculationSequence(p);
-    } else if (key == k.F[5]) {
-      core::CarryDetailSums(p.record);
-      files::SaveDialog(p);
-    } else if (key == k.F[9]) {
-      PerCopyView(p);
-    } else if (key == k.F[10]) {
-      if (EndProgram(p)) return;
-    } else if (key == k.PgUp) {
-      if (p.ChartStep < 9) p.ChartStep += 1;
-    } else if (key == k.PgDn) {
-      if (p.ChartStep > 1) p.ChartStep -= 1;
-    }
   }
 }
 

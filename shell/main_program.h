@@ -2,8 +2,8 @@
 #pragma once
 
 #include "platform/machine.h"
-#include "shell/edition.h"
-#include "shell/program.h"
+#include "sheet/edition.h"
+#include "sheet/program.h"
 
 namespace lora::shell {
 
@@ -17,29 +17,26 @@ enum ExitStatus {
 
 class MainProgram {
  public:
-  MainProgram(const EditionSettings& settings, platform::Machine& machine);
+  MainProgram(const sheet::EditionSettings& settings, platform::Machine& machine);
 
   // Start-up, the editing loop and the end; the final screen is left to the
   // console. Returns the exit status.
   int Run();
 
-  Program& State() { return p_; }
+  sheet::Program& State() { return p_; }
 
  private:
   int StartAndEdit();
   void RefuseWithoutVga();
 
-  Program p_;
+  sheet::Program p_;
 };
-
-// The editing loop of the sheet; returns when the program is to end.
-void EditingLoop(Program& p);
 
 // F10: offers to save, then the farewell screen. Returns false when the save
 // failed, so that the calculation is not lost and the sheet goes on.
-bool EndProgram(Program& p);
+bool EndProgram(sheet::Program& p);
 
 // The fatal-error screen with the error number.
-void FatalError(Program& p, int number);
+void FatalError(sheet::Program& p, int number);
 
 }  // namespace lora::shell

@@ -20,7 +20,7 @@ namespace keys = platform::keys;
 
 class ProgramFixture {
  public:
-  explicit ProgramFixture(const shell::EditionSettings& edition, std::set<int> modes = {1, 2, 7, 8, 9, 10, 11, 12, 13})
+  explicit ProgramFixture(const sheet::EditionSettings& edition, std::set<int> modes = {1, 2, 7, 8, 9, 10, 11, 12, 13})
       : console(&clock, std::move(modes)), program(edition, machine) {}
 
   TempDir dir;
@@ -30,8 +30,8 @@ class ProgramFixture {
   platform::Machine machine{console, clock, files};
   shell::MainProgram program;
 
-  shell::Program& P() { return program.State(); }
-  const shell::EditionSettings& Ed() { return program.State().ed; }
+  sheet::Program& P() { return program.State(); }
+  const sheet::EditionSettings& Ed() { return program.State().ed; }
   platform::TextScreen& Screen() { return machine.Screen(); }
 
   // Script steps.
@@ -62,7 +62,14 @@ class ProgramFixture {
     return *this;
   }
 
-  int Run() { return program.Run(); }
+  // Runs the program through its script. The test fails unless the program
+  // ends with `expected` and has used up every key and check of the script
+  // (a program that ends early must not pass by skipping its checks).
+  void Run(int expected = shell::ExitNormal) {
+    const int status = program.Run();
+    EXPECT_EQ(status, expected) << "exit status";
+    EXPECT_TRUE(console.ScriptDone()) << console.StepsLeft() << " script steps left unused when the program ended";
+  }
 
   // Screen text as UTF-8, for readable expectations.
   std::string Text(int row, int col, int width) {
@@ -74,8 +81,8 @@ class ProgramFixture {
     return platform::Cp437ToUtf8(text);
   }
   // The shown value of input field i and result i.
-  std::string Input(int i) { return Text(Ed().firstRow + i, shell::ValueCol, 9); }
-  std::string Result(int i) { return Text(Ed().firstRow + i, shell::ResultValueCol, 17); }
+  std::string Input(int i) { return Text(Ed().firstRow + i, sheet::ValueCol, 9); }
+  std::string Result(int i) { return Text(Ed().firstRow + i, sheet::ResultValueCol, 17); }
 };
 
 }  // namespace lora::testing

@@ -34,6 +34,7 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& Tick(int seconds = 1);                  // the clock moves on
   ScriptedConsole& Then(std::function<void()> check);      // runs when reached
   bool ScriptDone() const { return script_.empty(); }
+  std::size_t StepsLeft() const { return script_.size(); }
 
   void SetModes(std::set<int> modes) { modes_ = std::move(modes); }
 

@@ -12,9 +12,9 @@ namespace {
 
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
-using shell::GeneralEdition;
-using shell::LabelCol;
-using shell::VgaEdition;
+using sheet::GeneralEdition;
+using sheet::LabelCol;
+using sheet::VgaEdition;
 
 std::string FileBytes(const core::CalcRecord& record) {
   std::string bytes;
@@ -29,7 +29,7 @@ TEST(SaveDialog, TheFirstSaveOffersLorandixAndEnterWritesTheCalculation) {
   f.Then([&] {
      const int row = f.Ed().keyRow1;
      EXPECT_EQ(f.Row(row), "   ESC = Abbruch, Dateiname OHNE '.DAT': LORANDIX");
-     EXPECT_EQ(f.Screen().At(row, 42).attr, shell::EditAttr);
+     EXPECT_EQ(f.Screen().At(row, 42).attr, sheet::EditAttr);
      EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
    }).Key(keys::Enter);
   f.Then([&] {
@@ -129,7 +129,7 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
        f.files.SetFaultHook({});
      }).Key(keys::F(5)).Key(keys::Enter);  // the next try succeeds
     f.Quit();
-    EXPECT_EQ(f.Run(), shell::ExitNormal);
+    f.Run(shell::ExitNormal);
     EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
     EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), FileBytes(f.P().record));
   }

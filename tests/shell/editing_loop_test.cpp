@@ -4,6 +4,7 @@
 #include "tests/program_fixture.h"
 
 namespace lora::shell {
+using namespace sheet;
 namespace {
 
 using lora::testing::ProgramFixture;
@@ -48,7 +49,7 @@ TEST(EditingLoop, TheWorkedExampleTypedIntoTheVgaEditionGivesThePublishedResults
      EXPECT_EQ(f.Input(4), "     0.50");
      EXPECT_EQ(f.P().record.inputs[25], 2000);
    }).Quit();
-  EXPECT_EQ(f.Run(), ExitNormal);
+  f.Run(ExitNormal);
 }
 
 TEST(EditingLoop, ValuesTypedIntoTheGeneralEditionGiveTheResultsOfTheCalculation) {
@@ -133,7 +134,7 @@ TEST(EditingLoop, CursorKeysMoveBetweenFieldsWithoutWrappingAround) {
                                      keys::F(6), keys::F(7), keys::F(8)})
     f.Key(ignored);
   f.Then([&] { EXPECT_EQ(editedRow(), 19); }).Quit();
-  EXPECT_EQ(f.Run(), ExitNormal);
+  f.Run(ExitNormal);
 }
 
 TEST(EditingLoop, PageUpAndPageDownStepTheChartFactorBetween1And9) {

@@ -5,6 +5,7 @@
 #include "tests/program_fixture.h"
 
 namespace lora::shell {
+using namespace sheet;
 namespace {
 
 using lora::testing::ProgramFixture;
@@ -14,7 +15,7 @@ TEST(Ending, F10ThenEscEndsWithoutSavingAndSaysGoodbye) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
     ProgramFixture f(*ed);
     f.Enter("20").Quit();
-    EXPECT_EQ(f.Run(), ExitNormal);
+    f.Run(ExitNormal);
     EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
     EXPECT_EQ(f.Screen().Rows(), 25);
     EXPECT_EQ(f.Screen().At(1, 1), (platform::Cell{'A', 0x07}));
@@ -26,7 +27,7 @@ TEST(Ending, F10ThenEscEndsWithoutSavingAndSaysGoodbye) {
 TEST(Ending, F10ThenEnterSavesUnderTheOfferedName) {
   ProgramFixture f(GeneralEdition());
   f.Enter("20").Key(keys::F(10)).Key(keys::Enter);
-  EXPECT_EQ(f.Run(), ExitNormal);
+  f.Run(ExitNormal);
   EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
   EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
 }
@@ -43,7 +44,7 @@ TEST(Ending, AFailedSaveGoesBackToTheSheetSoNothingIsLost) {
      EXPECT_EQ(f.Text(1, ClockCol, 8), "09:30:01");  // the clock runs again
      EXPECT_EQ(f.P().record.inputs[0], 20);
    }).Quit();
-  EXPECT_EQ(f.Run(), ExitNormal);
+  f.Run(ExitNormal);
   EXPECT_EQ(f.dir.Listing(), "");
 }
 
@@ -52,7 +53,7 @@ TEST(Ending, AnIllegalNameGoesBackToTheSheet) {
   f.Key(keys::F(10)).Type("1993").Key(keys::Enter);
   f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 20), "Illegaler Dateiname "); }).Key("x");
   f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe"); }).Quit();
-  EXPECT_EQ(f.Run(), ExitNormal);
+  f.Run(ExitNormal);
 }
 
 // The lines a fatal error leaves on the terminal.
@@ -90,7 +91,7 @@ TEST(Ending, ADirectoryThatCannotTakeFilesEndsOnTheFatalErrorScreen) {
         return op == platform::FileOp::Create ? EACCES : 0;
       });
     }
-    EXPECT_EQ(f.Run(), ExitFatal);
+    f.Run(ExitFatal);
     EXPECT_EQ(f.console.FinalLines(), FatalLines(c.ed->fatalListsRequirements, c.number, c.report));
     EXPECT_EQ(f.console.PresentCount(), 0) << "no sheet is shown";
     EXPECT_EQ(f.Screen().Rows(), 25);
@@ -100,7 +101,7 @@ TEST(Ending, ADirectoryThatCannotTakeFilesEndsOnTheFatalErrorScreen) {
 TEST(Ending, AProbeFileThatCannotBeDeletedEndsOnTheFatalErrorScreen) {
   ProgramFixture f(GeneralEdition());
   f.files.SetFaultHook([](platform::FileOp op, std::string_view) { return op == platform::FileOp::Remove ? EIO : 0; });
-  EXPECT_EQ(f.Run(), ExitFatal);
+  f.Run(ExitFatal);
   EXPECT_EQ(f.Screen().RowText(11).substr(0, 15), "Fehler-Nr. 57  ");
   EXPECT_EQ(f.console.FinalLines().at(11), "Ein-/Ausgabefehler des Ger\x84ts");
 }

@@ -1,4 +1,4 @@
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "platform/headless/scripted_console.h"
 
 namespace lora::shell {
+using namespace sheet;
 namespace {
 
 // A program state with its tables, for the sheet operations alone.

@@ -3,6 +3,7 @@
 #include "tests/program_fixture.h"
 
 namespace lora::shell {
+using namespace sheet;
 namespace {
 
 using lora::testing::ProgramFixture;
@@ -56,7 +57,7 @@ TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
      EXPECT_EQ(f.Text(1, ClockCol, 8), "09:30:00");
      EXPECT_EQ(f.Text(1, ChartStepCol, 1), "1");
    }).Quit();
-  EXPECT_EQ(f.Run(), ExitNormal);
+  f.Run(ExitNormal);
 }
 
 TEST(Startup, TheSheetIsInItsColours) {
@@ -89,7 +90,7 @@ TEST(Startup, TheVgaEditionHas43RowsAnd26Fields) {
      EXPECT_EQ(f.Text(2, ClockCol, 8), "09:30:00");
      EXPECT_EQ(f.Row(1), "");
    }).Quit();
-  EXPECT_EQ(f.Run(), ExitNormal);
+  f.Run(ExitNormal);
   EXPECT_EQ(f.console.TextModes(), (std::vector<int>{43, 25}));
 }
 
@@ -102,7 +103,7 @@ TEST(Startup, TheGraphicsModeIsTheBestTheDisplayOffers) {
   for (const Case& c : cases) {
     ProgramFixture f(GeneralEdition(), c.modes);
     f.Quit();
-    EXPECT_EQ(f.Run(), ExitNormal);
+    f.Run(ExitNormal);
     EXPECT_EQ(f.P().GraphicsMode, c.graphicsMode);
   }
 }
@@ -114,7 +115,7 @@ TEST(Startup, TheVgaEditionRefusesADisplayWithoutMode12) {
      EXPECT_EQ(f.Screen().Rows(), 25);
      EXPECT_EQ(f.Row(1), "LORAPIX-Version NUR für VGA-Grafik");
    }).Key("x");
-  EXPECT_EQ(f.Run(), ExitRefused);
+  f.Run(ExitRefused);
   EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"LORAPIX-Version NUR f\x81r VGA-Grafik"}));
   EXPECT_EQ(f.dir.Listing(), "KALK.DAT");  // no file touched, no probe file
 }

@@ -1,6 +1,6 @@
-#include "shell/edition.h"
+#include "sheet/edition.h"
 
-namespace lora::shell {
+namespace lora::sheet {
 namespace {
 
 const std::string KeyLine1a = "F1 = Hilfe   F2 = Titel    ";
@@ -59,4 +59,4 @@ const EditionSettings& VgaEdition() {
   return settings;
 }
 
-}  // namespace lora::shell
+}  // namespace lora::sheet

@@ -1,8 +1,8 @@
-#include "shell/program.h"
+#include "sheet/program.h"
 
 #include "platform/keys.h"
 
-namespace lora::shell {
+namespace lora::sheet {
 
 KeyTable MakeKeyTable() {
   namespace keys = platform::keys;
@@ -23,4 +23,8 @@ KeyTable MakeKeyTable() {
 Program::Program(const EditionSettings& settings, platform::Machine& m)
     : ed(settings), machine(m), screen(m.Screen()) {}
 
-}  // namespace lora::shell
+bool HasUnsavedChanges(const Program& p) { return !(p.record == p.files.savedRecord); }
+
+void MarkSaved(Program& p) { p.files.savedRecord = p.record; }
+
+}  // namespace lora::sheet

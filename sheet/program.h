@@ -9,9 +9,9 @@
 
 #include "core/calc_record.h"
 #include "platform/machine.h"
-#include "shell/edition.h"
+#include "sheet/edition.h"
 
-namespace lora::shell {
+namespace lora::sheet {
 
 // The keys every dialog compares against, as texts of one or two characters.
 struct KeyTable {
@@ -28,6 +28,8 @@ struct FileDialogState {
   bool HasCurrentFile = false;
   std::string CurrentFileName;                // upper case, normally 8 characters
   std::string DefaultFileName = "LORANDIX";   // offered before any save or load
+  // The record as it stood at start-up or at the last save or load.
+  core::CalcRecord savedRecord;
 };
 
 // Start-up fills the tables; until then they are empty.
@@ -49,4 +51,10 @@ struct Program {
   std::string CatalogueMask;
 };
 
-}  // namespace lora::shell
+// Whether the calculation differs from what was last saved or loaded (or
+// from the empty calculation of the start).
+bool HasUnsavedChanges(const Program& p);
+// The calculation now on the sheet is the one on disk.
+void MarkSaved(Program& p);
+
+}  // namespace lora::sheet

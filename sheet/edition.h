@@ -6,7 +6,7 @@
 
 #include "core/calc_record.h"
 
-namespace lora::shell {
+namespace lora::sheet {
 
 // Columns, the same in both editions (1 is the left edge).
 inline constexpr int FrameLeftCol = 2;
@@ -69,4 +69,4 @@ struct EditionSettings {
 const EditionSettings& GeneralEdition();
 const EditionSettings& VgaEdition();
 
-}  // namespace lora::shell
+}  // namespace lora::sheet

@@ -1,10 +1,10 @@
-#include "shell/sheet.h"
+#include "sheet/sheet.h"
 
 #include <cstdio>
 
 #include "core/number_text.h"
 
-namespace lora::shell {
+namespace lora::sheet {
 namespace {
 
 constexpr char Horizontal = '\xC4';  // ─
@@ -127,4 +127,4 @@ void PerCopyView(Program& p) {
   ShowResults(p);
 }
 
-}  // namespace lora::shell
+}  // namespace lora::sheet

@@ -2,9 +2,9 @@
 // the sheet and to restore it afterwards.
 #pragma once
 
-#include "shell/program.h"
+#include "sheet/program.h"
 
-namespace lora::shell {
+namespace lora::sheet {
 
 // Frame, labels, title line and function-key lines; no values, no clearing.
 void DrawFrame(Program& p);
@@ -34,4 +34,4 @@ void RecalculationSequence(Program& p);
 // The results per copy sold (F9).
 void PerCopyView(Program& p);
 
-}  // namespace lora::shell
+}  // namespace lora::sheet

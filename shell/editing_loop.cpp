@@ -1,0 +1,87 @@
+#include "shell/editing_loop.h"
+
+#include "core/number_text.h"
+#include "files/save_dialog.h"
+#include "sheet/sheet.h"
+#include "shell/main_program.h"
+#include "support/form_input.h"
+
+namespace lora::shell {
+using namespace sheet;
+namespace {
+
+void NextField(Program& p, LoopState& loop) {
+  if (loop.fieldIndex < p.ed.FieldCount() - 1) ++loop.fieldIndex;
+}
+
+void PreviousField(Program&, LoopState& loop) {
+  if (loop.fieldIndex > 0) --loop.fieldIndex;
+}
+
+void Recalculate(Program& p, LoopState&) { RecalculationSequence(p); }
+
+void Save(Program& p, LoopState&) {
+  core::CarryDetailSums(p.record);
+  files::SaveDialog(p);
+}
+
+void PerCopy(Program& p, LoopState&) { PerCopyView(p); }
+
+void End(Program& p, LoopState& loop) { loop.end = EndProgram(p); }
+
+void ChartStepUp(Program& p, LoopState&) {
+  if (p.ChartStep < 9) p.ChartStep += 1;
+}
+
+void ChartStepDown(Program& p, LoopState&) {
+  if (p.ChartStep > 1) p.ChartStep -= 1;
+}
+
+const SheetCommand* Find(const std::vector<SheetCommand>& commands, const std::string& key) {
+  for (const SheetCommand& c : commands)
+    if (c.key == key) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<SheetCommand> SheetCommands(const Program& p) {
+  const KeyTable& k = p.keys;
+  return {
+      {k.Enter, NextField, false},
+      {k.Down, NextField, false},
+      {k.Up, PreviousField, false},
+      {k.F[4], Recalculate, false},
+      {k.F[5], Save, false},
+      {k.F[9], PerCopy, false},
+      {k.F[10], End, false},
+      {k.PgUp, ChartStepUp, false},
+      {k.PgDn, ChartStepDown, false},
+  };
+}
+
+void EditingLoop(Program& p) {
+  const std::vector<SheetCommand> commands = SheetCommands(p);
+  LoopState loop;
+  while (!loop.end) {
+    const int fieldRow = p.ed.firstRow + loop.fieldIndex;
+    ShowChartStep(p);
+    std::string fieldText = core::EditText(p.record.inputs[loop.fieldIndex]);
+    const std::string oldText = fieldText;
+    const std::string key = support::BASFORMINPUT(p.machine, fieldText, fieldRow, ValueCol, EditAttr, NormalAttr);
+    p.screen.SetCursorVisible(false);
+
+    double& value = p.record.inputs[loop.fieldIndex];
+    value = core::ValueFromFieldText(fieldText);
+    p.screen.Locate(fieldRow, ValueCol);
+    p.screen.Print(core::FormatInputPicture(value));
+    if (fieldText != oldText) RecalculationSequence(p);
+
+    if (const SheetCommand* command = Find(commands, key)) {
+      command->action(p, loop);
+      if (command->refresh && !loop.end) RefreshSheet(p);
+    }
+  }
+}
+
+}  // namespace lora::shell
