@@ -1,5 +1,7 @@
 #include "apps/terminal_main.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -17,6 +19,9 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     std::fprintf(stderr, "%s: Das Programm braucht ein Terminal (Bildschirm und Tastatur).\n", name);
     return shell::ExitRefused;
   }
+  // A file-size limit (ulimit -f) fails the write that exceeds it with a
+  // disk-full error instead of killing the program with the calculation.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
     platform::CursesConsole console;
     platform::SystemClock clock;

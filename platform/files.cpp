@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/error.h"
+#include "platform/temp_files.h"
 #include "platform/write_all.h"
 
 namespace lora::platform {
@@ -31,12 +35,35 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 bool ReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
-// A file that cannot be created because its directory is gone names a
-// missing path, not a missing file.
+// A file that cannot be created because its directory is gone (or was
+// removed while it is the current directory) names a missing path, not a
+// missing file.
 int CreateErrno(int err, const std::filesystem::path& dir) {
   struct stat st{};
-  if (err == ENOENT && ::stat(dir.c_str(), &st) != 0) return ENOTDIR;
+  if (err == ENOENT && (::stat(dir.c_str(), &st) != 0 || st.st_nlink == 0)) return ENOTDIR;
   return err;
+}
+
+// The hidden file a replacement of `target` is written to first: the name,
+// the process and a counter, so that concurrent saves never share one.
+std::string TempName(const std::string& target, int attempt) {
+  return "." + target + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+}
+
+// Whether `entry` is a hidden file that TempName made for `target` (in any
+// case) in a process that no longer runs; its process id then.
+bool IsStaleTempFile(std::string_view entry, std::string_view target) {
+  if (entry.size() < target.size() + 8 || entry[0] != '.' || !entry.ends_with(".tmp")) return false;
+  if (!SameNameIgnoringCase(entry.substr(1, target.size()), target) || entry[target.size() + 1] != '.') return false;
+  std::string_view rest = entry.substr(target.size() + 2, entry.size() - target.size() - 6);  // pid.attempt
+  const std::size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot + 1 == rest.size()) return false;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dot && (rest[i] < '0' || rest[i] > '9')) return false;
+  if (dot > 9) return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+  if (pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -204,6 +231,62 @@ void FileSystem::Remove(std::string_view name) {
   if (::unlink(path.c_str()) != 0) ThrowErrno(errno, *existing);
 }
 
+void FileSystem::ProveWritable(std::string_view name) {
+  std::filesystem::path path = PathOf(name);
+  Check(FileOp::Create, name);
+  if (!FindExisting(name)) {
+    // O_EXCL: created here or not at all; a link, pipe or file that turns
+    // up meanwhile is never opened.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      struct stat mine{};
+      const bool known = ::fstat(fd, &mine) == 0;
+      ::close(fd);
+      Check(FileOp::Remove, name);
+      // Removed only while the entry is still the file made here.
+      struct stat now{};
+      if (known && ::lstat(path.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino &&
+          ::unlink(path.c_str()) != 0)
+        ThrowErrno(errno, name);
+      return;
+    }
+    if (errno != EEXIST) ThrowErrno(CreateErrno(errno, dir_), name);
+  }
+  // The name is taken (a file of the user's, a link, a pipe, another program
+  // starting at the same moment): a file without a name proves as much.
+  int fd = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) ThrowErrno(CreateErrno(errno, dir_), name);
+  for (int attempt = 0;; ++attempt) {
+    std::filesystem::path temp = dir_ / TempName(Cp437ToUtf8(name), attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      Check(FileOp::Remove, name);
+      if (::unlink(temp.c_str()) != 0) ThrowErrno(errno, name);
+      return;
+    }
+    if (errno != EEXIST || attempt > 100) ThrowErrno(CreateErrno(errno, dir_), name);
+  }
+}
+
+void FileSystem::RemoveStaleTempFiles(std::string_view target) const {
+  DIR* d = ::opendir(dir_.c_str());
+  if (!d) return;
+  const std::string utf8Target = Cp437ToUtf8(target);
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d))
+    if (IsStaleTempFile(e->d_name, utf8Target)) stale.emplace_back(e->d_name);
+  ::closedir(d);
+  for (const std::string& entry : stale) {
+    struct stat st{};
+    if (::lstat((dir_ / entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink((dir_ / entry).c_str());
+  }
+}
+
 void FileSystem::Replace(std::string_view name, const std::function<void(OutFile&)>& write) {
   std::string target = FindExisting(name).value_or(std::string(name));
   std::filesystem::path path = PathOf(target);
@@ -217,14 +300,17 @@ void FileSystem::Replace(std::string_view name, const std::function<void(OutFile
     mode = st.st_mode & 07777;
   }
 
+  RemoveStaleTempFiles(target);
+
   // The new contents go to a hidden file beside the old one first.
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    temp = dir_ / ("." + Cp437ToUtf8(target) + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temp = dir_ / TempName(Cp437ToUtf8(target), attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt > 100)) ThrowErrno(CreateErrno(errno, dir_), target);
   }
+  SetPendingTempFile(temp.c_str());
   if (mode != 0666) (void)::fchmod(fd, mode);
 
   PosixOutFile out(*this, fd, target);
@@ -234,7 +320,9 @@ void FileSystem::Replace(std::string_view name, const std::function<void(OutFile
     out.Close();
     Check(FileOp::Rename, target);
     if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, target);
+    SetPendingTempFile(nullptr);
   } catch (...) {
+    SetPendingTempFile(nullptr);
     ::unlink(temp.c_str());
     throw;
   }

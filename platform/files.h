@@ -61,10 +61,21 @@ class FileSystem {
   std::unique_ptr<InFile> Open(std::string_view name);
   void Remove(std::string_view name);
 
+  // Proves that files can be created in the directory, touching nothing
+  // that is there: the file `name` is created exclusively (never through a
+  // link, never opening a pipe or device) and removed again. Where an entry
+  // of that name exists in any case, it is left alone and an unnamed file
+  // (or, where the file system has none, a hidden file of a name of its own)
+  // is created and removed instead. Throws the error of the failed create
+  // or remove.
+  void ProveWritable(std::string_view name);
+
   // Writes a file beside the old one and renames it over it, so that a
   // failed or interrupted write leaves an existing file intact. An existing
   // file of the name in any case is the one replaced; a new file is created
-  // under `name` as given.
+  // under `name` as given. The hidden file is removed when the write fails
+  // or a signal ends the program meanwhile; hidden files of the name left by
+  // programs that were killed are removed before the next write.
   void Replace(std::string_view name, const std::function<void(OutFile&)>& write);
 
   // Attributes of an existing entry; nothing when there is none.
@@ -82,6 +93,7 @@ class FileSystem {
   friend class PosixOutFile;
   friend class PosixInFile;
   void Check(FileOp op, std::string_view name) const;
+  void RemoveStaleTempFiles(std::string_view target) const;
   std::filesystem::path PathOf(std::string_view cp437Name) const;
 
   std::filesystem::path dir_;

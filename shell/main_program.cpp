@@ -63,8 +63,7 @@ int MainProgram::StartAndEdit() {
 
   try {
     // The current directory must take the calculation files.
-    p.machine.Files().Create(ProbeFileName)->Close();
-    p.machine.Files().Remove(ProbeFileName);
+    p.machine.Files().ProveWritable(ProbeFileName);
 
     p.record = core::MakeCalcRecord(p.ed.edition);
     p.results = core::MakeResultTable(p.ed.edition);

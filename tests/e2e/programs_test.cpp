@@ -2,6 +2,8 @@
 // sequences, colours, UTF-8, resizing, the final screens).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -20,12 +22,14 @@ class Programs : public ::testing::Test {
   }
 
   // Starts a program in the test's directory, in a window of the given size.
-  TmuxSession& Start(const char* program, int columns, int rows, const std::string& term = "xterm-256color") {
+  // `before` runs in the shell in the test's directory just before the program.
+  TmuxSession& Start(const char* program, int columns, int rows, const std::string& term = "xterm-256color",
+                     const std::string& before = "") {
     // The shell stays after the program, as in a terminal window, and tells
     // the exit status.
-    tmux = std::make_unique<TmuxSession>(
-        "cd " + ShellQuote(dir.Path().string()) + " && " + ShellQuote(program) + "; echo \"[exit $?]\"; sleep 600",
-        columns, rows, term);
+    tmux = std::make_unique<TmuxSession>("cd " + ShellQuote(dir.Path().string()) + " && " + before + ShellQuote(program) +
+                                             "; echo \"[exit $?]\"; sleep 600",
+                                         columns, rows, term);
     return *tmux;
   }
   TmuxSession& StartSheet(const char* program = LORANDIX, int columns = 80, int rows = 25) {
@@ -105,6 +109,23 @@ TEST_F(Programs, F5EnterWritesTheCalculationFile) {
   EXPECT_EQ(lines, 67u);
 }
 
+TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
+  dir.Write("LORANDIX.DAT", "alt\r\n");
+  TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "ulimit -f 1 && ");  // 512 bytes
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  t.Type("24.80");
+  t.Keys("Enter");
+  t.Keys("F5");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Fehler-Nr. 61")) << t.Capture();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
+  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
+  EXPECT_EQ(dir.Read("LORANDIX.DAT"), "alt\r\n");
+  EXPECT_EQ(dir.Listing(), "LORANDIX.DAT") << "no hidden file left";
+}
+
 TEST_F(Programs, F10EscLeavesTheFarewellOnTheTerminal) {
   TmuxSession& t = StartSheet();
   t.Keys("F10");
@@ -172,13 +193,28 @@ TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
 }
 
 TEST_F(Programs, AFolderThatCannotBeWrittenEndsOnTheFatalErrorScreen) {
-  std::filesystem::create_directory(dir / "X2345678.ABC");
-  TmuxSession& t = Start(LORANDIX, 80, 25);
+  // The folder is removed under the program's feet: nothing can be created.
+  TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "rm -r \"$PWD\" && ");
   EXPECT_EQ(ExitStatus(), 1);
   const std::string screen = t.Capture();
   EXPECT_NE(screen.find("Programmabbruch durch technischen Fehler"), std::string::npos) << screen;
   EXPECT_NE(screen.find("- Drucker am Anschluß LPT 1"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Fehler-Nr. 75"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Fehler-Nr. 76"), std::string::npos) << screen;
+}
+
+TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
+  TempDir outside;
+  outside.Write("fremd.txt", "fremde Daten");
+  ASSERT_EQ(::mkfifo((dir / "X2345678.ABC").c_str(), 0600), 0);
+  std::filesystem::create_symlink(outside / "fremd.txt", dir / "x2345678.abc");
+  TmuxSession& t = StartSheet();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
+  t.Keys("Escape");
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "X2345678.ABC"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "x2345678.abc"));
+  EXPECT_EQ(outside.Read("fremd.txt"), "fremde Daten");
 }
 
 }  // namespace

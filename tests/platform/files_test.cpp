@@ -1,12 +1,19 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 #include "platform/error.h"
+#include "platform/temp_files.h"
 #include "tests/temp_dir.h"
 
 namespace lora::platform {
@@ -146,6 +153,135 @@ TEST_F(FilesTest, FailuresCarryTheirErrorNumbers) {
   EXPECT_EQ(ErrorOf([&] { missing.Create("A.DAT"); }), error::PathNotFound);
 }
 
+// What the folder holds when the probe starts, and what must hold after it.
+TEST_F(FilesTest, TheWritableProbeTouchesNothingThatIsThere) {
+  TempDir outside;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::string listing;  // the folder after the probe
+    std::function<void()> check;
+  };
+  const std::string probe = "X2345678.ABC";
+  const std::string link = (dir / probe).string();
+  const Case cases[] = {
+      {"nothing there: created and removed again", [] {}, "", [] {}},
+      {"a link to a file outside the folder",
+       [&] {
+         outside.Write("fremd.txt", "fremde Daten");
+         ASSERT_EQ(::symlink((outside / "fremd.txt").c_str(), link.c_str()), 0);
+       },
+       probe, [&] { EXPECT_EQ(outside.Read("fremd.txt"), "fremde Daten"); }},
+      {"a dangling link", [&] { ASSERT_EQ(::symlink((outside / "neu.txt").c_str(), link.c_str()), 0); }, probe,
+       [&] { EXPECT_FALSE(outside.Exists("neu.txt")) << "the link's target is not created"; }},
+      {"a pipe (opening it would hang)", [&] { ASSERT_EQ(::mkfifo(link.c_str(), 0600), 0); }, probe, [] {}},
+      {"a file of the user's in another case", [&] { dir.Write("x2345678.abc", "meins"); }, "x2345678.abc",
+       [&] { EXPECT_EQ(dir.Read("x2345678.abc"), "meins"); }},
+      {"a folder of that name", [&] { std::filesystem::create_directory(dir / probe); }, probe, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    EXPECT_EQ(ErrorOf([&] { fs.ProveWritable(probe); }), 0);
+    EXPECT_EQ(dir.Listing(), c.listing);
+    c.check();
+    std::filesystem::remove_all(dir / probe);
+    std::filesystem::remove(dir / "x2345678.abc");
+  }
+}
+
+TEST_F(FilesTest, ProgramsProvingTheFolderAtTheSameMomentAllSucceed) {
+  std::vector<std::thread> starts;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 8; ++t)
+    starts.emplace_back([&] {
+      FileSystem own(dir.Path());
+      for (int i = 0; i < 200; ++i)
+        if (ErrorOf([&] { own.ProveWritable("X2345678.ABC"); }) != 0) ++failures;
+    });
+  for (auto& t : starts) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.Listing(), "");
+}
+
+TEST_F(FilesTest, AFolderThatCannotBeWrittenFailsTheProbe) {
+  fs.SetFaultHook([](FileOp op, std::string_view) { return op == FileOp::Create ? EROFS : 0; });
+  EXPECT_EQ(ErrorOf([&] { fs.ProveWritable("X2345678.ABC"); }), error::PermissionDenied);
+  FileSystem gone(dir / "entfernt");
+  EXPECT_EQ(ErrorOf([&] { gone.ProveWritable("X2345678.ABC"); }), error::PathNotFound);
+  dir.Write("X2345678.ABC", "");  // the other way of proving fails the same way
+  EXPECT_EQ(ErrorOf([&] { FileSystem(dir / "entfernt").ProveWritable("X2345678.ABC"); }), error::PathNotFound);
+}
+
+// A process id that is not running any more.
+pid_t DeadProcess() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(FilesTest, HiddenFilesOfKilledSavesAreClearedAtTheNextSaveOfTheName) {
+  const std::string dead = std::to_string(DeadProcess());
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> kept = {
+      ".KALK.DAT." + alive + ".0.tmp",  // a save of a program that still runs
+      ".ANDERS.DAT." + dead + ".0.tmp",  // another name
+      ".KALK.DAT.x.0.tmp",               // not of this form
+      "KALK.DAT." + dead + ".0.tmp",     // not hidden
+  };
+  for (const auto& name : kept) dir.Write(name, "x");
+  dir.Write(".KALK.DAT." + dead + ".0.tmp", "halb");
+  dir.Write(".kalk.dat." + dead + ".3.tmp", "halb");
+  ASSERT_EQ(::symlink("/etc/passwd", (dir / (".KALK.DAT." + dead + ".1.tmp")).c_str()), 0);
+  fs.Replace("KALK.DAT", [](OutFile& out) { out.WriteLine("neu"); });
+  for (const auto& name : kept) EXPECT_TRUE(dir.Exists(name)) << name;
+  EXPECT_FALSE(dir.Exists(".KALK.DAT." + dead + ".0.tmp"));
+  EXPECT_FALSE(dir.Exists(".kalk.dat." + dead + ".3.tmp"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / (".KALK.DAT." + dead + ".1.tmp"))) << "only plain files go";
+  EXPECT_EQ(dir.Read("KALK.DAT"), "neu\r\n");
+}
+
+TEST_F(FilesTest, TheFileBeingWrittenIsKnownForRemovalBySignal) {
+  dir.Write("KALK.DAT", "alt\r\n");
+  EXPECT_NE(ErrorOf([&] {
+              fs.Replace("KALK.DAT", [&](OutFile& out) {
+                out.WriteLine("neu");
+                ASSERT_EQ(dir.Listing().find(".KALK.DAT."), 0u) << dir.Listing();
+                RemovePendingTempFile();  // what the signal rescue does
+              });
+            }),
+            0);
+  EXPECT_EQ(dir.Listing(), "KALK.DAT");
+  EXPECT_EQ(dir.Read("KALK.DAT"), "alt\r\n");
+  RemovePendingTempFile();  // nothing pending after the save: nothing removed
+  EXPECT_EQ(dir.Listing(), "KALK.DAT");
+}
+
+// A file-size limit (ulimit -f) fails the save like a full disk, in a child
+// process, since the limit is the process's.
+TEST_F(FilesTest, AFileSizeLimitGivesDiskFull) {
+  dir.Write("KALK.DAT", "alt\r\n");
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // as the programs have it
+    rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int number = ErrorOf([&] {
+      fs.Replace("KALK.DAT", [](OutFile& out) {
+        for (int i = 0; i < 67; ++i) out.WriteLine(std::string(20, 'x'));
+      });
+    });
+    ::_exit(number);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), error::DiskFull);
+  EXPECT_EQ(dir.Listing(), "KALK.DAT");
+  EXPECT_EQ(dir.Read("KALK.DAT"), "alt\r\n");
+}
+
 TEST(ErrorNumbers, SystemErrorsMapOntoTheProgramsNumbers) {
   struct Case {
     int err;
@@ -154,7 +290,7 @@ TEST(ErrorNumbers, SystemErrorsMapOntoTheProgramsNumbers) {
   const Case cases[] = {
       {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},  {EROFS, 70},      {ENOSPC, 61},
       {EDQUOT, 61}, {EIO, 57},     {EMFILE, 67}, {ENFILE, 67}, {ENAMETOOLONG, 64}, {EISDIR, 75},
-      {EEXIST, 75}, {EBUSY, 75},
+      {EEXIST, 75}, {EBUSY, 75},   {EFBIG, 61},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err), c.number) << "errno " << c.err;
 }

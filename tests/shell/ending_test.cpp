@@ -73,19 +73,19 @@ std::vector<std::string> FatalLines(bool requirements, const std::string& number
 TEST(Ending, ADirectoryThatCannotTakeFilesEndsOnTheFatalErrorScreen) {
   struct Case {
     const EditionSettings* ed;
-    bool blockWithDirectory;  // else: the system refuses the file
+    bool folderGone;  // else: the system refuses the file
     std::string number;
     std::string report;
   };
   const Case cases[] = {
-      {&GeneralEdition(), true, "75", "Pfad- oder Dateizugriffsfehler"},
+      {&GeneralEdition(), true, "76", "Pfad nicht gefunden"},
       {&GeneralEdition(), false, "70", "Zugriff verweigert"},
       {&VgaEdition(), false, "70", "Zugriff verweigert"},
   };
   for (const Case& c : cases) {
     ProgramFixture f(*c.ed);
-    if (c.blockWithDirectory) {
-      std::filesystem::create_directory(f.dir / "X2345678.ABC");
+    if (c.folderGone) {
+      std::filesystem::remove_all(f.dir.Path());
     } else {
       f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
         return op == platform::FileOp::Create ? EACCES : 0;

@@ -120,11 +120,18 @@ TEST(Startup, TheVgaEditionRefusesADisplayWithoutMode12) {
   EXPECT_EQ(f.dir.Listing(), "KALK.DAT");  // no file touched, no probe file
 }
 
-TEST(Startup, ALeftoverProbeFileIsOverwrittenAndDeleted) {
+TEST(Startup, TheProbeLeavesNoFileAndAnExistingProbeFileAlone) {
   ProgramFixture f(GeneralEdition());
-  f.dir.Write("x2345678.abc", "alt");
   f.Then([&] { EXPECT_EQ(f.dir.Listing(), ""); }).Quit();
   f.Run();
+
+  ProgramFixture g(GeneralEdition());
+  g.dir.Write("x2345678.abc", "alt");
+  g.Then([&] {
+     EXPECT_EQ(g.dir.Listing(), "x2345678.abc");
+     EXPECT_EQ(g.dir.Read("x2345678.abc"), "alt");
+   }).Quit();
+  EXPECT_EQ(g.Run(), ExitNormal);
 }
 
 TEST(Startup, TheRecordStartsEmptyAndTheFirstCalculationGivesZeros) {
