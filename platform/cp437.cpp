@@ -126,4 +126,24 @@ std::string Utf8ToCp437(std::string_view utf8) {
   return out;
 }
 
+char Cp437Upper(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case 0x84: return '\x8E';  // ä Ä
+    case 0x94: return '\x99';  // ö Ö
+    case 0x81: return '\x9A';  // ü Ü
+    case 0x82: return '\x90';  // é É
+    case 0x86: return '\x8F';  // å Å
+    case 0x91: return '\x92';  // æ Æ
+    case 0xA4: return '\xA5';  // ñ Ñ
+    case 0x87: return '\x80';  // ç Ç
+    default: return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+}
+
+std::string Cp437Upper(std::string_view cp437) {
+  std::string out(cp437);
+  for (char& c : out) c = Cp437Upper(c);
+  return out;
+}
+
 }  // namespace lora::platform

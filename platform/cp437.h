@@ -23,6 +23,12 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 std::string Cp437ToUtf8(std::string_view cp437);
 std::string Utf8ToCp437(std::string_view utf8);
 
+// Upper case as file names and the save dialog take it: a to z, and the
+// small letters of the code page that have their capital in it
+// (ä ö ü é å æ ñ ç to Ä Ö Ü É Å Æ Ñ Ç); every other byte keeps its form.
+char Cp437Upper(char c);
+std::string Cp437Upper(std::string_view cp437);
+
 // Appends the UTF-8 encoding of one character.
 void AppendUtf8(std::string& out, char32_t ch);
 

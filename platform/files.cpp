@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -24,13 +25,39 @@ namespace {
   throw PlatformError(number, ErrorDescription(number) + ": " + std::string(name));
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (Cp437Upper(a[i]) != Cp437Upper(b[i])) return false;
   return true;
+}
+
+// One part of a name (base or extension) against the same part of a mask.
+bool MatchesPart(std::string_view part, std::string_view mask) {
+  std::size_t i = 0;
+  for (char m : mask) {
+    if (m == '*') return true;
+    if (m == '?') {
+      if (i < part.size()) ++i;  // one character, or none at the end
+      continue;
+    }
+    if (i >= part.size() || Cp437Upper(part[i]) != Cp437Upper(m)) return false;
+    ++i;
+  }
+  return i == part.size();
+}
+
+// Whether a name has the form of the PC (base of 1 to 8 characters, an
+// extension of at most 3) and matches the mask.
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  const std::size_t point = name.find('.');
+  const std::string_view base = name.substr(0, point);
+  const std::string_view ext = point == std::string_view::npos ? std::string_view() : name.substr(point + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
+  const std::size_t maskPoint = mask.find('.');
+  const std::string_view maskBase = mask.substr(0, maskPoint);
+  const std::string_view maskExt = maskPoint == std::string_view::npos ? std::string_view() : mask.substr(maskPoint + 1);
+  return MatchesPart(base, maskBase) && MatchesPart(ext, maskExt);
 }
 
 bool ReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
@@ -157,6 +184,30 @@ std::filesystem::path FileSystem::PathOf(std::string_view cp437Name) const {
   return dir_ / Cp437ToUtf8(cp437Name);
 }
 
+void FileSystem::ForEachEntry(const std::function<bool(const std::string&)>& visit) const {
+  Check(FileOp::ReadDirectory, dir_.string());
+  DIR* d = ::opendir(dir_.c_str());
+  if (!d) ThrowErrno(errno == ENOENT ? ENOTDIR : errno, dir_.string());
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) {
+      int err = errno;
+      ::closedir(d);
+      if (err != 0) ThrowErrno(err, dir_.string());
+      return;
+    }
+    const std::string_view raw = e->d_name;
+    if (raw == "." || raw == "..") continue;
+    std::string entry = Utf8ToCp437(raw);
+    if (Cp437ToUtf8(entry) != raw) continue;  // not expressible in code page 437
+    if (!visit(entry)) {
+      ::closedir(d);
+      return;
+    }
+  }
+}
+
 std::optional<std::string> FileSystem::FindExisting(std::string_view name) const {
   std::filesystem::path exact;
   try {
@@ -166,18 +217,13 @@ std::optional<std::string> FileSystem::FindExisting(std::string_view name) const
   }
   struct stat st{};
   if (::lstat(exact.c_str(), &st) == 0) return std::string(name);
-  DIR* d = ::opendir(dir_.c_str());
-  if (!d) return std::nullopt;
+  // The other matches in byte order, so that the same directory always
+  // gives the same answer.
   std::optional<std::string> found;
-  while (dirent* e = ::readdir(d)) {
-    std::string entry = Utf8ToCp437(e->d_name);
-    if (Cp437ToUtf8(entry) != e->d_name) continue;  // not expressible in code page 437
-    if (SameNameIgnoringCase(entry, name)) {
-      found = entry;
-      break;
-    }
-  }
-  ::closedir(d);
+  ForEachEntry([&](const std::string& entry) {
+    if (SameNameIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
+    return true;
+  });
   return found;
 }
 
@@ -198,11 +244,14 @@ std::unique_ptr<InFile> FileSystem::Open(std::string_view name) {
   if (!existing) ThrowErrno(ENOENT, name);
   std::filesystem::path path = PathOf(*existing);
   Check(FileOp::Open, *existing);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a pipe or a device is refused instead of
+  // waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) ThrowErrno(errno, *existing);
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = errno;
+    if (err == 0 || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
     ::close(fd);
     ThrowErrno(err, *existing);
   }
@@ -294,7 +343,8 @@ void FileSystem::Replace(std::string_view name, const std::function<void(OutFile
 
   mode_t mode = 0666;
   struct stat st{};
-  if (::stat(path.c_str(), &st) == 0) {
+  const bool existing = ::stat(path.c_str(), &st) == 0;
+  if (existing) {
     if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR, target);
     if (ReadOnlyMode(st.st_mode)) ThrowErrno(EACCES, target);
     mode = st.st_mode & 07777;
@@ -311,7 +361,9 @@ void FileSystem::Replace(std::string_view name, const std::function<void(OutFile
     if (fd < 0 && (errno != EEXIST || attempt > 100)) ThrowErrno(CreateErrno(errno, dir_), target);
   }
   SetPendingTempFile(temp.c_str());
-  if (mode != 0666) (void)::fchmod(fd, mode);
+  // An existing file keeps its permissions; a new one gets those of the
+  // umask, like any file the user creates.
+  if (existing) (void)::fchmod(fd, mode);
 
   PosixOutFile out(*this, fd, target);
   try {
@@ -343,15 +395,28 @@ std::optional<FileAttributes> FileSystem::Attributes(std::string_view name) cons
 
 std::vector<std::string> FileSystem::List() const {
   std::vector<std::string> names;
-  DIR* d = ::opendir(dir_.c_str());
-  if (!d) return names;
-  while (dirent* e = ::readdir(d)) {
-    std::string entry = Utf8ToCp437(e->d_name);
-    if (Cp437ToUtf8(entry) != e->d_name) continue;
+  ForEachEntry([&](const std::string& entry) {
     struct stat st{};
-    if (::stat((dir_ / e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry);
-  }
-  ::closedir(d);
+    if (::stat(PathOf(entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry);
+    return true;
+  });
+  return names;
+}
+
+std::vector<std::string> FileSystem::Search(std::string_view mask, std::size_t limit) const {
+  std::vector<std::string> names;
+  ForEachEntry([&](const std::string& entry) {
+    if (entry[0] == '.' || !MatchesMask(entry, mask)) return true;
+    struct stat st{};
+    if (::stat(PathOf(entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry);
+    return true;
+  });
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& n : names) keyed.emplace_back(Cp437Upper(n), std::move(n));
+  std::sort(keyed.begin(), keyed.end());
+  names.clear();
+  for (std::size_t i = 0; i < keyed.size() && i < limit; ++i) names.push_back(std::move(keyed[i].second));
   return names;
 }
 

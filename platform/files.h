@@ -1,7 +1,11 @@
 // Files in one directory (the current directory of the programs). Names are
-// code page 437 texts without a directory part and are not case-sensitive:
-// opening, replacing or deleting a file finds it whatever the case of its
-// name on disk. Every failure throws PlatformError with its error number.
+// code page 437 texts without a directory part, kept on disk in UTF-8, and
+// are not case-sensitive (a to z and the accented letters that have their
+// capital in code page 437): opening, replacing or deleting a file finds it
+// whatever the case of its name on disk. A name on disk that is not UTF-8 or
+// has a character outside code page 437 is never seen. Every failure throws
+// PlatformError with its error number; a directory that cannot be read is
+// such a failure.
 #pragma once
 
 #include <filesystem>
@@ -42,7 +46,7 @@ struct FileAttributes {
 };
 
 // The operations a fault can be injected into (tests).
-enum class FileOp { Create, Write, Close, Open, Read, Remove, Rename };
+enum class FileOp { Create, Write, Close, Open, Read, Remove, Rename, ReadDirectory };
 
 class FileSystem {
  public:
@@ -55,9 +59,22 @@ class FileSystem {
   std::optional<std::string> FindExisting(std::string_view name) const;
   bool Exists(std::string_view name) const { return FindExisting(name).has_value(); }
 
+  // The directory search: the names of the ordinary files (regular, not
+  // hidden, that is not starting with a point) that match a file mask of
+  // the PC, such as "????????.dat": a base name of 1 to 8 characters and an
+  // extension of up to 3, each matched part by part, "?" standing for one
+  // character or none at the end of a part, "*" for the rest of a part,
+  // letters in any case. Sorted by name with case ignored (then by bytes),
+  // so that the same directory always gives the same list; at most `limit`
+  // names, the first of that order. The names are the real names on disk,
+  // in code page 437.
+  std::vector<std::string> Search(std::string_view mask, std::size_t limit) const;
+
   // Creates or truncates a file for writing (an existing file of the name in
   // any case is the one truncated).
   std::unique_ptr<OutFile> Create(std::string_view name);
+  // Opens a regular file; anything else (a directory, a pipe, a device) is
+  // refused without waiting on it.
   std::unique_ptr<InFile> Open(std::string_view name);
   void Remove(std::string_view name);
 
@@ -72,10 +89,11 @@ class FileSystem {
 
   // Writes a file beside the old one and renames it over it, so that a
   // failed or interrupted write leaves an existing file intact. An existing
-  // file of the name in any case is the one replaced; a new file is created
-  // under `name` as given. The hidden file is removed when the write fails
-  // or a signal ends the program meanwhile; hidden files of the name left by
-  // programs that were killed are removed before the next write.
+  // file of the name in any case is the one replaced and keeps its name and
+  // its permissions; a new file is created under `name` as given. The hidden
+  // file is removed when the write fails or a signal ends the program
+  // meanwhile; hidden files of the name left by programs that were killed
+  // are removed before the next write.
   void Replace(std::string_view name, const std::function<void(OutFile&)>& write);
 
   // Attributes of an existing entry; nothing when there is none.
@@ -95,6 +113,9 @@ class FileSystem {
   void Check(FileOp op, std::string_view name) const;
   void RemoveStaleTempFiles(std::string_view target) const;
   std::filesystem::path PathOf(std::string_view cp437Name) const;
+  // Calls `visit` with the code page 437 name of every entry of the
+  // directory (not "." and ".."); stops when it returns false.
+  void ForEachEntry(const std::function<bool(const std::string&)>& visit) const;
 
   std::filesystem::path dir_;
   FaultHook hook_;

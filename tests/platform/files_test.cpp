@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/error.h"
 #include "platform/temp_files.h"
 #include "tests/temp_dir.h"
@@ -307,6 +308,107 @@ TEST_F(FilesTest, AttributesAndListing) {
   auto names = fs.List();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".versteckt", "A.DAT"}));
+}
+
+
+// The directory search as the title catalogue uses it.
+TEST_F(FilesTest, TheSearchFindsOrdinaryFilesOfTheMaskSortedByNameCaseIgnored) {
+  for (const char* name : {"LORANDIX.DAT", "abc.dat", "Kalk.Dat", "b.DAT", "ACHTZEIC.DAT", "NEUNZEICH.DAT",
+                           ".VERSTECK.DAT", "A.B.DAT", "KALK.DATX", "KALK.DA", "KALK", "KALK.TXT", ".DAT"})
+    dir.Write(name, "x\r\n");
+  std::filesystem::create_directory(dir / "ORDNER.DAT");
+  ASSERT_EQ(::mkfifo((dir / "X.DAT").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir / "abc.dat", dir / "LINK.DAT");
+  std::filesystem::create_symlink(dir / "weg", dir / "LOSE.DAT");
+  dir.Write("NUR.DAT", "x");
+  ASSERT_EQ(::chmod((dir / "NUR.DAT").c_str(), 0444), 0);
+
+  EXPECT_EQ(fs.Search("????????.dat", 1000),
+            (std::vector<std::string>{"abc.dat", "ACHTZEIC.DAT", "b.DAT", "Kalk.Dat", "LINK.DAT", "LORANDIX.DAT", "NUR.DAT"}));
+  EXPECT_EQ(fs.Search("????????.dat", 3), (std::vector<std::string>{"abc.dat", "ACHTZEIC.DAT", "b.DAT"}));
+  EXPECT_EQ(fs.Search("?.DAT", 1000), (std::vector<std::string>{"b.DAT"}));
+  EXPECT_EQ(fs.Search("K*.*", 1000), (std::vector<std::string>{"KALK", "KALK.DA", "Kalk.Dat", "KALK.TXT"}));
+}
+
+TEST_F(FilesTest, TheSearchOrderDoesNotDependOnTheDirectory) {
+  // The same names created in two orders give the same list; names equal
+  // but for case come in byte order.
+  const std::vector<std::string> names = {"zeta.dat", "ALPHA.DAT", "Beta.dat", "alpha.dat", "M\x81LLER.DAT", "MAUS.DAT"};
+  for (const std::string& n : names) dir.Write(Cp437ToUtf8(n), "");
+  TempDir other;
+  FileSystem ofs(other.Path());
+  for (auto it = names.rbegin(); it != names.rend(); ++it) other.Write(Cp437ToUtf8(*it), "");
+  const std::vector<std::string> expected = {"ALPHA.DAT", "alpha.dat", "Beta.dat", "MAUS.DAT", "M\x81LLER.DAT", "zeta.dat"};
+  EXPECT_EQ(fs.Search("????????.DAT", 1000), expected);
+  EXPECT_EQ(ofs.Search("????????.DAT", 1000), expected);
+}
+
+TEST_F(FilesTest, NamesOnDiskAreUtf8AndThoseOutsideCodePage437AreNotSeen) {
+  dir.Write("m\xC3\xBCller.dat", "x\r\n");      // müller.dat
+  dir.Write("STRA\xC3\x9F" "E.DAT", "x\r\n");   // STRAßE.DAT
+  dir.Write("\xE2\x82\xAC" "URO.DAT", "x\r\n");  // €URO.DAT: no euro sign in code page 437
+  dir.Write("L\xFC" "GE.DAT", "x\r\n");          // Latin-1, not UTF-8
+  dir.Write("ZWEI\xCC\x88.DAT", "x\r\n");        // a combining diaeresis
+  EXPECT_EQ(fs.Search("????????.DAT", 1000), (std::vector<std::string>{"m\x81ller.dat", "STRA\xE1" "E.DAT"}));
+  EXPECT_EQ(fs.Open("M\x9ALLER.DAT")->ReadLine(), "x");  // MÜLLER.DAT
+  EXPECT_EQ(fs.FindExisting("stra\xE1" "e.dat"), "STRA\xE1" "E.DAT");
+  EXPECT_FALSE(fs.Exists("\x80URO.DAT"));
+}
+
+TEST_F(FilesTest, ADirectoryThatCannotBeReadIsAFailureNotAnEmptyFolder) {
+  dir.Write("A.DAT", "x");
+  FileSystem gone(dir / "weg");
+  EXPECT_EQ(ErrorOf([&] { gone.Search("????????.DAT", 1000); }), error::PathNotFound);
+  EXPECT_EQ(ErrorOf([&] { gone.List(); }), error::PathNotFound);
+  EXPECT_EQ(ErrorOf([&] { gone.FindExisting("A.DAT"); }), error::PathNotFound);
+
+  fs.SetFaultHook([](FileOp op, std::string_view) { return op == FileOp::ReadDirectory ? EACCES : 0; });
+  EXPECT_EQ(ErrorOf([&] { fs.Search("????????.DAT", 1000); }), error::PermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.List(); }), error::PermissionDenied);
+  EXPECT_EQ(ErrorOf([&] { fs.Open("a.dat"); }), error::PermissionDenied);  // needs the listing for the case
+  EXPECT_EQ(fs.Open("A.DAT")->ReadLine(), "x");  // the exact name needs none
+}
+
+TEST_F(FilesTest, APipeOrADeviceIsRefusedWithoutWaitingOnIt) {
+  ASSERT_EQ(::mkfifo((dir / "X.DAT").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", dir / "NULL.DAT");
+  EXPECT_EQ(ErrorOf([&] { fs.Open("X.DAT"); }), error::DeviceUnavailable);
+  EXPECT_EQ(ErrorOf([&] { fs.Open("null.dat"); }), error::DeviceUnavailable);
+}
+
+TEST_F(FilesTest, ReplacingAFileKeepsItsPermissions) {
+  for (mode_t mode : {0600, 0640, 0644, 0666, 0660}) {
+    dir.Write("KALK.DAT", "alt\r\n");
+    ASSERT_EQ(::chmod((dir / "KALK.DAT").c_str(), mode), 0);
+    fs.Replace("kalk.dat", [](OutFile& out) { out.WriteLine("neu"); });
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / "KALK.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(dir.Read("KALK.DAT"), "neu\r\n");
+  }
+}
+
+TEST_F(FilesTest, ReplacingTakesTheExactNameBeforeAnyOtherCase) {
+  dir.Write("abc.dat", "klein");
+  dir.Write("Abc.dat", "gemischt");
+  dir.Write("ABC.DAT", "gross");
+  fs.Replace("ABC.DAT", [](OutFile& out) { out.WriteLine("neu"); });
+  EXPECT_EQ(dir.Read("ABC.DAT"), "neu\r\n");
+  EXPECT_EQ(dir.Read("abc.dat"), "klein");
+  EXPECT_EQ(dir.Read("Abc.dat"), "gemischt");
+  // Without an exact match, the first other case in byte order.
+  fs.Replace("aBC.DAT", [](OutFile& out) { out.WriteLine("zwei"); });
+  EXPECT_EQ(dir.Read("ABC.DAT"), "zwei\r\n");
+  std::filesystem::remove(dir / "ABC.DAT");
+  fs.Replace("aBC.DAT", [](OutFile& out) { out.WriteLine("drei"); });
+  EXPECT_EQ(dir.Read("Abc.dat"), "drei\r\n");
+  EXPECT_EQ(dir.Read("abc.dat"), "klein");
+}
+
+TEST(Cp437Upper, TheSmallLettersWithACapitalInTheCodePageAreUpperCased) {
+  EXPECT_EQ(Cp437Upper("az\x84\x94\x81\x82\x86\x91\xA4\x87"), "AZ\x8E\x99\x9A\x90\x8F\x92\xA5\x80");
+  // ß, à, ÿ and the rest keep their form, like digits and capitals.
+  EXPECT_EQ(Cp437Upper("\xE1\x85\x98\x83\xA0" "09AZ\x8E"), "\xE1\x85\x98\x83\xA0" "09AZ\x8E");
 }
 
 }  // namespace
