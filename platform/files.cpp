@@ -109,6 +109,12 @@ class PosixOutFile final : public OutFile {
     if (buffer_.size() >= 64 * 1024) Flush();
   }
 
+  void Write(std::string_view bytes) override {
+    fs_.Check(FileOp::Write, name_);
+    buffer_.append(bytes);
+    if (buffer_.size() >= 64 * 1024) Flush();
+  }
+
   void Close() override {
     if (fd_ < 0) return;
     Flush();

@@ -24,6 +24,8 @@ class OutFile {
  public:
   virtual ~OutFile() = default;
   virtual void WriteLine(std::string_view cp437) = 0;
+  // Bytes as they are, without a line end (pictures).
+  virtual void Write(std::string_view bytes) = 0;
   // Writes what is buffered and closes; throws when that fails.
   virtual void Close() = 0;
 };

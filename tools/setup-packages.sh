@@ -3,7 +3,8 @@
 # where they are missing.
 set -eu
 
-packages="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales"
+packages="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales
+libpng-dev zlib1g-dev console-setup-linux libchafa-dev libglib2.0-dev"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: no dpkg here; please install: $packages" >&2

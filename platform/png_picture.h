@@ -1,0 +1,21 @@
+// A raster as a PNG picture: the mode's width and height, an indexed image
+// with the VGA palette (black and white in a two-colour mode).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/raster.h"
+
+namespace lora::platform {
+
+// The bytes of the PNG file.
+std::string EncodePng(const Raster& raster);
+
+// Writes the picture to `name` in the file layer's directory, replacing a
+// file of the name; a failed write leaves the old file as it was and throws
+// PlatformError.
+void WritePng(FileSystem& files, std::string_view name, const Raster& raster);
+
+}  // namespace lora::platform

@@ -1,0 +1,182 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace lora::platform {
+
+namespace fonts {
+extern const std::uint8_t Glyphs8[256][8];
+extern const std::uint8_t Glyphs14[256][14];
+extern const std::uint8_t Glyphs16[256][16];
+}  // namespace fonts
+
+const std::array<Rgb, 16>& VgaPalette() {
+  static const std::array<Rgb, 16> palette = {{
+      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+      {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+      {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+  }};
+  return palette;
+}
+
+std::optional<RasterGeometry> GeometryOfMode(int mode, int textRows) {
+  RasterGeometry g;
+  switch (mode) {
+    case 1: g = {1, 320, 200, 4, 8}; break;
+    case 2: g = {2, 640, 200, 2, 8}; break;
+    case 7: g = {7, 320, 200, 16, 8}; break;
+    case 8: g = {8, 640, 200, 16, 8}; break;
+    case 9: g = {9, 640, 350, 16, 14}; break;
+    case 10: g = {10, 640, 350, 2, 14}; break;
+    case 11: g = {11, 640, 480, 2, 16}; break;
+    case 12: g = {12, 640, 480, 16, 16}; break;
+    case 13: g = {13, 320, 200, 256, 8}; break;
+    default: return std::nullopt;
+  }
+  if (textRows == 60 && (mode == 11 || mode == 12)) g.fontHeight = 8;
+  return g;
+}
+
+int Tile::ColourAt(int x, int y) const {
+  if (rows.empty()) return 0;
+  const auto& row = rows[static_cast<std::size_t>(y % static_cast<int>(rows.size()))];
+  const int bit = 7 - x % 8;
+  int colour = 0;
+  for (int plane = 0; plane < 4; ++plane)
+    if ((row[static_cast<std::size_t>(plane)] >> bit) & 1) colour |= 1 << plane;
+  return colour;
+}
+
+Raster::Raster(const RasterGeometry& geometry)
+    : geometry_(geometry), pixels_(static_cast<std::size_t>(geometry.width) * geometry.height, 0) {
+  if (geometry.width <= 0 || geometry.height <= 0) throw std::invalid_argument("raster without pixels");
+}
+
+std::uint8_t Raster::Reduce(int colour) const {
+  if (geometry_.colours == 2) return colour != 0 ? 1 : 0;
+  return static_cast<std::uint8_t>(colour & (geometry_.colours - 1));
+}
+
+int Raster::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= geometry_.width || y >= geometry_.height) return 0;
+  return pixels_[static_cast<std::size_t>(y) * geometry_.width + x];
+}
+
+void Raster::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  ++version_;
+}
+
+void Raster::SetPixel(int x, int y, int colour) {
+  Put(x, y, Reduce(colour));
+  ++version_;
+}
+
+void Raster::Line(int x1, int y1, int x2, int y2, int colour, std::uint16_t style) {
+  const std::uint8_t c = Reduce(colour);
+  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int bit = 15;
+  for (;;) {
+    if ((style >> bit) & 1) Put(x1, y1, c);
+    bit = bit == 0 ? 15 : bit - 1;
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+  ++version_;
+}
+
+void Raster::Box(int x1, int y1, int x2, int y2, int colour) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, geometry_.width - 1);
+  y2 = std::min(y2, geometry_.height - 1);
+  const std::uint8_t c = Reduce(colour);
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) pixels_[static_cast<std::size_t>(y) * geometry_.width + x] = c;
+  ++version_;
+}
+
+void Raster::Fill(int x, int y, const Paint& paint, int border) {
+  ++version_;
+  const int w = geometry_.width, h = geometry_.height;
+  const std::uint8_t b = Reduce(border);
+  if (x < 0 || y < 0 || x >= w || y >= h) return;
+  // The area is found on the pixels as they were: a pixel is taken once,
+  // and what is painted (a tile may hold the border colour) does not change
+  // where the fill goes.
+  std::vector<bool> taken(pixels_.size(), false);
+  auto open = [&](int px, int py) {
+    const std::size_t i = static_cast<std::size_t>(py) * w + px;
+    return !taken[i] && pixels_[i] != b;
+  };
+  auto colourAt = [&](int px, int py) -> std::uint8_t {
+    if (const int* c = std::get_if<int>(&paint)) return Reduce(*c);
+    return Reduce(std::get<Tile>(paint).ColourAt(px, py));
+  };
+  if (!open(x, y)) return;
+  std::vector<std::pair<int, int>> seeds{{x, y}};
+  while (!seeds.empty()) {
+    auto [sx, sy] = seeds.back();
+    seeds.pop_back();
+    if (!open(sx, sy)) continue;
+    int left = sx, right = sx;
+    while (left > 0 && open(left - 1, sy)) --left;
+    while (right < w - 1 && open(right + 1, sy)) ++right;
+    for (int px = left; px <= right; ++px) {
+      const std::size_t i = static_cast<std::size_t>(sy) * w + px;
+      taken[i] = true;
+      pixels_[i] = colourAt(px, sy);
+    }
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      bool inRun = false;
+      for (int px = left; px <= right; ++px) {
+        const bool o = open(px, ny);
+        if (o && !inRun) seeds.emplace_back(px, ny);
+        inRun = o;
+      }
+    }
+  }
+}
+
+void Raster::Text(int row, int col, std::string_view cp437, int colour) {
+  const int fh = geometry_.fontHeight;
+  const std::uint8_t c = Reduce(colour);
+  int x0 = (col - 1) * 8;
+  const int y0 = (row - 1) * fh;
+  for (unsigned char ch : cp437) {
+    if (x0 >= geometry_.width) break;
+    const std::uint8_t* glyph = Glyph(fh, ch);
+    for (int line = 0; line < fh; ++line)
+      for (int bit = 0; bit < 8; ++bit) Put(x0 + bit, y0 + line, (glyph[line] >> (7 - bit)) & 1 ? c : 0);
+    x0 += 8;
+  }
+  ++version_;
+}
+
+const std::uint8_t* Glyph(int height, std::uint8_t ch) {
+  switch (height) {
+    case 8: return fonts::Glyphs8[ch];
+    case 14: return fonts::Glyphs14[ch];
+    case 16: return fonts::Glyphs16[ch];
+    default: throw std::invalid_argument("no font of that height");
+  }
+}
+
+}  // namespace lora::platform
