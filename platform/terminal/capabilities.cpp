@@ -1,0 +1,241 @@
+#include "platform/terminal/capabilities.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/write_all.h"
+
+extern char** environ;
+
+namespace lora::platform::terminal {
+namespace {
+
+constexpr char Esc = '\x1b';
+
+const char* Env(const char* const* envp, const char* name) {
+  const std::size_t n = std::strlen(name);
+  for (const char* const* e = envp; e && *e; ++e)
+    if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
+  return nullptr;
+}
+
+bool EnvIs(const char* const* envp, const char* name, std::string_view value) {
+  const char* v = Env(envp, name);
+  return v != nullptr && value == v;
+}
+
+bool EnvStarts(const char* const* envp, const char* name, std::string_view prefix) {
+  const char* v = Env(envp, name);
+  return v != nullptr && std::string_view(v).starts_with(prefix);
+}
+
+std::vector<int> Numbers(std::string_view params) {
+  std::vector<int> out;
+  int n = 0;
+  bool have = false;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      n = n * 10 + (c - '0');
+      have = true;
+      if (n > 100000) n = 100000;
+    } else if (c == ';') {
+      out.push_back(have ? n : 0);
+      n = 0;
+      have = false;
+    }
+  }
+  if (have) out.push_back(n);
+  return out;
+}
+
+}  // namespace
+
+ReplyFacts ParseReplies(std::string_view b) {
+  ReplyFacts f;
+  std::size_t i = 0;
+  while (i < b.size()) {
+    if (b[i] != Esc || i + 1 >= b.size()) {
+      ++i;
+      continue;
+    }
+    if (b[i + 1] == '[') {
+      // CSI: parameters up to the final byte.
+      std::size_t j = i + 2;
+      while (j < b.size() && (static_cast<unsigned char>(b[j]) < 0x40 || static_cast<unsigned char>(b[j]) > 0x7E)) ++j;
+      if (j >= b.size()) break;
+      std::string_view params = b.substr(i + 2, j - i - 2);
+      const char final = b[j];
+      if (final == 'c' && params.starts_with('?')) {
+        bool sixel = false;
+        for (int n : Numbers(params.substr(1))) sixel = sixel || n == 4;
+        if (f.attributeReplies == 0)
+          f.sixelFirst = sixel;
+        else
+          f.sixelLater = f.sixelLater || sixel;
+        ++f.attributeReplies;
+      } else if (final == 't') {
+        auto n = Numbers(params);
+        if (n.size() == 3 && n[0] == 6 && n[1] > 0 && n[2] > 0) {
+          f.cellHeight = n[1];
+          f.cellWidth = n[2];
+        }
+      }
+      i = j + 1;
+    } else if (b[i + 1] == '_') {
+      // APC up to ESC \ (the string terminator).
+      std::size_t end = b.find("\x1b\\", i + 2);
+      std::string_view body = b.substr(i + 2, end == std::string_view::npos ? std::string_view::npos : end - i - 2);
+      if (body.starts_with('G') && body.find(";OK") != std::string_view::npos) f.kitty = true;
+      if (end == std::string_view::npos) break;
+      i = end + 2;
+    } else {
+      i += 2;
+    }
+  }
+  return f;
+}
+
+std::string TmuxPassthrough(std::string_view bytes) {
+  std::string out = "\x1bPtmux;";
+  for (char c : bytes) {
+    if (c == Esc) out += Esc;
+    out += c;
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::string QueryBytes(bool insideTmux) {
+  const std::string kitty = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  const std::string attributes = "\x1b[c";
+  std::string q;
+  if (insideTmux) q += TmuxPassthrough(kitty) + TmuxPassthrough(attributes);
+  else q += kitty;
+  q += "\x1b[16t";
+  // Last: tmux answers it itself at once, so its reply comes first.
+  q += attributes;
+  return q;
+}
+
+TerminalCapabilities Combine(int colours, bool terminfoDirect, const char* const* envp, const ReplyFacts& r,
+                             int ioctlCellWidth, int ioctlCellHeight) {
+  TerminalCapabilities c;
+  c.colours = colours;
+  c.directColour = terminfoDirect || EnvIs(envp, "COLORTERM", "truecolor") || EnvIs(envp, "COLORTERM", "24bit");
+  c.insideTmux = Env(envp, "TMUX") != nullptr || EnvStarts(envp, "TERM", "tmux");
+
+  const bool kittyEnv = Env(envp, "KITTY_WINDOW_ID") != nullptr || EnvIs(envp, "TERM", "xterm-kitty");
+  const bool itermEnv = EnvIs(envp, "TERM_PROGRAM", "iTerm.app") || EnvIs(envp, "LC_TERMINAL", "iTerm2");
+  if (c.insideTmux) {
+    // tmux draws sixel itself when it was built with it; otherwise only what
+    // answered through passthrough reaches the terminal outside.
+    if (r.sixelFirst) {
+      c.pixels = PixelProtocol::Sixel;
+    } else if (r.kitty) {
+      c.pixels = PixelProtocol::Kitty;
+      c.tmuxPassthrough = true;
+    } else if (r.sixelLater) {
+      c.pixels = PixelProtocol::Sixel;
+      c.tmuxPassthrough = true;
+    }
+  } else if (r.kitty || kittyEnv) {
+    c.pixels = PixelProtocol::Kitty;
+  } else if (itermEnv) {
+    c.pixels = PixelProtocol::Iterm2;
+  } else if (r.sixelFirst || r.sixelLater) {
+    c.pixels = PixelProtocol::Sixel;
+  }
+
+  if (ioctlCellWidth > 0 && ioctlCellHeight > 0) {
+    c.cellWidth = ioctlCellWidth;
+    c.cellHeight = ioctlCellHeight;
+  } else if (r.cellWidth > 0 && r.cellHeight > 0) {
+    c.cellWidth = r.cellWidth;
+    c.cellHeight = r.cellHeight;
+  }
+  return c;
+}
+
+namespace {
+
+// Reads replies until `wanted` attribute replies have come or the time is up.
+std::string ReadReplies(int fd, int wanted, std::chrono::milliseconds timeout) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (ParseReplies(got).attributeReplies >= wanted) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[512];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    if (got.size() > 65536) break;
+  }
+  return got;
+}
+
+}  // namespace
+
+int TerminalColours(int outFd, const char* term, bool* direct) {
+  int colours = 0;
+  bool rgb = false;
+  int err = 0;
+  TERMINAL* saved = cur_term;
+  if (setupterm(term, outFd, &err) == OK) {
+    colours = std::max(0, tigetnum(const_cast<char*>("colors")));
+    rgb = tigetflag(const_cast<char*>("RGB")) > 0 || tigetflag(const_cast<char*>("Tc")) > 0;
+    del_curterm(cur_term);
+  }
+  set_curterm(saved);
+  if (direct != nullptr) *direct = rgb;
+  return colours;
+}
+
+TerminalCapabilities QueryTerminal(int inFd, int outFd, const char* term, std::chrono::milliseconds timeout) {
+  bool direct = false;
+  const int colours = TerminalColours(outFd, term, &direct);
+
+  int cellW = 0, cellH = 0;
+  winsize ws{};
+  if (::ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cellW = ws.ws_xpixel / ws.ws_col;
+    cellH = ws.ws_ypixel / ws.ws_row;
+  }
+
+  const char* const* envp = environ;
+  ReplyFacts replies;
+  termios saved{};
+  if (::isatty(inFd) && ::isatty(outFd) && ::tcgetattr(inFd, &saved) == 0) {
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    if (::tcsetattr(inFd, TCSANOW, &raw) == 0) {
+      const bool tmux = Combine(0, false, envp, {}, 0, 0).insideTmux;
+      const std::string q = QueryBytes(tmux);
+      if (WriteAll(outFd, q.data(), q.size()) == 0) replies = ParseReplies(ReadReplies(inFd, tmux ? 2 : 1, timeout));
+      ::tcsetattr(inFd, TCSANOW, &saved);
+    }
+  }
+  return Combine(colours, direct, envp, replies, cellW, cellH);
+}
+
+}  // namespace lora::platform::terminal

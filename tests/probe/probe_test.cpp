@@ -1,0 +1,64 @@
+// The screen-type probe's listing.
+#include "probe/probe.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace lora::probe {
+namespace {
+
+std::vector<std::string> Listing(const std::set<int>& supported, std::vector<int>* asked = nullptr) {
+  return ScreenTypeListing([&](int mode) {
+    if (asked) asked->push_back(mode);
+    return supported.count(mode) > 0;
+  });
+}
+
+TEST(ScreenTypeProbe, EveryModeSupported) {
+  std::vector<int> asked;
+  const std::vector<std::string> expected = {
+      "Ihr PC unterst\x81tzt die Grafiktypen",
+      "==================================",
+      "Screen-Typ  1 ja",
+      "Screen-Typ  2 ja",
+      "Screen-Typ  7 ja",
+      "Screen-Typ  8 ja",
+      "Screen-Typ  9 ja",
+      "Screen-Typ  10 ja",
+      "Screen-Typ  11 ja",
+      "Screen-Typ  12 ja",
+      "Screen-Typ  13 ja",
+      "",
+      "LORANDIX erfordert Screen-Typ 2, 9 oder 12",
+      "LORAPIX  erfordert Screen-Typ           12",
+  };
+  EXPECT_EQ(Listing({1, 2, 7, 8, 9, 10, 11, 12, 13}, &asked), expected);
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 7, 8, 9, 10, 11, 12, 13}));
+}
+
+TEST(ScreenTypeProbe, TextOnlyDisplayHasNoModeButStillTheRequirements) {
+  const auto lines = Listing({});
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[2], "Screen-Typ 1 nein");
+  EXPECT_EQ(lines[7], "Screen-Typ 10 nein");
+  for (int i = 2; i <= 10; ++i) EXPECT_TRUE(lines[static_cast<std::size_t>(i)].ends_with(" nein")) << lines[static_cast<std::size_t>(i)];
+  EXPECT_EQ(lines[12], "LORANDIX erfordert Screen-Typ 2, 9 oder 12");
+  EXPECT_EQ(lines[13], "LORAPIX  erfordert Screen-Typ           12");
+}
+
+// The probe and the main programs' start-up share one rule: an 8-colour
+// terminal has the 16-colour modes but not mode 13.
+TEST(ScreenTypeProbe, SameRuleAsStartUp) {
+  const auto lines = ScreenTypeListing([](int mode) { return platform::ModeCanBeEntered(mode, 8); });
+  EXPECT_EQ(lines[9], "Screen-Typ  12 ja");
+  EXPECT_EQ(lines[6], "Screen-Typ  9 ja");
+  EXPECT_EQ(lines[10], "Screen-Typ 13 nein");
+}
+
+}  // namespace
+}  // namespace lora::probe
