@@ -28,6 +28,7 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     platform::FileSystem files(".");
     platform::Machine machine(console, clock, files);
     shell::MainProgram program(edition, machine);
+    program.State().InstalledDataDir = LORA_INSTALLED_DATA_DIR;
     return program.Run();
   } catch (const platform::TerminalError& e) {
     std::fprintf(stderr, "%s: %s\n", name, e.what());

@@ -28,6 +28,7 @@ const EditionSettings& GeneralEdition() {
       .keyLine2b = KeyLine2b,
       .savePrompt = "ESC = Abbruch, Dateiname OHNE '.DAT':",
       .f3 = F3Function::ConstantsEditor,
+      .helpMissingRow = 10,
       .requiresVga = false,
       .fatalListsRequirements = true,
   };
@@ -53,6 +54,7 @@ const EditionSettings& VgaEdition() {
       .keyLine2b = KeyLine2b,
       .savePrompt = "ESC=Abbruch, Dateiname OHNE '.DAT':",
       .f3 = F3Function::MarginChart,
+      .helpMissingRow = 15,
       .requiresVga = true,
       .fatalListsRequirements = false,
   };

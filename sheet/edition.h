@@ -55,6 +55,8 @@ struct EditionSettings {
 
   std::string savePrompt;
   F3Function f3;
+  // Where the help viewer says that there is no help file.
+  int helpMissingRow;
 
   // The VGA edition refuses to run without the 640 x 480 16-colour mode and
   // ends on a 25-row screen set to text mode without choosing colours.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct Program {
   int GraphicsMode = 0;  // display mode of the charts; 0: none
   double ChartStep = 1.0;
   FileDialogState files;
+
+  // The folder the programs' data files are installed in; the help viewer
+  // shows the help file from there when the current directory has none.
+  // Empty: no installed copy.
+  std::filesystem::path InstalledDataDir;
 
   std::vector<std::string> CatalogueNames;
   std::string CatalogueMask;

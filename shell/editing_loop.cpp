@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "files/save_dialog.h"
 #include "sheet/sheet.h"
+#include "shell/editors.h"
 #include "shell/main_program.h"
 #include "support/form_input.h"
 
@@ -14,9 +15,21 @@ void NextField(Program& p, LoopState& loop) {
   if (loop.fieldIndex < p.ed.FieldCount() - 1) ++loop.fieldIndex;
 }
 
-void PreviousField(Program&, LoopState& loop) {
-  if (loop.fieldIndex > 0) --loop.fieldIndex;
+// Up on the first field edits the title line.
+void PreviousField(Program& p, LoopState& loop) {
+  if (loop.fieldIndex > 0)
+    --loop.fieldIndex;
+  else
+    TitleLineEditor(p);
 }
+
+void Help(Program& p, LoopState&) { HelpViewer(p); }
+
+void Title(Program& p, LoopState&) { TitleLineEditor(p); }
+
+void Constants(Program& p, LoopState&) { ConstantsEditor(p); }
+
+void DetailItems(Program& p, LoopState&) { DetailItemsEditor(p); }
 
 void Recalculate(Program& p, LoopState&) { RecalculationSequence(p); }
 
@@ -47,17 +60,22 @@ const SheetCommand* Find(const std::vector<SheetCommand>& commands, const std::s
 
 std::vector<SheetCommand> SheetCommands(const Program& p) {
   const KeyTable& k = p.keys;
-  return {
+  std::vector<SheetCommand> commands = {
       {k.Enter, NextField, false},
       {k.Down, NextField, false},
       {k.Up, PreviousField, false},
+      {k.F[1], Help, true},
+      {k.F[2], Title, false},
       {k.F[4], Recalculate, false},
       {k.F[5], Save, false},
       {k.F[9], PerCopy, false},
       {k.F[10], End, false},
       {k.PgUp, ChartStepUp, false},
       {k.PgDn, ChartStepDown, false},
+      {k.Tab, DetailItems, true},
   };
+  if (p.ed.f3 == F3Function::ConstantsEditor) commands.push_back({k.F[3], Constants, true});
+  return commands;
 }
 
 void EditingLoop(Program& p) {

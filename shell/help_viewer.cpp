@@ -1,0 +1,94 @@
+#include <memory>
+#include <optional>
+
+#include "platform/files.h"
+#include "sheet/sheet.h"
+#include "shell/editors.h"
+
+namespace lora::shell {
+using namespace sheet;
+namespace {
+
+const char* const HelpFileName = "LORANDIX.HLP";
+constexpr int PageLines = 20;
+constexpr std::size_t LineWidth = 74;
+
+// A help file in the current directory is shown only when it is an ordinary
+// file that may be written (the rule of the help file); the installed copy,
+// read-only by nature, when it is a regular file.
+std::unique_ptr<platform::InFile> OpenHelpFile(Program& p, std::optional<platform::FileSystem>& installed) {
+  platform::FileSystem& here = p.machine.Files();
+  if (here.Exists(HelpFileName)) {
+    auto a = here.Attributes(HelpFileName);
+    if (!a || a->readOnly || a->hidden || a->system || a->directory) return nullptr;
+    return here.Open(HelpFileName);
+  }
+  if (p.InstalledDataDir.empty()) return nullptr;
+  installed.emplace(p.InstalledDataDir);
+  auto a = installed->Attributes(HelpFileName);
+  if (!a || a->system || a->directory) return nullptr;
+  return installed->Open(HelpFileName);
+}
+
+// The first 74 columns of a line, tabs taken to the next multiple of 8.
+std::string ShownPart(const std::string& line) {
+  std::string shown;
+  for (char c : line) {
+    if (shown.size() >= LineWidth) break;
+    if (c == '\t') {
+      do shown += ' ';
+      while (shown.size() % 8 != 0);
+    } else {
+      shown += c;
+    }
+  }
+  if (shown.size() > LineWidth) shown.resize(LineWidth);
+  return shown;
+}
+
+// Waits for F1 or Esc; other keys are ignored.
+std::string WaitForPageKey(Program& p) {
+  for (;;) {
+    std::string key = p.machine.WaitKey();
+    if (key == p.keys.F[1] || key == p.keys.Esc) return key;
+  }
+}
+
+}  // namespace
+
+void HelpViewer(Program& p) {
+  platform::TextScreen& s = p.screen;
+  std::optional<platform::FileSystem> installed;
+  std::unique_ptr<platform::InFile> file = OpenHelpFile(p, installed);
+  if (!file) {
+    ClearPanel(p);
+    s.SetColor(NormalAttr % 16, NormalAttr / 16);
+    s.Locate(p.ed.helpMissingRow, LabelCol);
+    s.Print("Hilfe-Datei fehlt!");
+    p.machine.WaitKey();
+    return;
+  }
+
+  ClearPanel(p);
+  s.SetColor(HelpFore, TextBack);
+  int row = p.ed.firstRow;
+  int lines = 0;  // lines shown on the current page
+  while (!file->AtEnd()) {
+    const std::string line = file->ReadLine();
+    s.Locate(row, LabelCol);
+    s.Print(ShownPart(line));
+    ++row;
+    if (++lines == PageLines) {
+      const std::string key = WaitForPageKey(p);
+      ClearPanel(p);
+      row = p.ed.firstRow;
+      lines = 0;
+      if (key == p.keys.Esc) break;
+    }
+  }
+  file->Close();
+  if (lines > 0) WaitForPageKey(p);
+  s.SetColor(TextFore, TextBack);
+}
+
+}  // namespace lora::shell
