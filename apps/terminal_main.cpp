@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/printers/system_printer.h"
 #include "platform/terminal/curses_console.h"
 #include "shell/main_program.h"
 
@@ -27,6 +28,10 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     platform::SystemClock clock;
     platform::FileSystem files(".");
     platform::Machine machine(console, clock, files);
+    platform::SystemPrinter lpt1(1, edition.programName), lpt2(2, edition.programName), lpt3(3, edition.programName);
+    machine.ConnectPrinter(1, lpt1);
+    machine.ConnectPrinter(2, lpt2);
+    machine.ConnectPrinter(3, lpt3);
     shell::MainProgram program(edition, machine);
     program.State().InstalledDataDir = LORA_INSTALLED_DATA_DIR;
     return program.Run();

@@ -42,6 +42,20 @@ std::string Machine::WaitKey() {
   }
 }
 
+std::string Machine::PollKey(std::chrono::milliseconds wait) {
+  console_.Present(screen_);
+  return console_.ReadKey(wait).value_or(std::string());
+}
+
+PrinterPort& Machine::Printer(int number) {
+  if (number < 1 || number > 3) return noPrinter_;
+  return *printers_[number - 1];
+}
+
+void Machine::ConnectPrinter(int number, PrinterPort& port) {
+  if (number >= 1 && number <= 3) printers_[number - 1] = &port;
+}
+
 void Machine::Finish() { console_.Finish(screen_); }
 
 }  // namespace lora::platform

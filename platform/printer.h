@@ -1,0 +1,52 @@
+// A printer port of the PC: its status byte and sending one byte. Ports 1
+// to 3 are the parallel ports LPT1 to LPT3.
+#pragma once
+
+#include <cstdint>
+
+namespace lora::platform {
+
+// Bits of the status byte as the PC's printer service reports them.
+namespace printer_status {
+inline constexpr std::uint8_t NotBusy = 0x80;
+inline constexpr std::uint8_t Acknowledge = 0x40;
+inline constexpr std::uint8_t OutOfPaper = 0x20;
+inline constexpr std::uint8_t Selected = 0x10;
+inline constexpr std::uint8_t IoError = 0x08;
+inline constexpr std::uint8_t TimedOut = 0x01;
+
+// Not busy and selected, no paper-out and no I/O error.
+inline constexpr std::uint8_t Ready = NotBusy | Selected;
+// What a port without a printer reports: nothing selected.
+inline constexpr std::uint8_t Absent = 0x00;
+}  // namespace printer_status
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+
+  // The status byte (bits above).
+  virtual std::uint8_t Status() = 0;
+
+  // Sends one byte. False when the printer did not take it; the caller
+  // sends it again once the printer is ready.
+  virtual bool Send(std::uint8_t byte) = 0;
+
+  // The bytes sent since the last end of a transfer form one print-out:
+  // `complete` when every byte of it was sent, false when the transfer was
+  // given up (a print queue then withdraws its job). Returns whether the
+  // print-out went on its way: false when a queue refused the finished job.
+  virtual bool EndTransfer(bool complete) {
+    (void)complete;
+    return true;
+  }
+};
+
+// A port with no printer attached.
+class AbsentPrinter final : public PrinterPort {
+ public:
+  std::uint8_t Status() override { return printer_status::Absent; }
+  bool Send(std::uint8_t) override { return false; }
+};
+
+}  // namespace lora::platform

@@ -1,0 +1,257 @@
+#include "platform/printers/cups_printer.h"
+
+#include <cups/cups.h>
+#include <dlfcn.h>
+
+#include <sys/socket.h>
+
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace lora::platform {
+namespace {
+
+namespace bits = printer_status;
+
+constexpr std::size_t WriteChunk = 4096;
+
+// The library's entry points, looked up once.
+struct CupsApi {
+  decltype(&::cupsGetNamedDest) getNamedDest;
+  decltype(&::cupsFreeDests) freeDests;
+  decltype(&::cupsGetOption) getOption;
+  decltype(&::cupsAddOption) addOption;
+  decltype(&::cupsFreeOptions) freeOptions;
+  decltype(&::cupsCopyDestInfo) copyDestInfo;
+  decltype(&::cupsFreeDestInfo) freeDestInfo;
+  decltype(&::cupsCreateDestJob) createDestJob;
+  decltype(&::cupsStartDestDocument) startDestDocument;
+  decltype(&::cupsWriteRequestData) writeRequestData;
+  decltype(&::cupsFinishDestDocument) finishDestDocument;
+  decltype(&::cupsCancelDestJob) cancelDestJob;
+  decltype(&::cupsServer) server;
+  decltype(&::ippPort) port;
+  decltype(&::cupsEncryption) encryption;
+  decltype(&::httpConnect2) connect;
+  decltype(&::httpClose) close;
+};
+
+template <typename F>
+bool Look(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(lib, name));
+  return f != nullptr;
+}
+
+const CupsApi* LoadApi() {
+  void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return nullptr;
+  static CupsApi api;
+  bool ok = Look(lib, "cupsGetNamedDest", api.getNamedDest) && Look(lib, "cupsFreeDests", api.freeDests) &&
+            Look(lib, "cupsGetOption", api.getOption) && Look(lib, "cupsAddOption", api.addOption) &&
+            Look(lib, "cupsFreeOptions", api.freeOptions) && Look(lib, "cupsCopyDestInfo", api.copyDestInfo) &&
+            Look(lib, "cupsFreeDestInfo", api.freeDestInfo) && Look(lib, "cupsCreateDestJob", api.createDestJob) &&
+            Look(lib, "cupsStartDestDocument", api.startDestDocument) &&
+            Look(lib, "cupsWriteRequestData", api.writeRequestData) &&
+            Look(lib, "cupsFinishDestDocument", api.finishDestDocument) &&
+            Look(lib, "cupsCancelDestJob", api.cancelDestJob) && Look(lib, "cupsServer", api.server) &&
+            Look(lib, "ippPort", api.port) && Look(lib, "cupsEncryption", api.encryption) &&
+            Look(lib, "httpConnect2", api.connect) && Look(lib, "httpClose", api.close);
+  if (!ok) {
+    ::dlclose(lib);
+    return nullptr;
+  }
+  return &api;  // the library stays loaded for the rest of the run
+}
+
+const CupsApi* Api() {
+  static const CupsApi* api = LoadApi();
+  return api;
+}
+
+bool HasReason(const char* reasons, std::string_view prefix) {
+  // A comma-separated list; a reason may carry a -report, -warning or
+  // -error suffix.
+  std::string_view list(reasons);
+  while (!list.empty()) {
+    std::size_t comma = list.find(',');
+    std::string_view reason = list.substr(0, comma);
+    if (reason.starts_with(prefix)) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::uint8_t StatusFromQueue(const char* state, const char* accepting, const char* reasons) {
+  if (!state || std::strcmp(state, "5") == 0) return bits::Absent;
+  if (accepting && std::strcmp(accepting, "true") != 0) return bits::Absent;
+  if (reasons && (HasReason(reasons, "media-empty") || HasReason(reasons, "media-needed")))
+    return bits::Ready | bits::OutOfPaper;
+  if (reasons && HasReason(reasons, "paused")) return bits::Absent;
+  return bits::Ready;
+}
+
+std::string QueueText(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 4);
+  for (char c : cp437) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F)
+      out += c;
+    else
+      AppendUtf8(out, Cp437ToUnicode(byte));
+  }
+  return out;
+}
+
+const std::vector<std::pair<std::string, std::string>>& QueueJobOptions() {
+  static const std::vector<std::pair<std::string, std::string>> options = {
+      {"media", "A4"},       {"cpi", "12"},         {"lpi", "6"},           {"page-left", "54"},
+      {"page-right", "54"},  {"page-top", "54"},    {"page-bottom", "54"},
+  };
+  return options;
+}
+
+// A job keeps a connection of its own for its document, so that it can be
+// withdrawn over the default connection while the document is still open.
+struct CupsPrinter::Job {
+  http_t* http;
+  cups_dest_t* dest;
+  cups_dinfo_t* info;
+  int id;
+};
+
+CupsPrinter::CupsPrinter(std::string jobTitle) : title_(std::move(jobTitle)) {}
+
+CupsPrinter::~CupsPrinter() {
+  if (job_) DropJob(true);
+  ForgetDestination();
+}
+
+bool CupsPrinter::LibraryAvailable() { return Api() != nullptr; }
+
+void CupsPrinter::ForgetDestination() {
+  if (dest_) Api()->freeDests(1, static_cast<cups_dest_t*>(dest_));
+  dest_ = nullptr;
+}
+
+std::uint8_t CupsPrinter::Status() {
+  // While a job is open the queue takes what comes; a job that broke off
+  // reports an I/O error until the transfer ends.
+  if (job_) return failed_ ? (bits::Selected | bits::IoError) : bits::Ready;
+  if (failed_) return bits::Selected | bits::IoError;
+  const CupsApi* api = Api();
+  if (!api) return bits::Absent;
+  ForgetDestination();
+  cups_dest_t* dest = api->getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+  if (!dest) return bits::Absent;
+  dest_ = dest;
+  return StatusFromQueue(api->getOption("printer-state", dest->num_options, dest->options),
+                         api->getOption("printer-is-accepting-jobs", dest->num_options, dest->options),
+                         api->getOption("printer-state-reasons", dest->num_options, dest->options));
+}
+
+bool CupsPrinter::StartJob() {
+  const CupsApi* api = Api();
+  if (!api || !dest_) return false;
+  auto* dest = static_cast<cups_dest_t*>(dest_);
+  http_t* http = api->connect(api->server(), api->port(), nullptr, AF_UNSPEC, api->encryption(), 1, 30000, nullptr);
+  if (!http) return false;
+  cups_dinfo_t* info = api->copyDestInfo(http, dest);
+  if (!info) {
+    api->close(http);
+    return false;
+  }
+
+  int numOptions = 0;
+  cups_option_t* options = nullptr;
+  for (const auto& [name, value] : QueueJobOptions())
+    if (!api->getOption(name.c_str(), dest->num_options, dest->options))
+      numOptions = api->addOption(name.c_str(), value.c_str(), numOptions, &options);
+
+  int id = 0;
+  ipp_status_t created = api->createDestJob(http, dest, info, &id, title_.c_str(), numOptions, options);
+  bool ok = created == IPP_STATUS_OK && id > 0 &&
+            api->startDestDocument(http, dest, info, id, title_.c_str(), CUPS_FORMAT_TEXT, numOptions, options, 1) ==
+                HTTP_STATUS_CONTINUE;
+  api->freeOptions(numOptions, options);
+  job_ = std::make_unique<Job>(Job{http, dest, info, id});
+  dest_ = nullptr;  // the job owns it now
+  if (!ok) {
+    DropJob(id > 0);
+    return false;
+  }
+  lastJob_ = id;
+  return true;
+}
+
+std::size_t QueueTextEnd(std::string_view text, bool final) {
+  // The blanks and line ends at the end are held back until more follows.
+  std::size_t end = text.find_last_not_of(" \r\n\f");
+  end = end == std::string_view::npos ? 0 : end + 1;
+  if (!final) return end;
+  // At the end of the job a line end after the last form feed would start an
+  // empty page of its own: the queue breaks the pages by itself.
+  std::size_t feed = text.find('\f', end);
+  return feed == std::string_view::npos ? text.size() : text.find_last_of('\f') + 1;
+}
+
+bool CupsPrinter::Flush(bool final) {
+  std::size_t n = QueueTextEnd(pending_, final);
+  if (n == 0) return true;
+  if (Api()->writeRequestData(job_->http, pending_.data(), n) != HTTP_STATUS_CONTINUE) return false;
+  pending_.erase(0, n);
+  return true;
+}
+
+bool CupsPrinter::Send(std::uint8_t byte) {
+  if (failed_) return false;
+  if (!job_ && !StartJob()) {
+    failed_ = true;
+    return false;
+  }
+  char c = static_cast<char>(byte);
+  pending_ += QueueText(std::string_view(&c, 1));
+  if (pending_.size() >= WriteChunk && !Flush(false)) {
+    // The bytes of this call went into the buffer, but the job broke off.
+    failed_ = true;
+  }
+  return true;
+}
+
+void CupsPrinter::DropJob(bool cancel) {
+  const CupsApi* api = Api();
+  // Withdrawn before its connection closes, the half-sent document is
+  // thrown away with the job.
+  if (cancel) api->cancelDestJob(CUPS_HTTP_DEFAULT, job_->dest, job_->id);
+  api->close(job_->http);
+  api->freeDestInfo(job_->info);
+  api->freeDests(1, job_->dest);
+  job_.reset();
+  pending_.clear();
+}
+
+bool CupsPrinter::EndTransfer(bool complete) {
+  bool printed = false;
+  if (job_) {
+    if (complete && !failed_ && Flush(true) &&
+        Api()->finishDestDocument(job_->http, job_->dest, job_->info) == IPP_STATUS_OK) {
+      printed = true;
+      DropJob(false);
+    } else {
+      DropJob(true);
+    }
+  } else {
+    // Nothing was sent: a complete transfer of nothing has printed nothing
+    // wrong.
+    printed = complete && !failed_;
+  }
+  failed_ = false;
+  pending_.clear();
+  return printed;
+}
+
+}  // namespace lora::platform

@@ -1,0 +1,73 @@
+#include "platform/printers/device_printer.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lora::platform {
+namespace {
+
+constexpr std::chrono::milliseconds ReadyStatusKept(50);
+
+}  // namespace
+
+std::uint8_t StatusFromDevice(int deviceStatus) {
+  namespace bits = printer_status;
+  std::uint8_t status = static_cast<std::uint8_t>(
+      deviceStatus & (LP_PBUSY | LP_PACK | LP_POUTPA | LP_PSELECD));
+  if (!(deviceStatus & LP_PERRORP)) status |= bits::IoError;
+  return status;
+}
+
+DevicePrinter::DevicePrinter(std::string path) : path_(std::move(path)) {}
+
+DevicePrinter::~DevicePrinter() { CloseDevice(); }
+
+bool DevicePrinter::Open() {
+  if (fd_ >= 0) return true;
+  // Without blocking: the status can be read from a printer that is off, and
+  // a write that the printer cannot take now comes back at once.
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  return fd_ >= 0;
+}
+
+void DevicePrinter::CloseDevice() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::uint8_t DevicePrinter::Status() {
+  const auto now = std::chrono::steady_clock::now();
+  if (fd_ >= 0 && lastStatus_ == printer_status::Ready && now - lastRead_ < ReadyStatusKept) return lastStatus_;
+  int deviceStatus = 0;
+  if (!Open()) {
+    lastStatus_ = printer_status::Absent;
+  } else if (::ioctl(fd_, LPGETSTATUS, &deviceStatus) != 0) {
+    // A device that cannot tell its status is taken as not selected; it is
+    // opened anew next time (a USB printer may have been unplugged).
+    CloseDevice();
+    lastStatus_ = printer_status::Absent;
+  } else {
+    lastStatus_ = StatusFromDevice(deviceStatus);
+  }
+  lastRead_ = now;
+  return lastStatus_;
+}
+
+bool DevicePrinter::Send(std::uint8_t byte) {
+  if (!Open()) return false;
+  for (;;) {
+    ssize_t n = ::write(fd_, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    // Busy, off-line or gone: the status is read afresh before the next try.
+    if (n < 0 && errno != EAGAIN) CloseDevice();
+    lastStatus_ = printer_status::Absent;
+    return false;
+  }
+}
+
+}  // namespace lora::platform

@@ -1,0 +1,53 @@
+#include "platform/printers/system_printer.h"
+
+#include <sys/stat.h>
+
+namespace lora::platform {
+namespace {
+
+bool IsCharacterDevice(const std::filesystem::path& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+}  // namespace
+
+SystemPrinter::SystemPrinter(int number, std::string jobTitle, std::filesystem::path devices)
+    : number_(number), title_(std::move(jobTitle)), devices_(std::move(devices)) {}
+
+std::filesystem::path SystemPrinter::DevicePath() const {
+  const std::string name = "lp" + std::to_string(number_ - 1);
+  for (const auto& path : {devices_ / name, devices_ / "usb" / name})
+    if (IsCharacterDevice(path)) return path;
+  return {};
+}
+
+PrinterPort& SystemPrinter::Current() {
+  if (transferring_ && current_) return *current_;
+  if (auto path = DevicePath(); !path.empty()) {
+    if (!device_ || device_->Path() != path.string()) device_ = std::make_unique<DevicePrinter>(path.string());
+    current_ = device_.get();
+  } else if (number_ == 1) {
+    if (!queue_) queue_ = std::make_unique<CupsPrinter>(title_);
+    current_ = queue_.get();
+  } else {
+    current_ = &none_;
+  }
+  return *current_;
+}
+
+std::uint8_t SystemPrinter::Status() { return Current().Status(); }
+
+bool SystemPrinter::Send(std::uint8_t byte) {
+  bool sent = Current().Send(byte);
+  transferring_ = true;
+  return sent;
+}
+
+bool SystemPrinter::EndTransfer(bool complete) {
+  bool printed = Current().EndTransfer(complete);
+  transferring_ = false;
+  return printed;
+}
+
+}  // namespace lora::platform

@@ -1,0 +1,171 @@
+// A throwaway CUPS scheduler for tests: its own configuration, spool, logs
+// and a local socket in a temporary directory, started in the foreground as
+// a child and ended with the test. CUPS_SERVER is pointed at its socket, so
+// the print queue port of this process talks to it. Where the scheduler
+// cannot be started, Problem() says why and the test skips.
+#pragma once
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace lora::testing {
+
+class CupsSandbox {
+ public:
+  CupsSandbox() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lora-cups-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      problem_ = "no temporary directory";
+      return;
+    }
+    dir_ = pattern;
+    Start();
+  }
+  ~CupsSandbox() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      for (int i = 0; i < 50 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (::waitpid(pid_, &status, WNOHANG) == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+      }
+    }
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  CupsSandbox(const CupsSandbox&) = delete;
+  CupsSandbox& operator=(const CupsSandbox&) = delete;
+
+  bool Started() const { return problem_.empty(); }
+  const std::string& Problem() const { return problem_; }
+  const std::filesystem::path& Dir() const { return dir_; }
+  std::filesystem::path Out(const std::string& name) const { return dir_ / "out" / name; }
+
+  // Runs a shell command against the scheduler; its output and whether it
+  // succeeded.
+  struct Result {
+    bool ok;
+    std::string output;
+  };
+  Result Run(const std::string& command) const {
+    std::string full = "CUPS_SERVER='" + Socket() + "' " + command + " 2>&1";
+    FILE* pipe = ::popen(full.c_str(), "r");
+    if (!pipe) return {false, "popen failed"};
+    std::string out;
+    std::array<char, 512> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
+    int status = ::pclose(pipe);
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out};
+  }
+
+  // A queue of the text-only driver writing code page 437 bytes, with
+  // carriage return and line feed, into out/<name>.prn, without margins.
+  Result AddTextQueue(const std::string& name) const {
+    return Run("lpadmin -p " + name + " -E -v file://" + Out(name + ".prn").string() +
+               " -m drv:///cupsfilters.drv/textonly.ppd -o PrinterEncoding-default=CP437"
+               " -o page-left-default=0 -o page-right-default=0 -o page-top-default=0"
+               " -o page-bottom-default=0 -o NewlineCharacters-default=CRLF");
+  }
+  // A queue of the generic PDF driver writing out/<name>.pdf.
+  Result AddPdfQueue(const std::string& name) const {
+    return Run("lpadmin -p " + name + " -E -v file://" + Out(name + ".pdf").string() +
+               " -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
+  }
+  Result SetDefault(const std::string& name) const { return Run("lpadmin -d " + name); }
+
+  // Waits until no job is pending or being processed; false after `limit`.
+  bool WaitForJobs(std::chrono::seconds limit = std::chrono::seconds(30)) const {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      Result r = Run("lpstat -W not-completed -o");
+      if (r.ok && r.output.find_first_not_of(" \n") == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  std::string ReadOut(const std::string& name) const {
+    std::ifstream in(Out(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string Log() const {
+    std::ifstream in(dir_ / "log" / "error_log");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::string Socket() const { return (dir_ / "cups.sock").string(); }
+
+ private:
+  void Start() {
+    const char* cupsd = "/usr/sbin/cupsd";
+    if (::access(cupsd, X_OK) != 0) {
+      problem_ = "cupsd is not installed (Debian package cups)";
+      return;
+    }
+    // The filters run as the scheduler's user and must reach the spool.
+    std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+    for (const char* sub : {"cache", "spool", "log", "state", "out"}) {
+      std::filesystem::create_directory(dir_ / sub);
+      std::filesystem::permissions(dir_ / sub, std::filesystem::perms(0777));
+    }
+    const std::string d = dir_.string();
+    std::ofstream(dir_ / "cups-files.conf") << "ServerRoot " << d << "\nCacheDir " << d << "/cache\n"
+                                            << "DataDir /usr/share/cups\nDocumentRoot /usr/share/cups/doc-root\n"
+                                            << "RequestRoot " << d << "/spool\nTempDir " << d << "/spool\n"
+                                            << "ServerBin /usr/lib/cups\nStateDir " << d << "/state\n"
+                                            << "AccessLog " << d << "/log/access_log\nErrorLog " << d
+                                            << "/log/error_log\nPageLog " << d << "/log/page_log\n"
+                                            << "FileDevice Yes\nSystemGroup root\nUser lp\nGroup lp\n";
+    std::ofstream(dir_ / "cupsd.conf") << "Listen " << Socket() << "\nLogLevel info\nBrowsing No\n"
+                                       << "WebInterface No\nDefaultAuthType None\n"
+                                       << "<Policy default>\n  <Limit All>\n    Order allow,deny\n"
+                                       << "    Allow all\n  </Limit>\n</Policy>\n"
+                                       << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::freopen((d + "/log/stdout").c_str(), "w", stdout);
+      std::freopen((d + "/log/stdout").c_str(), "a", stderr);
+      std::string c = d + "/cupsd.conf", s = d + "/cups-files.conf";
+      ::execl(cupsd, "cupsd", "-f", "-c", c.c_str(), "-s", s.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (pid_ < 0) {
+      problem_ = "fork failed";
+      return;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        problem_ = "cupsd ended at once: " + Run("cat '" + d + "/log/stdout' '" + d + "/log/error_log'").output;
+        return;
+      }
+      if (Run("lpstat -r").output.find("scheduler is running") != std::string::npos) {
+        ::setenv("CUPS_SERVER", Socket().c_str(), 1);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    problem_ = "cupsd did not answer within 15 seconds";
+  }
+
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+  std::string problem_;
+};
+
+}  // namespace lora::testing

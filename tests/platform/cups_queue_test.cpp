@@ -1,0 +1,92 @@
+// The print queue port against a real scheduler of its own (see
+// tests/cups_sandbox.h); skipped, with the reason, where cupsd cannot start.
+#include <gtest/gtest.h>
+
+#include "platform/printers/cups_printer.h"
+#include "tests/cups_sandbox.h"
+
+namespace lora::platform {
+namespace {
+
+namespace bits = printer_status;
+
+// One scheduler for the suite: the library keeps the server it first
+// talked to for the rest of the process.
+class CupsQueue : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sandbox = new testing::CupsSandbox; }
+  static void TearDownTestSuite() {
+    delete sandbox;
+    sandbox = nullptr;
+  }
+  void SetUp() override {
+    if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
+    if (!CupsPrinter::LibraryAvailable()) GTEST_SKIP() << "SKIPPED: libcups.so.2 cannot be loaded";
+  }
+
+  void SendAll(PrinterPort& port, std::string_view bytes) {
+    for (char c : bytes) ASSERT_TRUE(port.Send(static_cast<std::uint8_t>(c)));
+  }
+
+  static testing::CupsSandbox* sandbox;
+  testing::CupsSandbox& cups = *sandbox;
+};
+
+testing::CupsSandbox* CupsQueue::sandbox = nullptr;
+
+TEST_F(CupsQueue, ReadyOnlyWithADefaultQueueThatAcceptsJobsAndIsNotStopped) {
+  CupsPrinter port("TEST");
+  ASSERT_TRUE(cups.AddTextQueue("st").ok);
+  ASSERT_TRUE(cups.SetDefault("st").ok);
+  EXPECT_EQ(int(port.Status()), int(bits::Ready));
+  ASSERT_TRUE(cups.Run("cupsdisable st").ok);
+  EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "stopped";
+  ASSERT_TRUE(cups.Run("cupsenable st").ok);
+  ASSERT_TRUE(cups.Run("cupsreject st").ok);
+  EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "not accepting jobs";
+  ASSERT_TRUE(cups.Run("cupsaccept st").ok);
+  EXPECT_EQ(int(port.Status()), int(bits::Ready));
+  ASSERT_TRUE(cups.Run("lpadmin -x st").ok);
+  EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no default queue";
+}
+
+TEST_F(CupsQueue, OneTransferIsOneJobWhoseCodePage437BytesReachTheTextPrinter) {
+  ASSERT_TRUE(cups.AddTextQueue("txt").ok);
+  ASSERT_TRUE(cups.SetDefault("txt").ok);
+  CupsPrinter port("TEST");
+  std::string page;
+  for (int i = 0; i < 58; ++i) page += "  Zeile " + std::to_string(i) + " Erl\x94se \x81\x84\xE1\r\n";
+  ASSERT_EQ(int(port.Status()), int(bits::Ready));
+  SendAll(port, page);
+  SendAll(port, "\f");
+  SendAll(port, page);
+  SendAll(port, "\f");
+  EXPECT_TRUE(port.EndTransfer(true));
+  EXPECT_GT(port.LastJob(), 0);
+  ASSERT_TRUE(cups.WaitForJobs()) << cups.Log();
+  EXPECT_EQ(cups.ReadOut("txt.prn"), page + "\f" + page + "\f") << cups.Log();
+}
+
+TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {
+  ASSERT_TRUE(cups.AddTextQueue("cut").ok);
+  ASSERT_TRUE(cups.SetDefault("cut").ok);
+  CupsPrinter port("TEST");
+  ASSERT_EQ(int(port.Status()), int(bits::Ready));
+  SendAll(port, "  halb gesendet\r\n");
+  EXPECT_FALSE(port.EndTransfer(false));
+  const int withdrawn = port.LastJob();
+  ASSERT_TRUE(cups.WaitForJobs());
+  EXPECT_NE(cups.Run("lpstat -W completed -l -o").output.find("cut-" + std::to_string(withdrawn)), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(cups.Out("cut.prn")) && !cups.ReadOut("cut.prn").empty())
+      << cups.ReadOut("cut.prn");
+
+  ASSERT_EQ(int(port.Status()), int(bits::Ready));
+  SendAll(port, "  ganz\r\n\f");
+  EXPECT_TRUE(port.EndTransfer(true));
+  EXPECT_GT(port.LastJob(), withdrawn);
+  ASSERT_TRUE(cups.WaitForJobs());
+  EXPECT_EQ(cups.ReadOut("cut.prn"), "  ganz\r\n\f");
+}
+
+}  // namespace
+}  // namespace lora::platform

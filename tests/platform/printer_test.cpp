@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+#include <linux/lp.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/headless/scripted_console.h"
+#include "platform/machine.h"
+#include "platform/printers/cups_printer.h"
+#include "platform/printers/device_printer.h"
+#include "platform/printers/system_printer.h"
+#include "tests/temp_dir.h"
+
+namespace lora::platform {
+namespace {
+
+namespace bits = printer_status;
+
+TEST(DeviceStatus, TheRegisterBecomesTheBitsOfThePrinterService) {
+  struct Case {
+    int device;
+    std::uint8_t status;
+    const char* what;
+  };
+  const Case cases[] = {
+      {LP_PBUSY | LP_PSELECD | LP_PERRORP, bits::Ready, "ready"},
+      {LP_PBUSY | LP_PSELECD | LP_PERRORP | LP_PACK, bits::Ready | bits::Acknowledge, "acknowledge kept"},
+      {LP_PSELECD | LP_PERRORP, bits::Selected, "busy"},
+      {LP_PBUSY | LP_PSELECD, bits::Ready | bits::IoError, "error line low: I/O error"},
+      {LP_PBUSY | LP_POUTPA | LP_PSELECD | LP_PERRORP, bits::Ready | bits::OutOfPaper, "out of paper"},
+      {LP_PBUSY | LP_PERRORP, bits::NotBusy, "not selected"},
+      {0, bits::IoError, "switched off: every line low"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(int(StatusFromDevice(c.device)), int(c.status)) << c.what;
+}
+
+TEST(QueueStatus, ReadyOnlyWhileTheQueueAcceptsJobsAndIsNotStopped) {
+  struct Case {
+    const char* state;
+    const char* accepting;
+    const char* reasons;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {"3", "true", "none", bits::Ready},
+      {"4", "true", "none", bits::Ready},
+      {"3", nullptr, nullptr, bits::Ready},
+      {"5", "true", "none", bits::Absent},
+      {"3", "false", "none", bits::Absent},
+      {nullptr, "true", "none", bits::Absent},
+      {"3", "true", "media-empty-error", bits::Ready | bits::OutOfPaper},
+      {"4", "true", "toner-low-warning,media-needed", bits::Ready | bits::OutOfPaper},
+      {"3", "true", "paused", bits::Absent},
+      {"3", "true", "toner-low-report", bits::Ready},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(int(StatusFromQueue(c.state, c.accepting, c.reasons)), int(c.status))
+        << (c.state ? c.state : "-") << " " << (c.accepting ? c.accepting : "-") << " "
+        << (c.reasons ? c.reasons : "-");
+}
+
+TEST(QueueText, CodePage437BecomesUtf8AndControlCodesStay) {
+  EXPECT_EQ(QueueText("  Sonstige Erl\x94se\r\n"), "  Sonstige Erlöse\r\n");
+  EXPECT_EQ(QueueText("\x81\x84\xE1\xC4\xFF"), "üäß─\u00A0");
+  EXPECT_EQ(QueueText(std::string("\f\x01\x1B\x7F", 4)), std::string("\f\x01\x1B\x7F", 4));
+}
+
+TEST(QueueText, BlanksAndLineEndsAtTheEndWaitAndThoseAfterTheLastFormFeedAreLeftOut) {
+  struct Case {
+    std::string text;
+    bool final;
+    std::size_t end;
+  };
+  const Case cases[] = {
+      {"  a\r\n  b\r\n", false, 8},
+      {"  a\r\n  b\r\n", true, 10},
+      {"  a\r\n  \f\r\n", false, 3},
+      {"  a\r\n  \f\r\n", true, 8},
+      {"  a\r\n\f", true, 6},
+      {"  a\r\n\f  b\r\n", true, 11},
+      {"\r\n", false, 0},
+      {"", true, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QueueTextEnd(c.text, c.final), c.end) << ::testing::PrintToString(c.text) << c.final;
+}
+
+TEST(QueueOptions, AReportLineFitsAcrossAndFiftyEightLinesDownAnA4Page) {
+  std::map<std::string, double> o;
+  for (const auto& [name, value] : QueueJobOptions()) o[name] = name == "media" ? 0 : std::stod(value);
+  const double widthPt = 595.0, heightPt = 842.0;
+  EXPECT_EQ(QueueJobOptions().front(), (std::pair<std::string, std::string>{"media", "A4"}));
+  EXPECT_GE((widthPt - o["page-left"] - o["page-right"]) / 72.0 * o["cpi"], 79.0);
+  EXPECT_GE((heightPt - o["page-top"] - o["page-bottom"]) / 72.0 * o["lpi"], 58.0);
+}
+
+class SystemPrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No scheduler: the queue cannot answer.
+    setenv("CUPS_SERVER", (devices.Path() / "no-cupsd.sock").c_str(), 1);
+  }
+  void LinkDevice(const std::string& name) {
+    std::filesystem::create_directories((devices.Path() / name).parent_path());
+    std::filesystem::create_symlink("/dev/null", devices.Path() / name);
+  }
+  testing::TempDir devices;
+};
+
+TEST_F(SystemPrinterTest, APortIsItsParallelDeviceThenItsUsbDevice) {
+  LinkDevice("usb/lp0");
+  LinkDevice("lp1");
+  LinkDevice("usb/lp1");
+  devices.Write("lp2", "not a device");
+  EXPECT_EQ(SystemPrinter(1, "T", devices.Path()).DevicePath(), devices.Path() / "usb/lp0");
+  EXPECT_EQ(SystemPrinter(2, "T", devices.Path()).DevicePath(), devices.Path() / "lp1");
+  EXPECT_EQ(SystemPrinter(3, "T", devices.Path()).DevicePath(), std::filesystem::path());
+}
+
+TEST_F(SystemPrinterTest, ADeviceThatIsNoPrinterAndAMissingQueueAreNotSelected) {
+  LinkDevice("lp0");
+  SystemPrinter device(1, "T", devices.Path());
+  EXPECT_EQ(int(device.Status()), int(bits::Absent)) << "/dev/null has no printer status";
+
+  SystemPrinter queue(1, "T", devices.Path());
+  EXPECT_EQ(int(queue.Status()), int(bits::Absent));
+  SystemPrinter nothing(2, "T", devices.Path());
+  EXPECT_EQ(int(nothing.Status()), int(bits::Absent));
+  EXPECT_FALSE(nothing.Send('x'));
+}
+
+TEST(MachinePrinters, PortsWithoutAPrinterAndAConnectedOne) {
+  ScriptedConsole console;
+  TestClock clock;
+  FileSystem files{"."};
+  Machine machine{console, clock, files};
+  struct Fixed final : PrinterPort {
+    std::uint8_t Status() override { return bits::Ready; }
+    bool Send(std::uint8_t) override { return true; }
+  } fixed;
+  for (int n : {0, 1, 2, 3, 4}) EXPECT_EQ(int(machine.Printer(n).Status()), int(bits::Absent)) << n;
+  machine.ConnectPrinter(2, fixed);
+  EXPECT_EQ(&machine.Printer(2), &fixed);
+  EXPECT_EQ(int(machine.Printer(1).Status()), int(bits::Absent));
+}
+
+TEST(MachinePollKey, ShowsTheScreenAndNeverTicks) {
+  TestClock clock;
+  ScriptedConsole console{&clock};
+  FileSystem files{"."};
+  Machine machine{console, clock, files};
+  int ticks = 0;
+  machine.SetTicker([&] { ++ticks; });
+  machine.StartTicker();
+  console.Tick(1).Key("k");
+  machine.Screen().Print("P");
+  EXPECT_EQ(machine.PollKey(std::chrono::milliseconds(10)), "");
+  EXPECT_EQ(machine.PollKey(std::chrono::milliseconds(10)), "k");
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(console.Shown().RowText(1)[0], 'P');
+}
+
+}  // namespace
+}  // namespace lora::platform
