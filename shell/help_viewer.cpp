@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "sheet/sheet.h"
 #include "shell/editors.h"
+#include "support/file_check.h"
 
 namespace lora::shell {
 using namespace sheet;
@@ -13,20 +14,18 @@ const char* const HelpFileName = "LORANDIX.HLP";
 constexpr int PageLines = 20;
 constexpr std::size_t LineWidth = 74;
 
-// A help file in the current directory is shown only when it is an ordinary
-// file that may be written (the rule of the help file); the installed copy,
-// read-only by nature, when it is a regular file.
+// A help file in the current directory is shown only when the file check
+// finds an ordinary file that may be written; the installed copy, read-only
+// by nature, also when it is read-only.
 std::unique_ptr<platform::InFile> OpenHelpFile(Program& p, std::optional<platform::FileSystem>& installed) {
+  namespace check = support::filecheck;
   platform::FileSystem& here = p.machine.Files();
-  if (here.Exists(HelpFileName)) {
-    auto a = here.Attributes(HelpFileName);
-    if (!a || a->readOnly || a->hidden || a->system || a->directory) return nullptr;
-    return here.Open(HelpFileName);
-  }
-  if (p.InstalledDataDir.empty()) return nullptr;
+  const int found = support::BASFILECHECK(here, HelpFileName);
+  if (found == check::Ordinary) return here.Open(HelpFileName);
+  if (found != check::NotFound || p.InstalledDataDir.empty()) return nullptr;
   installed.emplace(p.InstalledDataDir);
-  auto a = installed->Attributes(HelpFileName);
-  if (!a || a->system || a->directory) return nullptr;
+  const int copy = support::BASFILECHECK(*installed, HelpFileName);
+  if (copy != check::Ordinary && copy != check::ReadOnly) return nullptr;
   return installed->Open(HelpFileName);
 }
 
