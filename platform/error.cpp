@@ -46,6 +46,7 @@ std::string ErrorDescription(int number) {
     case error::Overflow: return "\x9A" "berlauf";
     case error::OutOfMemory: return "Zu wenig Speicher";
     case error::DivisionByZero: return "Division durch Null";
+    case error::OutOfStringSpace: return "Zu wenig Platz f\x81" "r Zeichenketten";
     case error::DeviceTimeout: return "Zeit\x81" "berschreitung beim Ger\x84" "t";
     case error::DeviceFault: return "Ger\x84" "tefehler";
     case error::OutOfPaper: return "Kein Papier";

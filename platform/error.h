@@ -12,6 +12,7 @@ inline constexpr int IllegalFunctionCall = 5;
 inline constexpr int Overflow = 6;
 inline constexpr int OutOfMemory = 7;
 inline constexpr int DivisionByZero = 11;
+inline constexpr int OutOfStringSpace = 14;
 inline constexpr int DeviceTimeout = 24;
 inline constexpr int DeviceFault = 25;
 inline constexpr int OutOfPaper = 27;

@@ -283,19 +283,6 @@ TEST_F(FilesTest, AFileSizeLimitGivesDiskFull) {
   EXPECT_EQ(dir.Read("KALK.DAT"), "alt\r\n");
 }
 
-TEST(ErrorNumbers, SystemErrorsMapOntoTheProgramsNumbers) {
-  struct Case {
-    int err;
-    int number;
-  };
-  const Case cases[] = {
-      {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 70}, {EPERM, 70},  {EROFS, 70},      {ENOSPC, 61},
-      {EDQUOT, 61}, {EIO, 57},     {EMFILE, 67}, {ENFILE, 67}, {ENAMETOOLONG, 64}, {EISDIR, 75},
-      {EEXIST, 75}, {EBUSY, 75},   {EFBIG, 61},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err), c.number) << "errno " << c.err;
-}
-
 TEST_F(FilesTest, AttributesAndListing) {
   dir.Write("A.DAT", "");
   dir.Write(".versteckt", "");

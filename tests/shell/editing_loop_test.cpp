@@ -167,6 +167,11 @@ TEST(EditingLoop, F9ShowsTheResultsPerCopySoldAndF4TheTotalsAgain) {
     EXPECT_EQ(f.Result(14), "        1,050.000");  // print run stays
     EXPECT_EQ(f.Result(16), "           42.224");  // thresholds stay
   });
+  // Pressed again, F9 divides the totals again, not the figures per copy.
+  f.Key(keys::F(9)).Then([&] {
+    EXPECT_EQ(f.Result(0), "           11.215");
+    EXPECT_EQ(f.Result(7), "           -1.267");
+  });
   f.Key(keys::F(4)).Then([&] { EXPECT_EQ(f.Result(0), "       11,214.953"); }).Quit();
   f.Run();
 }

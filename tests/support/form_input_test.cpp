@@ -20,10 +20,14 @@ class FormInputTest : public ::testing::Test {
   platform::Machine machine{console, clock, files};
   platform::TextScreen& screen = machine.Screen();
 
-  // Editing position seen while the program waits for the next key.
+  // Editing position and field seen while the program waits for the next key.
   int positionSeen = 0;
-  void NotePosition() {
-    console.Then([this] { positionSeen = screen.CursorCol() - Col + 1; });
+  std::string fieldSeen;
+  void NotePosition(int width) {
+    console.Then([this, width] {
+      positionSeen = screen.CursorCol() - Col + 1;
+      fieldSeen = screen.RowText(Row).substr(Col - 1, width);
+    });
   }
 };
 
@@ -59,6 +63,10 @@ TEST_F(FormInputTest, EditingKeys) {
       {"End goes behind the last non-blank", "AB   ", {keys::End}, "AB   ", 3},
       {"End on a full field goes to the last position", "ABCDE", {keys::End}, "ABCDE", 5},
       {"Left stops at 1, Right at n", "abc", {keys::Left, keys::Right, keys::Right, keys::Right, keys::Right}, "abc", 3},
+      {"Left on the first position stays in the field", "abc", {keys::Left, "x"}, "xbc", 2},
+      {"Left steps back", "abc", {keys::End, keys::Left, "x"}, "axc", 3},
+      {"insert then backspace", "abcd", {keys::Ins, "X", "Y", Bs, keys::Right, Bs}, "Xb  ", 2},
+      {"backspace then insert", "abcd", {keys::End, Bs, Bs, keys::Ins, "Z"}, "aZd ", 3},
       {"Home goes to position 1", "abc", {keys::Right, keys::Right, keys::Home}, "abc", 1},
       {"section sign and code page 437 letters are typed", "   ", {"\x15", "\x81", "\xFE"}, "\x15\x81\xFE", 3},
       {"codes 127 and 255 and control codes are ignored", "abc", {"\x7F", "\xFF", "\x01", "\x1A"}, "abc", 1},
@@ -66,13 +74,18 @@ TEST_F(FormInputTest, EditingKeys) {
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
+    screen.Clear();
     for (const std::string& k : c.keys) console.Key(k);
-    NotePosition();
+    NotePosition(static_cast<int>(c.initial.size()) + 1);
     console.Key(keys::Enter);
     std::string text = c.initial;
     EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, 79, 31), keys::Enter);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(positionSeen, c.position);
+    // While it is edited the field shows the working text, and nothing is
+    // written before or after it.
+    EXPECT_EQ(fieldSeen, c.text + " ");
+    EXPECT_EQ(screen.At(Row, Col - 1).ch, ' ');
   }
 }
 
@@ -128,6 +141,44 @@ TEST_F(FormInputTest, TheFieldIsShownInTheEditColourThenInTheNormalColour) {
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_EQ(screen.CursorStart(), 12);
   EXPECT_EQ(screen.Attr(), 31);
+}
+
+TEST_F(FormInputTest, OnlyWithBothAttributesIsTheCursorPlacedAndPutBack) {
+  struct Case {
+    int editAttr, normalAttr;
+    bool placed;
+  };
+  for (Case c : {Case{79, 31, true}, Case{79, 0, false}, Case{0, 31, false}, Case{-1, 31, false}, Case{0, 0, false}}) {
+    SCOPED_TRACE(::testing::Message() << "attributes " << c.editAttr << ", " << c.normalAttr);
+    screen.SetColor(14, 0);
+    screen.Locate(2, 3);
+    screen.SetCursorShape(0, 7);
+    // Where the cursor stands while a key is awaited after "z" at position 1.
+    int waitRow = 0, waitCol = 0;
+    console.Type("z").Then([&] {
+      waitRow = screen.CursorRow();
+      waitCol = screen.CursorCol();
+    });
+    console.Key(keys::Enter);
+    std::string text = "ab  ";
+    BASFORMINPUT(machine, text, Row, Col, c.editAttr, c.normalAttr);
+    EXPECT_EQ(text, "zb  ");
+    if (c.placed) {
+      EXPECT_EQ(waitRow, Row);
+      EXPECT_EQ(waitCol, Col + 1);
+      EXPECT_EQ(screen.CursorRow(), 2);
+      EXPECT_EQ(screen.CursorCol(), 3);
+      EXPECT_EQ(screen.CursorStart(), 12);
+    } else {
+      // The cursor stays where the last write left it: behind the typed
+      // character, then behind the field's text.
+      EXPECT_EQ(waitRow, Row);
+      EXPECT_EQ(waitCol, Col + 1);
+      EXPECT_EQ(screen.CursorRow(), Row);
+      EXPECT_EQ(screen.CursorCol(), Col + 2);
+      EXPECT_EQ(screen.CursorStart(), 0) << "the shape is left alone";
+    }
+  }
 }
 
 TEST_F(FormInputTest, AttributesOfZeroLeaveTheColoursAndTheCursorAlone) {
