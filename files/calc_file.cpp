@@ -1,6 +1,7 @@
 #include "files/calc_file.h"
 
 #include "core/number_text.h"
+#include "platform/error.h"
 
 namespace lora::files {
 
@@ -27,6 +28,49 @@ void WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, 
   files.Replace(path, [&](platform::OutFile& out) {
     for (const std::string& line : lines) out.WriteLine(line);
   });
+}
+
+bool ReadCalcFile(core::CalcRecord& record, platform::InFile& in) {
+  // An empty file has no title line at all: not a calculation file.
+  if (in.AtEnd()) return false;
+  record.titleLine = in.ReadLine();
+
+  const auto readValue = [&](double& value) {
+    if (!in.AtEnd()) value = core::ReadNumber(in.ReadLine());
+  };
+  for (double& value : record.inputs) readValue(value);
+  if (core::HasConstants(record.edition)) {
+    for (int k = 1; k <= core::ConstantCount; ++k) readValue(record.constants[k]);
+    if (!in.AtEnd()) in.ReadLine();  // reserved line
+  }
+  for (int j = 1; j <= core::DetailCount; ++j) {
+    record.detailLabels[j] = record.defaultDetailLabels[j];
+    if (!in.AtEnd()) {
+      std::string label = in.ReadLine();
+      if (label.size() == record.defaultDetailLabels[j].size()) record.detailLabels[j] = std::move(label);
+    }
+    record.details[j] = 0;
+    readValue(record.details[j]);
+  }
+  in.Close();
+  if (core::HasConstants(record.edition)) core::CarryDetailSums(record);
+  return static_cast<int>(record.titleLine.size()) == core::TitleLength;
+}
+
+bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
+  return ReadCalcFile(record, *files.Open(path));
+}
+
+TitleProbe ReadTitleLine(platform::FileSystem& files, std::string_view path) {
+  try {
+    auto in = files.Open(path);
+    if (in->AtEnd()) return {TitleProbe::Empty, {}};
+    std::string line = in->ReadLine();
+    in->Close();
+    return {TitleProbe::Line, std::move(line)};
+  } catch (const platform::PlatformError&) {
+    return {TitleProbe::Unreadable, {}};
+  }
 }
 
 }  // namespace lora::files

@@ -11,6 +11,7 @@
 // A number line is the number in the free number format and one blank.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,27 @@ std::vector<std::string> CalcFileLines(const core::CalcRecord& record);
 // case) only once the new one is complete. Failures throw
 // platform::PlatformError.
 void WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
+
+// Reads a calculation file into `record`, line by line: the title line as
+// it stands; input values, then (general edition) the constants and the
+// reserved line, each only while lines are left (a value without its line
+// keeps what it held); then every detail item's label (its default unless
+// the line has the default's length) and value (0 unless its line is left).
+// Lines past the layout are never read. The general edition then carries
+// the detail sums into the sheet. Returns whether the title line has the
+// 65 characters of a calculation file; an empty file has none and is not
+// one. Values are read by the number-reading rule and may lie outside the
+// sheet's ranges; the sheet's range rules bring them in when shown.
+// Failures of the file layer throw platform::PlatformError.
+bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
+bool ReadCalcFile(core::CalcRecord& record, platform::InFile& in);
+
+// The first line of a file as the title catalogue shows it.
+struct TitleProbe {
+  enum Kind { Unreadable, Empty, Line } kind;
+  std::string line;  // the first line, for Line
+};
+// Never throws: a file that cannot be opened or read is Unreadable.
+TitleProbe ReadTitleLine(platform::FileSystem& files, std::string_view path);
 
 }  // namespace lora::files

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "files/calc_file.h"
+#include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/sheet.h"
 #include "support/form_input.h"
@@ -11,11 +12,11 @@ namespace {
 
 constexpr int NameCol = 42;
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
+std::string Upper(std::string_view text) { return platform::Cp437Upper(text); }
+
+// The accented letters of code page 437 and the sharp s: Ç ü é â ä à å ç
+// ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü, á í ó ú ñ Ñ, ß.
+bool IsAccentedLetter(unsigned char c) { return (c >= 0x80 && c <= 0x9A) || (c >= 0xA0 && c <= 0xA5) || c == 0xE1; }
 
 std::string_view TrimRight(std::string_view text) {
   auto end = text.find_last_not_of(' ');
@@ -35,12 +36,13 @@ void ShowMessage(sheet::Program& p, std::string_view message) {
 
 bool IsLegalFileName(std::string_view name) {
   std::string_view trimmed = TrimRight(name);
-  if (trimmed.empty() || Upper(std::string(1, trimmed[0]))[0] < 'A') return false;
+  if (trimmed.empty() || static_cast<unsigned char>(platform::Cp437Upper(trimmed[0])) < 'A') return false;
   constexpr std::string_view extra = "_-$~!#%&@^'(){}`";
   for (char c : trimmed) {
     bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     bool digit = c >= '0' && c <= '9';
-    if (!letter && !digit && extra.find(c) == std::string_view::npos) return false;
+    if (!letter && !digit && !IsAccentedLetter(static_cast<unsigned char>(c)) && extra.find(c) == std::string_view::npos)
+      return false;
   }
   return true;
 }
@@ -64,7 +66,7 @@ SaveOutcome SaveDialog(sheet::Program& p) {
     outcome = SaveOutcome::Refused;
   } else {
     try {
-      WriteCalcFile(p.record, p.machine.Files(), Upper(std::string(TrimRight(name))) + ".DAT");
+      WriteCalcFile(p.record, p.machine.Files(), Upper(TrimRight(name)) + ".DAT");
       p.files.HasCurrentFile = true;
       p.files.CurrentFileName = Upper(name);
       sheet::MarkSaved(p);

@@ -16,9 +16,11 @@ enum class SaveOutcome {
 };
 
 // Whether a name typed into the name field (8 characters, trailing blanks)
-// may be saved under: letters, digits and _ - $ ~ ! # % & @ ^ ' ( ) { } `
-// only, no blank or point inside, and a first character that, in upper
-// case, is not below "A".
+// may be saved under: letters (the accented letters of code page 437 and ß
+// among them), digits and _ - $ ~ ! # % & @ ^ ' ( ) { } ` only, no blank or
+// point inside, and a first character that, in upper case, is not below
+// "A". The file is written under the name in upper case (ä ö ü é å æ ñ ç
+// have their capitals in the code page), in UTF-8 on disk.
 bool IsLegalFileName(std::string_view name);
 
 SaveOutcome SaveDialog(sheet::Program& p);

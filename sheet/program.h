@@ -53,8 +53,14 @@ struct Program {
   // Empty: no installed copy.
   std::filesystem::path InstalledDataDir;
 
+  // The title catalogue of the load dialog: entries 1 to CatalogueCount
+  // (index 0 unused) as shown, "ABC     .DAT", and the real names on disk
+  // they were made from, at the same indices.
   std::vector<std::string> CatalogueNames;
+  std::vector<std::string> CatalogueFiles;
   std::string CatalogueMask;
+  int CatalogueCount = 0;
+  int CatalogueIndex = 0;
 };
 
 // Whether the calculation differs from what was last saved or loaded (or

@@ -1,6 +1,7 @@
 #include "shell/editing_loop.h"
 
 #include "core/number_text.h"
+#include "files/load_dialog.h"
 #include "files/save_dialog.h"
 #include "sheet/sheet.h"
 #include "shell/editors.h"
@@ -38,6 +39,8 @@ void Save(Program& p, LoopState&) {
   files::SaveDialog(p);
 }
 
+void Load(Program& p, LoopState&) { files::LoadDialog(p); }
+
 void PerCopy(Program& p, LoopState&) { PerCopyView(p); }
 
 void End(Program& p, LoopState& loop) { loop.end = EndProgram(p); }
@@ -68,6 +71,7 @@ std::vector<SheetCommand> SheetCommands(const Program& p) {
       {k.F[2], Title, false},
       {k.F[4], Recalculate, false},
       {k.F[5], Save, false},
+      {k.F[6], Load, true},
       {k.F[9], PerCopy, false},
       {k.F[10], End, false},
       {k.PgUp, ChartStepUp, false},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "files/calc_file.h"
@@ -71,7 +73,7 @@ TEST(SaveDialog, AnyKeyButEscSavesAndEscCancels) {
 
 TEST(SaveDialog, IllegalNamesAreRefusedAndNothingIsWritten) {
   // Typed over the offered name after blanking it.
-  const char* const names[] = {"1993", " abc", "", "a.b", "a b", "A/../x", "..", "\x84" "rger", "a*", "ab?", "-abc", "$x"};
+  const char* const names[] = {"1993", " abc", "", "a.b", "a b", "A/../x", "..", "\x9B" "cent", "a\xE0", "\xC4\xC4", "a*", "ab?", "-abc", "$x"};
   for (const char* name : names) {
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(keys::AltT).Type(name).Key(keys::Enter);
@@ -94,7 +96,13 @@ TEST(SaveDialog, LegalNames) {
     const char* file;
   };
   const Case cases[] = {{"_abc", "_ABC.DAT"}, {"Kalk-93", "KALK-93.DAT"}, {"a{1}`~!#", "A{1}`~!#.DAT"},
-                        {"x$%&@^'(", "X$%&@^'(.DAT"}, {"Z", "Z.DAT"}};
+                        {"x$%&@^'(", "X$%&@^'(.DAT"}, {"Z", "Z.DAT"},
+                        // Code page 437 letters, upper-cased where the code page has the capital,
+                        // written in UTF-8.
+                        {"M\x81ller", "M\xC3\x9CLLER.DAT"}, {"\x84rger", "\xC3\x84RGER.DAT"},
+                        {"Stra\xE1" "e", "STRA\xC3\x9F" "E.DAT"}, {"Ca\xA4" "on", "CA\xC3\x91ON.DAT"},
+                        {"\x82t\x82", "\xC3\x89T\xC3\x89.DAT"}, {"gar\x87on", "GAR\xC3\x87ON.DAT"},
+                        {"\x86r\x91", "\xC3\x85R\xC3\x86.DAT"}, {"\x85l\x83\xA0", "\xC3\xA0L\xC3\xA2\xC3\xA1.DAT"}};
   for (const Case& c : cases) {
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(keys::AltT).Type(c.typed).Key(keys::Enter).Quit();
@@ -135,6 +143,49 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
   }
 }
 
+TEST(SaveDialog, AnUmlautNameReplacesItsFileWhateverTheCaseOnDiskAndListsAgain) {
+  ProgramFixture f(GeneralEdition());
+  f.dir.Write("m\xC3\xBCller.dat", "alt\r\n");  // müller.dat
+  f.Key(keys::F(5)).Key(keys::AltT).Type("M\x81LLER").Key(keys::Enter);
+  f.Then([&] { EXPECT_EQ(f.P().files.CurrentFileName, "M\x9ALLER  "); }).Quit();
+  f.Run();
+  EXPECT_EQ(f.dir.Listing(), "m\xC3\xBCller.dat");
+  EXPECT_EQ(f.dir.Read("m\xC3\xBCller.dat"), FileBytes(f.P().record));
+  EXPECT_EQ(f.files.Search("????????.DAT", 10), (std::vector<std::string>{"m\x81ller.dat"}));
+}
+
+TEST(SaveDialog, SavingOverAFileKeepsItsPermissions) {
+  for (mode_t mode : {0600, 0640, 0666}) {
+    ProgramFixture f(GeneralEdition());
+    f.dir.Write("LORANDIX.DAT", "alt\r\n");
+    ASSERT_EQ(::chmod((f.dir / "LORANDIX.DAT").c_str(), mode), 0);
+    f.Enter("20").Key(keys::F(5)).Key(keys::Enter).Quit();
+    f.Run();
+    struct stat st{};
+    ASSERT_EQ(::stat((f.dir / "LORANDIX.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), FileBytes(f.P().record));
+  }
+}
+
+TEST(SaveDialog, WithBothCasesOnDiskTheExactNameIsReplaced) {
+  // Created in both orders, so that the directory's own order cannot decide.
+  for (bool upperFirst : {true, false}) {
+    ProgramFixture f(GeneralEdition());
+    for (int i = 0; i < 2; ++i) {
+      if ((i == 0) == upperFirst) {
+        f.dir.Write("ABC.DAT", "gross\r\n");
+      } else {
+        f.dir.Write("abc.dat", "klein\r\n");
+      }
+    }
+    f.Key(keys::F(5)).Key(keys::AltT).Type("abc").Key(keys::Enter).Quit();
+    f.Run();
+    EXPECT_EQ(f.dir.Read("ABC.DAT"), FileBytes(f.P().record));
+    EXPECT_EQ(f.dir.Read("abc.dat"), "klein\r\n");
+  }
+}
+
 TEST(SaveDialog, F5CarriesTheDetailSumsBeforeSaving) {
   ProgramFixture f(GeneralEdition());
   f.Then([&] { f.P().record.details[6] = 2.5; }).Key(keys::F(5)).Key(keys::Enter).Quit();
@@ -151,6 +202,10 @@ TEST(LegalFileName, Rules) {
   EXPECT_FALSE(IsLegalFileName("AB CD   "));
   EXPECT_FALSE(IsLegalFileName("9ABC    "));
   EXPECT_FALSE(IsLegalFileName("A\tB"));
+  EXPECT_TRUE(IsLegalFileName("\x9A" "ber    "));  // Über
+  EXPECT_TRUE(IsLegalFileName("\xE1" "       "));  // ß alone
+  EXPECT_FALSE(IsLegalFileName("\x9F" "       "));  // ƒ is no letter of a name
+  EXPECT_FALSE(IsLegalFileName("M\xFF" "LLER  "));
 }
 
 }  // namespace
