@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
+#include "print/report.h"
 #include "sheet/sheet.h"
 #include "shell/editors.h"
 #include "shell/main_program.h"
@@ -41,6 +42,8 @@ void Save(Program& p, LoopState&) {
 
 void Load(Program& p, LoopState&) { files::LoadDialog(p); }
 
+void Print(Program& p, LoopState&) { print::WriteReport(p); }
+
 void PerCopy(Program& p, LoopState&) { PerCopyView(p); }
 
 void End(Program& p, LoopState& loop) { loop.end = EndProgram(p); }
@@ -72,6 +75,7 @@ std::vector<SheetCommand> SheetCommands(const Program& p) {
       {k.F[4], Recalculate, false},
       {k.F[5], Save, false},
       {k.F[6], Load, true},
+      {k.F[8], Print, false},
       {k.F[9], PerCopy, false},
       {k.F[10], End, false},
       {k.PgUp, ChartStepUp, false},

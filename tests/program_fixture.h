@@ -9,6 +9,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless/scripted_console.h"
+#include "platform/headless/scripted_printer.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "shell/main_program.h"
@@ -21,13 +22,16 @@ namespace keys = platform::keys;
 class ProgramFixture {
  public:
   explicit ProgramFixture(const sheet::EditionSettings& edition, std::set<int> modes = {1, 2, 7, 8, 9, 10, 11, 12, 13})
-      : console(&clock, std::move(modes)), program(edition, machine) {}
+      : console(&clock, std::move(modes)), program(edition, machine) {
+    machine.ConnectPrinter(1, printer);
+  }
 
   TempDir dir;
   platform::TestClock clock;
   platform::ScriptedConsole console;
   platform::FileSystem files{dir.Path()};
   platform::Machine machine{console, clock, files};
+  platform::ScriptedPrinter printer;  // LPT1, ready
   shell::MainProgram program;
 
   sheet::Program& P() { return program.State(); }

@@ -1,0 +1,181 @@
+#include "print/report.h"
+
+#include <cstdio>
+
+#include "core/number_text.h"
+#include "platform/error.h"
+#include "print/spool_transfer.h"
+#include "sheet/sheet.h"
+
+namespace lora::print {
+namespace {
+
+using core::FormatInputPicture;
+using core::FormatResultPicture;
+using sheet::Program;
+
+const std::string Indent = "   ";
+const std::string ItemisedHeading = "   Aufgeteilte KOSTEN und ERL\x99SE         ST\x9A" "CKRECHNUNG";
+
+// The what-if blocks: result k goes into the retail price (input 0) or the
+// print run sold (input 1).
+struct WhatIf {
+  int result;
+  int target;
+};
+constexpr WhatIf WhatIfs[] = {{16, 0}, {17, 1}, {18, 0}, {19, 0}, {22, 1}, {23, 1}, {24, 0}, {25, 1}};
+
+class Report {
+ public:
+  Report(Program& p, platform::OutFile& out) : p_(p), out_(out) {}
+
+  void Heading() {
+    const platform::LocalTime now = p_.machine.GetClock().Now();
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    std::string title = p_.record.titleLine;
+    title.resize(core::TitleLength, ' ');
+    out_.WriteLine(Indent + title + " " + time);
+  }
+
+  void DashLine() { out_.WriteLine(Indent + std::string(74, '-')); }
+
+  void SheetLine(int i) {
+    double& input = p_.record.inputs[i];
+    double& result = p_.results.values[i];
+    input = core::InputRange(input);
+    result = core::ResultRange(result);
+    out_.WriteLine(Indent + p_.record.inputLabels[i] + FormatInputPicture(input) + Indent + p_.results.labels[i] +
+                   FormatResultPicture(result));
+  }
+
+  void Block() {
+    DashLine();
+    for (int i = 0; i < p_.ed.ResultCount(); ++i) SheetLine(i);
+    DashLine();
+  }
+
+  void ConstantLine(int k) {
+    double& value = p_.record.constants[k];
+    value = core::InputRange(value);
+    out_.WriteLine(Indent + p_.record.constantLabels[k] + FormatInputPicture(value));
+  }
+
+  void DetailLine(int j) {
+    double& value = p_.record.details[j];
+    value = core::InputRange(value);
+    if (value > 0) out_.WriteLine(Indent + p_.record.detailLabels[j] + FormatInputPicture(value));
+  }
+
+  // Detail item i + 1 on the left for i below 20, blanks of its width below
+  // them; result i on the right.
+  void ItemisedLine(int i) {
+    std::string left;
+    if (i < core::DetailCount) {
+      double& value = p_.record.details[i + 1];
+      value = core::InputRange(value);
+      left = Indent + p_.record.detailLabels[i + 1] + FormatInputPicture(value);
+    } else {
+      left = Indent + std::string(p_.record.detailLabels[1].size(), ' ') + std::string(core::FieldTextLength, ' ');
+    }
+    double& result = p_.results.values[i];
+    result = core::ResultRange(result);
+    out_.WriteLine(left + Indent + p_.results.labels[i] + FormatResultPicture(result));
+  }
+
+  void Line(const std::string& text) { out_.WriteLine(text); }
+  void Bytes(const std::string& bytes) { out_.Write(bytes); }
+
+ private:
+  Program& p_;
+  platform::OutFile& out_;
+};
+
+void WriteGeneral(Program& p, platform::OutFile& out) {
+  Report r(p, out);
+  r.Heading();
+  r.DashLine();
+  for (int i = 0; i < p.ed.FieldCount(); ++i) r.SheetLine(i);
+  r.DashLine();
+  for (int k = 1; k <= core::ConstantCount; ++k) r.ConstantLine(k);
+  r.DashLine();
+  for (int j = 1; j <= core::DetailCount; ++j) r.DetailLine(j);
+  r.Bytes("\f");
+}
+
+// Sets the target field to a threshold for one block and always puts the
+// user's value back, also when writing fails.
+class TargetValue {
+ public:
+  TargetValue(Program& p, const WhatIf& w) : p_(p), field_(p.record.inputs[w.target]), saved_(field_) {
+    field_ = p.results.values[w.result];
+  }
+  ~TargetValue() {
+    field_ = saved_;
+    sheet::Calculate(p_);
+  }
+  TargetValue(const TargetValue&) = delete;
+  TargetValue& operator=(const TargetValue&) = delete;
+
+ private:
+  Program& p_;
+  double& field_;
+  double saved_;
+};
+
+void WriteVga(Program& p, platform::OutFile& out) {
+  Report r(p, out);
+  r.Heading();
+  r.Block();
+  r.Line(ItemisedHeading);
+  sheet::PerCopyView(p);
+  r.DashLine();
+  for (int i = 0; i < p.ed.ResultCount(); ++i) r.ItemisedLine(i);
+  r.DashLine();
+  sheet::Calculate(p);
+  for (const WhatIf& w : WhatIfs) {
+    TargetValue target(p, w);
+    r.Line(WhatIfHeading(p.results.labels[w.result]));
+    sheet::Calculate(p);
+    sheet::ShowInputs(p);
+    sheet::ShowResults(p);
+    r.Block();
+  }
+}
+
+}  // namespace
+
+std::string WhatIfHeading(const std::string& resultLabel) {
+  std::string text = Indent + (resultLabel.size() > 2 ? resultLabel.substr(2) : std::string());
+  for (std::size_t i = text.size(); i > 0 && text[i - 1] == '.'; --i) text[i - 1] = ' ';
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+void WriteReport(Program& p) {
+  const bool vga = p.ed.edition == core::Edition::Vga;
+  if (vga) p.screen.SetCursorVisible(false);
+  sheet::Calculate(p);
+  sheet::ShowResults(p);
+  try {
+    // Written beside the old report and put in its place once complete.
+    p.machine.Files().Replace(SpoolFileName, [&](platform::OutFile& out) {
+      if (vga)
+        WriteVga(p, out);
+      else
+        WriteGeneral(p, out);
+    });
+  } catch (const platform::PlatformError& e) {
+    // Nothing is sent; the sheet shows the calculation as it stands.
+    if (vga) {
+      sheet::Calculate(p);
+      sheet::ShowSheet(p);
+    }
+    ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+    return;
+  }
+  SendSpoolToPrinter(p);
+}
+
+}  // namespace lora::print

@@ -1,0 +1,33 @@
+// F8: the report written into the spool file LORANDIX.DRK and sent to the
+// printer.
+//
+// General edition, one page: heading, the sheet, the constants and the
+// detail items above 0, then a form feed without a line end. VGA edition,
+// 290 lines: heading and the sheet, the itemised page with the per-copy
+// figures, and eight what-if blocks in which the retail price or the print
+// run sold is set to one of the thresholds (and put back afterwards).
+//
+// Every value is brought into range before it is written, and the stored
+// value changes with it, as on the sheet. The report is complete on disk
+// before anything is sent; a spool file that cannot be written leaves the
+// last complete report in place, shows the error number in the key lines
+// until a key is pressed, and the sheet carries on with its calculation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sheet/program.h"
+
+namespace lora::print {
+
+inline constexpr const char* SpoolFileName = "LORANDIX.DRK";
+
+void WriteReport(sheet::Program& p);
+
+// The heading of a what-if block for a result label: three blanks, the label
+// from its third character on with its trailing points turned into blanks,
+// letters a to z in upper case.
+std::string WhatIfHeading(const std::string& resultLabel);
+
+}  // namespace lora::print

@@ -1,0 +1,85 @@
+#include "print/spool_transfer.h"
+
+#include <string>
+#include <vector>
+
+#include "core/number_text.h"
+#include "platform/error.h"
+#include "print/report.h"
+#include "sheet/sheet.h"
+#include "support/printer_services.h"
+
+namespace lora::print {
+namespace {
+
+using support::PrinterOk;
+
+const std::string PrinterMessage = "Drucker das n\x84" "chste Mal einschalten! ";
+const std::string Margin = "  ";
+const std::string FormFeed = "\f";
+
+// The spool file's lines, read before anything is sent, so that a file that
+// cannot be read sends nothing.
+std::vector<std::string> ReadSpool(sheet::Program& p) {
+  std::vector<std::string> lines;
+  auto in = p.machine.Files().Open(SpoolFileName);
+  while (!in->AtEnd()) lines.push_back(in->ReadLine());
+  in->Close();
+  return lines;
+}
+
+// Sends every line; false as soon as a send does not give -1.
+bool SendLines(sheet::Program& p, const std::vector<std::string>& lines) {
+  const bool pages = p.ed.edition == core::Edition::Vga;
+  int lineCounter = 0;
+  for (const std::string& line : lines) {
+    if (support::BASPRNWRITE(p.machine, PrinterNumber, Margin + line + p.keys.LineEnd) != PrinterOk) return false;
+    if (pages && ++lineCounter == PageLines) {
+      lineCounter = 0;
+      if (support::BASPRNWRITE(p.machine, PrinterNumber, FormFeed) != PrinterOk) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void ShowKeyLineMessage(sheet::Program& p, const std::string& message) {
+  sheet::ClearKeyLines(p);
+  p.screen.Locate(p.ed.keyRow1, sheet::LabelCol);
+  p.screen.SetCursorVisible(true);
+  p.screen.Print(message);
+  p.machine.WaitKey();
+  p.screen.SetCursorVisible(false);
+  sheet::ShowKeyLines(p);
+}
+
+void SendSpoolToPrinter(sheet::Program& p) {
+  bool printed = false;
+  if (support::BASPRNSTATUS(p.machine, PrinterNumber) == PrinterOk) {
+    std::vector<std::string> lines;
+    try {
+      lines = ReadSpool(p);
+    } catch (const platform::PlatformError& e) {
+      // The calculation stays on the sheet; nothing is sent.
+      ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+      if (p.ed.edition == core::Edition::Vga) {
+        sheet::Calculate(p);
+        sheet::ShowSheet(p);
+      }
+      return;
+    }
+    const bool allSent = SendLines(p, lines);
+    // One transfer is one print-out; a print queue withdraws a given-up one
+    // and may still refuse a finished one.
+    printed = p.machine.Printer(PrinterNumber).EndTransfer(allSent) && allSent;
+  }
+  if (!printed) ShowKeyLineMessage(p, PrinterMessage);
+  if (p.ed.edition == core::Edition::Vga) {
+    sheet::Calculate(p);
+    sheet::ShowInputs(p);
+    sheet::ShowResults(p);
+  }
+}
+
+}  // namespace lora::print

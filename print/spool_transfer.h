@@ -1,0 +1,21 @@
+// The spool file to the printer on port 1, line by line, each line after a
+// margin of two blanks and ended by carriage return and line feed; the VGA
+// edition puts a form feed after every 58 lines. A printer that is not
+// ready, or a wait for it given up with Esc, brings the message
+// "Drucker das nächste Mal einschalten! "; the spool file stays.
+#pragma once
+
+#include "sheet/program.h"
+
+namespace lora::print {
+
+inline constexpr int PrinterNumber = 1;
+inline constexpr int PageLines = 58;
+
+void SendSpoolToPrinter(sheet::Program& p);
+
+// A message from `LabelCol` of the first key-line row until a key is
+// pressed, then the function-key lines again.
+void ShowKeyLineMessage(sheet::Program& p, const std::string& message);
+
+}  // namespace lora::print

@@ -1,0 +1,78 @@
+// Reports of the worked example and of a record full of edge cases, printed
+// with F8 on the headless platform.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "tests/core/worked_example.h"
+#include "tests/program_fixture.h"
+
+namespace lora::testing {
+
+inline const std::string ExampleTitle = "Beispieltitel: Kalkulation f\x81r ein Buch" + std::string(26, ' ');
+
+// The worked example with a title. The retail price is typed (the field
+// being edited when the record is filled in keeps its own text).
+inline void FillWorkedExample(ProgramFixture& f) {
+  f.Then([&f] {
+     f.P().record = core::testing::WorkedExample(f.Ed().edition);
+     f.P().record.titleLine = ExampleTitle;
+   }).Enter("20");
+}
+
+// Everything 0 but other costs of 123,456.5 (so the margin and the profit
+// are -123,456.5), free copies of -5, detail items of 1,500, 0, 250.50,
+// 1,000,000 and 0.01 and two changed detail labels, one of them short.
+inline void FillEdgeCases(ProgramFixture& f) {
+  f.Then([&f] {
+    core::CalcRecord& r = f.P().record;
+    r.inputs[18] = 123456.5;
+    r.inputs[2] = -5;
+    r.details[1] = 1500;
+    r.details[3] = 250.5;
+    r.details[4] = 1e6;
+    r.details[17] = 0.01;
+    r.detailLabels[1] = "Lektorat";
+    r.detailLabels[3] = "Satz und Repro..........";
+  });
+}
+
+// The spool file's lines without their line ends, and what follows the
+// last line end.
+struct Spool {
+  std::vector<std::string> lines;
+  std::string rest;
+};
+
+inline Spool SplitSpool(const std::string& bytes) {
+  Spool s;
+  std::size_t pos = 0, end;
+  while ((end = bytes.find("\r\n", pos)) != std::string::npos) {
+    s.lines.push_back(bytes.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  s.rest = bytes.substr(pos);
+  return s;
+}
+
+// An expected report (UTF-8, line feeds, "hh:mm:ss" for the time) as the
+// bytes of a spool file.
+inline std::string ExpectedSpool(const std::string& name) {
+  std::ifstream in(std::string(LORA_PRINT_EXPECTED) + "/" + name, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  for (char c : platform::Utf8ToCp437(text)) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return bytes;
+}
+
+// The time in the heading masked, as in the expected reports.
+inline std::string MaskTime(std::string spool) {
+  if (spool.size() >= 77) spool.replace(69, 8, "hh:mm:ss");
+  return spool;
+}
+
+}  // namespace lora::testing

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "print/report.h"
+#include "print/spool_transfer.h"
+#include "tests/print/print_fixture.h"
+
+namespace lora::testing {
+namespace {
+
+using platform::ScriptedPrinter;
+
+const std::string PrinterMessage = "Drucker das nächste Mal einschalten!";
+
+// What the printer gets for a spool file: each line after two blanks and
+// with carriage return and line feed; the VGA edition adds a form feed after
+// every 58 lines.
+std::string PrinterBytes(const std::string& spool, bool pages) {
+  Spool s = SplitSpool(spool);
+  std::vector<std::string> lines = s.lines;
+  if (!s.rest.empty()) lines.push_back(s.rest);
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    bytes += "  " + lines[i] + "\r\n";
+    if (pages && (i + 1) % 58 == 0) bytes += "\f";
+  }
+  return bytes;
+}
+
+TEST(Transfer, GeneralEditionEveryLineAfterTwoBlanksTheFormFeedAsALineOfItsOwn) {
+  ProgramFixture f(sheet::GeneralEdition());
+  FillWorkedExample(f);
+  f.Key(keys::F(8)).Quit();
+  f.Run();
+  const std::string& got = f.printer.Received();
+  EXPECT_EQ(got, PrinterBytes(f.dir.Read(print::SpoolFileName), false));
+  EXPECT_TRUE(got.starts_with("     Beispieltitel")) << "the title starts in column 6 of the paper";
+  EXPECT_TRUE(got.ends_with("-\r\n  \f\r\n"));
+  EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 30);
+  ASSERT_EQ(f.printer.Transfers().size(), 1u);
+  EXPECT_TRUE(f.printer.Transfers()[0].complete);
+}
+
+TEST(Transfer, VgaEditionFivePagesOfFiftyEightLinesEachFollowedByOneFormFeed) {
+  ProgramFixture f(sheet::VgaEdition());
+  FillWorkedExample(f);
+  f.Key(keys::F(8)).Quit();
+  f.Run();
+  const std::string& got = f.printer.Received();
+  EXPECT_EQ(got, PrinterBytes(f.dir.Read(print::SpoolFileName), true));
+  std::vector<std::string> pages;
+  std::size_t pos = 0, feed;
+  while ((feed = got.find('\f', pos)) != std::string::npos) {
+    pages.push_back(got.substr(pos, feed - pos));
+    pos = feed + 1;
+  }
+  EXPECT_EQ(pos, got.size()) << "the last page ends with its form feed";
+  ASSERT_EQ(pages.size(), 5u);
+  for (const std::string& page : pages) {
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 58);
+    EXPECT_TRUE(page.ends_with("\r\n"));
+  }
+  EXPECT_TRUE(pages[1].starts_with("     DS-LADENPREIS")) << "two 29-line parts a page";
+  EXPECT_NE(pages[1].find("\r\n     DS-VERKAUFSAUFLAGE"), std::string::npos);
+}
+
+TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete) {
+  for (const auto* edition : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(edition->programName);
+    ProgramFixture f(*edition);
+    f.printer.SetStatus(ScriptedPrinter::SwitchedOff);
+    FillWorkedExample(f);
+    f.Key(keys::F(8)).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
+      EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
+      EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1);
+      EXPECT_EQ(f.Screen().CursorCol(), sheet::LabelCol + 37);
+      EXPECT_TRUE(f.Screen().CursorVisible());
+    });
+    f.Key("x").Then([&] {
+      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "the key lines are back";
+      EXPECT_EQ(f.Input(0), "    20.00");
+    });
+    f.Quit();
+    f.Run();
+    EXPECT_EQ(f.printer.Received(), "");
+    EXPECT_EQ(f.printer.StatusReads(), 1);
+    const std::string expected = edition->edition == core::Edition::Vga ? "vga_worked_example.txt"
+                                                                         : "general_worked_example.txt";
+    EXPECT_EQ(MaskTime(f.dir.Read(print::SpoolFileName)), ExpectedSpool(expected));
+  }
+}
+
+TEST(Transfer, APrinterThatGoesOffLineMidwayIsWaitedForAndTheTransferCompletes) {
+  ProgramFixture f(sheet::VgaEdition());
+  FillWorkedExample(f);
+  f.printer.ChangeAt(5000, ScriptedPrinter::OffLine);
+  f.Key(keys::F(8)).Tick(1).Key("a").Then([&] {
+    EXPECT_EQ(f.printer.Received().size(), 5000u);
+    EXPECT_EQ(f.Text(f.Ed().titleRow, sheet::ClockCol, 8), "09:30:00") << "the clock is not serviced meanwhile";
+    f.printer.SetStatus(ScriptedPrinter::Ready);
+  });
+  f.Tick(0).Then([&] {
+    EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "no message";
+    EXPECT_EQ(f.Text(f.Ed().titleRow, sheet::ClockCol, 8), "09:30:01") << "the clock catches up";
+  });
+  f.Quit();
+  f.Run();
+  EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), true));
+  ASSERT_EQ(f.printer.Transfers().size(), 1u);
+  EXPECT_TRUE(f.printer.Transfers()[0].complete);
+}
+
+TEST(Transfer, EscWhileWaitingForThePrinterStopsWithAPrefixSentAndTheMessage) {
+  for (const auto* edition : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(edition->programName);
+    ProgramFixture f(*edition);
+    FillWorkedExample(f);
+    f.printer.ChangeAt(1000, ScriptedPrinter::PaperOut);
+    f.Key(keys::F(8)).Key("q").Key(keys::Esc).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
+    });
+    f.Key(keys::Enter).Quit();
+    f.Run();
+    const std::string full = PrinterBytes(f.dir.Read(print::SpoolFileName), edition->edition == core::Edition::Vga);
+    EXPECT_EQ(f.printer.Received(), full.substr(0, 1000));
+    ASSERT_EQ(f.printer.Transfers().size(), 1u);
+    EXPECT_FALSE(f.printer.Transfers()[0].complete) << "a print queue withdraws the job";
+    EXPECT_EQ(f.P().record.inputs[0], 20.0);
+  }
+}
+
+TEST(Transfer, AFinishedJobThatTheQueueRefusesBringsTheMessage) {
+  ProgramFixture f(sheet::GeneralEdition());
+  f.printer.SetAcceptTransfers(false);
+  f.Key(keys::F(8)).Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage); });
+  f.Key("x").Quit();
+  f.Run();
+  EXPECT_FALSE(f.printer.Received().empty());
+}
+
+TEST(Transfer, ASpoolFileThatCannotBeWrittenShowsTheErrorNumberAndTheSheetGoesOn) {
+  struct Case {
+    const sheet::EditionSettings& edition;
+    platform::FileOp op;
+    int err;
+    int failingLine;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {sheet::GeneralEdition(), platform::FileOp::Create, EACCES, 1, "   Fehler-Nr. 70"},
+      {sheet::GeneralEdition(), platform::FileOp::Write, ENOSPC, 20, "   Fehler-Nr. 61"},
+      {sheet::VgaEdition(), platform::FileOp::Write, ENOSPC, 150, "   Fehler-Nr. 61"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edition.programName + " " + c.shown);
+    ProgramFixture f(c.edition);
+    f.dir.Write("LORANDIX.DRK", "the last report\r\n");
+    FillWorkedExample(f);
+    int writes = 0;
+    f.Then([&] {
+      // The disk fills up in the middle of the report (for the VGA edition
+      // in a what-if block).
+      f.files.SetFaultHook([&](platform::FileOp op, std::string_view) {
+        if (op != c.op) return 0;
+        return ++writes < c.failingLine ? 0 : c.err;
+      });
+    });
+    f.Key(keys::F(8)).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), c.shown);
+      f.files.SetFaultHook(nullptr);
+    });
+    f.Key("x").Then([&] {
+      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende"));
+      EXPECT_EQ(f.Input(0), "    20.00");
+      EXPECT_EQ(f.Result(0), "       11,214.953");
+    });
+    f.Quit();
+    f.Run();  // no fatal error
+    EXPECT_EQ(f.printer.Received(), "") << "nothing of a report written in part is sent";
+    EXPECT_EQ(f.printer.StatusReads(), 0);
+    EXPECT_EQ(f.dir.Read("LORANDIX.DRK"), "the last report\r\n") << "the last complete report stays";
+    EXPECT_EQ(f.P().record.inputs[0], 20.0);
+    EXPECT_EQ(f.P().record.inputs[1], 1000.0);
+  }
+}
+
+TEST(Transfer, AWriteProtectedSpoolFileIsReportedLikeAFullDisk) {
+  ProgramFixture f(sheet::GeneralEdition());
+  f.dir.Write("LORANDIX.DRK", "old");
+  ::chmod((f.dir / "LORANDIX.DRK").c_str(), 0444);
+  f.Key(keys::F(8)).Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Fehler-Nr. 70"); });
+  f.Key("x").Quit();
+  f.Run();
+  EXPECT_EQ(f.dir.Read("LORANDIX.DRK"), "old");
+  EXPECT_EQ(f.printer.Received(), "");
+}
+
+TEST(Transfer, ASpoolFileThatCannotBeReadBackSendsNothing) {
+  ProgramFixture f(sheet::VgaEdition());
+  FillWorkedExample(f);
+  f.Then([&] {
+    f.files.SetFaultHook([](platform::FileOp op, std::string_view) { return op == platform::FileOp::Open ? EIO : 0; });
+  });
+  f.Key(keys::F(8)).Then([&] {
+    EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Fehler-Nr. 57");
+    f.files.SetFaultHook(nullptr);
+  });
+  f.Key("x").Then([&] { EXPECT_EQ(f.Input(0), "    20.00"); }).Quit();
+  f.Run();
+  EXPECT_EQ(f.printer.Received(), "");
+  EXPECT_TRUE(f.printer.Transfers().empty());
+}
+
+}  // namespace
+}  // namespace lora::testing
