@@ -3,12 +3,31 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/text_screen.h"
 
 namespace lora::platform {
+
+// Thrown by ReadKey when the session ends from the terminal's side: the user
+// ended the program from the notice of a window that is too small, or the
+// terminal is gone (its window or pane closed). The program then ends at
+// once, as after Esc in the save dialog at its end.
+class SessionEnded : public std::exception {
+ public:
+  enum class Reason { UserEnded, TerminalGone };
+  explicit SessionEnded(Reason reason) : reason_(reason) {}
+  Reason GetReason() const { return reason_; }
+  const char* what() const noexcept override {
+    return reason_ == Reason::UserEnded ? "ended from the terminal" : "the terminal is gone";
+  }
+
+ private:
+  Reason reason_;
+};
 
 class Console {
  public:
@@ -18,7 +37,7 @@ class Console {
   virtual void Present(const TextScreen& screen) = 0;
 
   // The next key as the PC delivers it (see keys.h), or nothing when no key
-  // arrived within `wait`.
+  // arrived within `wait`. May throw SessionEnded.
   virtual std::optional<std::string> ReadKey(std::chrono::milliseconds wait) = 0;
 
   // Whether the numbered display mode (1, 2, 7 … 13) can be entered.
@@ -26,6 +45,11 @@ class Console {
 
   // The text mode now has `rows` rows (25 or 43).
   virtual void TextModeChanged(int rows) { (void)rows; }
+
+  // How the backend learns whether the program holds work that is not
+  // saved (before it lets the user end the program from the terminal's
+  // side). Without a query it assumes there is.
+  virtual void SetUnsavedChangesQuery(std::function<bool()> query) { (void)query; }
 
   // The program ends: leave full-screen mode and leave the lines of the
   // final screen readable after the program has gone.

@@ -55,6 +55,9 @@ class Machine {
   void StopTicker() { tickerOn_ = false; }
   bool TickerRunning() const { return tickerOn_; }
 
+  // Whether the program holds unsaved work, for the console (see Console).
+  void SetUnsavedChangesQuery(std::function<bool()> query) { console_.SetUnsavedChangesQuery(std::move(query)); }
+
   // The program ends: the console leaves the final screen readable.
   void Finish();
 

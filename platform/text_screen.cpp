@@ -82,4 +82,15 @@ std::string TextScreen::RowText(int row) const {
   return text;
 }
 
+std::vector<std::string> ScreenLines(const TextScreen& screen) {
+  std::vector<std::string> lines;
+  for (int r = 1; r <= screen.Rows(); ++r) {
+    std::string row = screen.RowText(r);
+    row.erase(row.find_last_not_of(' ') + 1);
+    lines.push_back(std::move(row));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
 }  // namespace lora::platform

@@ -81,4 +81,8 @@ class TextScreen {
   int cursorStop_ = 13;
 };
 
+// The rows of a screen up to the last non-blank one, trailing blanks
+// removed (code page 437): what a backend leaves readable at the end.
+std::vector<std::string> ScreenLines(const TextScreen& screen);
+
 }  // namespace lora::platform

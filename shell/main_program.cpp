@@ -25,6 +25,12 @@ int MainProgram::Run() {
     status = StartAndEdit();
   } catch (const support::ParameterError&) {
     status = ExitMisuse;  // the message is on the screen
+  } catch (const platform::SessionEnded&) {
+    // Ended from the terminal's side (the user from the small-window notice,
+    // or the terminal is gone): as after Esc in the save dialog at the end.
+    p_.machine.StopTicker();
+    ShowFarewell(p_);
+    status = ExitNormal;
   }
   p_.machine.StopTicker();
   p_.machine.Finish();
@@ -81,6 +87,7 @@ int MainProgram::StartAndEdit() {
     DrawFrame(p);
     p.record.titleLine = std::string(core::TitleLength, ' ');
     MarkSaved(p);
+    p.machine.SetUnsavedChangesQuery([&p] { return HasUnsavedChanges(p); });
     Calculate(p);
     ShowSheet(p);
     p.machine.SetTicker([&p] { ShowClock(p); });
@@ -102,6 +109,11 @@ bool EndProgram(Program& p) {
     p.machine.StartTicker();
     return false;
   }
+  ShowFarewell(p);
+  return true;
+}
+
+void ShowFarewell(Program& p) {
   if (p.ed.requiresVga) {
     p.machine.TextMode(TextRows);
   } else {
@@ -109,7 +121,6 @@ bool EndProgram(Program& p) {
   }
   p.screen.Clear();
   p.screen.PrintLine("Auf Wiedersehen");
-  return true;
 }
 
 void FatalError(Program& p, int number) {

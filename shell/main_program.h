@@ -36,6 +36,9 @@ class MainProgram {
 // failed, so that the calculation is not lost and the sheet goes on.
 bool EndProgram(sheet::Program& p);
 
+// The farewell screen of the end of the program.
+void ShowFarewell(sheet::Program& p);
+
 // The fatal-error screen with the error number.
 void FatalError(sheet::Program& p, int number);
 

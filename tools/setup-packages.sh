@@ -6,7 +6,7 @@ set -eu
 # libcups2-dev: the print queue's headers (the library is loaded at run time);
 # cups, cups-filters, poppler-utils: the scheduler, the text filters and the
 # PDF tools of the print queue tests.
-packages="cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev tmux locales
+packages="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev libbenchmark-dev tmux locales
 libpng-dev zlib1g-dev console-setup-linux libchafa-dev libglib2.0-dev
 libcups2-dev cups cups-filters poppler-utils"
 

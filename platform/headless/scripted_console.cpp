@@ -2,17 +2,6 @@
 
 namespace lora::platform {
 
-std::vector<std::string> ScreenLines(const TextScreen& screen) {
-  std::vector<std::string> lines;
-  for (int r = 1; r <= screen.Rows(); ++r) {
-    std::string row = screen.RowText(r);
-    row.erase(row.find_last_not_of(' ') + 1);
-    lines.push_back(std::move(row));
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  return lines;
-}
-
 ScriptedConsole::ScriptedConsole(TestClock* clock, std::set<int> modes) : clock_(clock), modes_(std::move(modes)) {}
 
 ScriptedConsole& ScriptedConsole::Key(std::string code) {
@@ -35,6 +24,11 @@ ScriptedConsole& ScriptedConsole::Then(std::function<void()> check) {
   return *this;
 }
 
+ScriptedConsole& ScriptedConsole::EndSession(SessionEnded::Reason reason) {
+  script_.emplace_back(EndStep{reason});
+  return *this;
+}
+
 void ScriptedConsole::Present(const TextScreen& screen) {
   shown_ = screen;
   ++presents_;
@@ -46,6 +40,7 @@ std::optional<std::string> ScriptedConsole::ReadKey(std::chrono::milliseconds) {
     Step step = std::move(script_.front());
     script_.pop_front();
     if (auto* key = std::get_if<std::string>(&step)) return *key;
+    if (auto* end = std::get_if<EndStep>(&step)) throw SessionEnded(end->reason);
     if (auto* tick = std::get_if<TickStep>(&step)) {
       if (clock_) clock_->Advance(tick->seconds);
       return std::nullopt;

@@ -33,6 +33,7 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& Type(std::string_view cp437);          // one key per byte
   ScriptedConsole& Tick(int seconds = 1);                  // the clock moves on
   ScriptedConsole& Then(std::function<void()> check);      // runs when reached
+  ScriptedConsole& EndSession(SessionEnded::Reason reason);  // the terminal's side ends the session
   bool ScriptDone() const { return script_.empty(); }
   std::size_t StepsLeft() const { return script_.size(); }
 
@@ -43,7 +44,12 @@ class ScriptedConsole final : public Console {
   std::optional<std::string> ReadKey(std::chrono::milliseconds wait) override;
   bool CanEnterMode(int mode) override { return modes_.count(mode) > 0; }
   void TextModeChanged(int rows) override { textModes_.push_back(rows); }
+  void SetUnsavedChangesQuery(std::function<bool()> query) override { unsavedQuery_ = std::move(query); }
   void Finish(const TextScreen& screen) override;
+
+  // What the program told the console about its unsaved work (false
+  // without a query).
+  bool UnsavedChanges() const { return unsavedQuery_ && unsavedQuery_(); }
 
   // What the program showed.
   int PresentCount() const { return presents_; }
@@ -56,7 +62,8 @@ class ScriptedConsole final : public Console {
 
  private:
   struct TickStep { int seconds; };
-  using Step = std::variant<std::string, TickStep, std::function<void()>>;
+  struct EndStep { SessionEnded::Reason reason; };
+  using Step = std::variant<std::string, TickStep, EndStep, std::function<void()>>;
 
   TestClock* clock_;
   std::set<int> modes_;
@@ -66,10 +73,7 @@ class ScriptedConsole final : public Console {
   bool finished_ = false;
   std::vector<std::string> finalLines_;
   std::vector<int> textModes_;
+  std::function<bool()> unsavedQuery_;
 };
-
-// The rows of a screen up to the last non-blank one, trailing blanks
-// removed (code page 437).
-std::vector<std::string> ScreenLines(const TextScreen& screen);
 
 }  // namespace lora::platform

@@ -4,157 +4,90 @@
 #include <curses.h>
 #include <term.h>
 
-#include <signal.h>
-#include <termios.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <clocale>
 #include <cstring>
 #include <cwchar>
-#include <iterator>
 #include <string_view>
 #include <thread>
 
-#include "platform/cp437.h"
 #include "platform/display.h"
-#include "platform/headless/scripted_console.h"
+#include "platform/keys.h"
+#include "platform/terminal/characters.h"
+#include "platform/terminal/cursor_shape.h"
+#include "platform/terminal/key_reader.h"
+#include "platform/terminal/notice.h"
+#include "platform/terminal/signal_rescue.h"
+#include "platform/terminal/terminfo.h"
+#include "platform/terminal/window_size.h"
 #include "platform/write_all.h"
 
 namespace lora::platform {
 namespace {
 
 using terminal::ColourScheme;
-using terminal::InputEvent;
-using SteadyClock = std::chrono::steady_clock;
+using terminal::Shape;
+
+constexpr int kResizeWaitMs = 300;
 
 // One terminal per process: ncurses, the signal handlers and the locale are
-// the process's.
+// the process's. Held for the life of a console.
 std::atomic<bool> g_consoleActive{false};
 
-// ---- Fatal signals -------------------------------------------------------
-//
-// ncurses puts the terminal back itself on SIGINT and SIGTERM (but without
-// the cursor shape), and not at all on the others. The handler writes reset
-// strings fetched beforehand, restores the terminal modes saved before
-// full-screen mode began, and lets the signal take its default course.
-// Everything it touches is prepared in advance; it calls only write,
-// tcsetattr, sigaction and raise.
-
-constexpr int kFatalSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-struct SignalRescue {
-  char reset[1024];
-  std::size_t resetLength = 0;
-  int outFd = -1;
-  int ttyFd = -1;  // where the terminal modes were saved, -1: none
-  termios savedModes{};
-  struct sigaction previous[std::size(kFatalSignals)];
-  bool installed = false;
+struct ActiveFlag {
+  ActiveFlag() {
+    if (g_consoleActive.exchange(true)) throw TerminalError("Das Terminal wird schon benutzt");
+  }
+  ~ActiveFlag() { g_consoleActive = false; }
+  ActiveFlag(const ActiveFlag&) = delete;
+  ActiveFlag& operator=(const ActiveFlag&) = delete;
 };
-SignalRescue g_rescue;
 
-extern "C" void RescueTerminal(int sig) {
-  const int savedErrno = errno;
-  WriteAll(g_rescue.outFd, g_rescue.reset, g_rescue.resetLength);
-  if (g_rescue.ttyFd >= 0) ::tcsetattr(g_rescue.ttyFd, TCSANOW, &g_rescue.savedModes);
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  ::sigaction(sig, &dfl, nullptr);
-  ::raise(sig);  // delivered with the default action once the handler returns
-  errno = savedErrno;
+struct LocaleSetUp {
+  LocaleSetUp() { terminal::SetUpLocale(); }
+};
+
+int TerminalFd(FILE* out, FILE* in) {
+  for (FILE* f : {out, in})
+    if (::isatty(fileno(f))) return fileno(f);
+  return -1;
 }
 
-void InstallRescue() {
-  struct sigaction sa {};
-  sa.sa_handler = RescueTerminal;
-  sigemptyset(&sa.sa_mask);
-  for (int s : kFatalSignals) sigaddset(&sa.sa_mask, s);  // one rescue at a time
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    struct sigaction old {};
-    ::sigaction(kFatalSignals[i], &sa, &old);
-    // SIGINT and SIGTERM: what was there before ncurses installed its own.
-    if (kFatalSignals[i] != SIGINT && kFatalSignals[i] != SIGTERM) g_rescue.previous[i] = old;
-  }
-  g_rescue.installed = true;
-}
-
-void RemoveRescue() {
-  if (!g_rescue.installed) return;
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) ::sigaction(kFatalSignals[i], &g_rescue.previous[i], nullptr);
-  g_rescue.installed = false;
-}
-
-// ---- Terminfo strings ----------------------------------------------------
-
-const char* Capability(const char* name) {
-  char* s = tigetstr(const_cast<char*>(name));
-  if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') return nullptr;
-  return s;
-}
-
-// tputs writes through a plain function; this collects its output, so that
-// padding is dealt with as ncurses does and the bytes can be sent later.
-std::string* g_collect = nullptr;
-extern "C" int CollectChar(int c) {
-  g_collect->push_back(static_cast<char>(c));
-  return c;
-}
-
-std::string Expand(const char* cap) {
-  std::string out;
-  if (cap == nullptr) return out;
-  g_collect = &out;
-  tputs(cap, 1, CollectChar);
-  g_collect = nullptr;
-  return out;
-}
-
-// ---- Characters ----------------------------------------------------------
-
-// What each code page 437 byte is shown as; a glyph the locale cannot show in
-// one column becomes '?'.
-std::array<wchar_t, 256> g_glyphs{};
-
-void PrepareGlyphs() {
-  for (int b = 0; b < 256; ++b) {
-    wchar_t g = static_cast<wchar_t>(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
-    if (b == 0) g = L' ';
-    if (::wcwidth(g) != 1) g = b < 0x80 && b >= 0x20 ? static_cast<wchar_t>(b) : L'?';
-    g_glyphs[b] = g;
-  }
-}
-
-// A code page 437 text in the characters of the current locale.
-std::string ToLocale(std::string_view cp437) {
-  std::string out;
-  std::mbstate_t state{};
-  char buf[MB_LEN_MAX];
-  for (unsigned char b : cp437) {
-    wchar_t w = b >= 0x20 && b < 0x7F ? static_cast<wchar_t>(b) : static_cast<wchar_t>(Cp437ToUnicode(b));
-    std::size_t n = std::wcrtomb(buf, w, &state);
-    if (n == static_cast<std::size_t>(-1)) {
-      state = {};
-      out += '?';
-    } else {
-      out.append(buf, n);
+// The ncurses screen, from newterm to delscreen.
+class CursesScreen {
+ public:
+  CursesScreen(const char* term, FILE* out, FILE* in) {
+    if (terminal::KnownFullScreenTerminal(term, fileno(out))) screen_ = newterm(term, out, in);
+    if (screen_ == nullptr) {
+      const char* name = term ? term : std::getenv("TERM");
+      if (name == nullptr || *name == '\0') throw TerminalError("Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)");
+      throw TerminalError(std::string("Das Terminal \"") + name +
+                          "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet");
     }
+    set_term(screen_);
   }
-  return out;
-}
+  ~CursesScreen() {
+    End();
+    delscreen(screen_);
+  }
+  CursesScreen(const CursesScreen&) = delete;
+  CursesScreen& operator=(const CursesScreen&) = delete;
 
-// The locale decides how curses turns characters into bytes; with none
-// configured at all it is plain ASCII, and box characters and umlauts would
-// not show, so UTF-8 is taken then.
-void SetUpLocale() {
-  std::setlocale(LC_ALL, "");
-  const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-  if (ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-}
+  // Leaves full-screen mode (the terminal modes as before, the normal screen).
+  void End() {
+    if (ended_) return;
+    ended_ = true;
+    endwin();
+  }
+
+ private:
+  SCREEN* screen_ = nullptr;
+  bool ended_ = false;
+};
 
 cchar_t MakeCell(wchar_t glyph, terminal::CellLook look) {
   cchar_t cc{};
@@ -162,311 +95,202 @@ cchar_t MakeCell(wchar_t glyph, terminal::CellLook look) {
   attr_t attrs = A_NORMAL;
   if (look.bold) attrs |= A_BOLD;
   if (look.reverse) attrs |= A_REVERSE;
-  setcchar(&cc, text, attrs, static_cast<short>(look.pair), nullptr);
+  if (look.underline) attrs |= A_UNDERLINE;
+  int pair = look.pair;
+  setcchar(&cc, text, attrs, 0, &pair);
   return cc;
 }
 
-// Breaks a text into lines of at most `width` characters at blanks.
-std::vector<std::u32string> Wrap(std::u32string_view text, int width) {
-  std::vector<std::u32string> wrapped;
-  std::u32string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t end = text.find(U' ', i);
-    if (end == std::u32string_view::npos) end = text.size();
-    std::u32string_view word = text.substr(i, end - i);
-    i = end + 1;
-    while (!word.empty()) {
-      const std::size_t w = static_cast<std::size_t>(width);
-      const std::size_t room = line.empty() ? w : line.size() + 1 < w ? w - line.size() - 1 : 0;
-      if (word.size() <= room) {
-        if (!line.empty()) line += U' ';
-        line += word;
-        word = {};
-      } else if (line.empty()) {  // a word longer than the line: cut it
-        line = word.substr(0, room);
-        word.remove_prefix(room);
-        wrapped.push_back(std::move(line));
-        line.clear();
-      } else {
-        wrapped.push_back(std::move(line));
-        line.clear();
-      }
-    }
-  }
-  if (!line.empty()) wrapped.push_back(std::move(line));
-  return wrapped;
-}
-
-constexpr int kResizeWaitMs = 300;
-
-}  // namespace
-
-// ---- Start and end -------------------------------------------------------
-
-namespace {
-
-// Whether the terminal type is known and can place the cursor (without that
-// there is no full screen). Asked before newterm, which does not free what
-// it has taken when the type is unknown.
-bool KnownFullScreenTerminal(const char* term, int fd) {
-  int err = 0;
-  TERMINAL* saved = cur_term;
-  if (setupterm(term, fd, &err) != OK) return false;
-  const bool usable = Capability("cup") != nullptr;
-  del_curterm(cur_term);
-  set_curterm(saved);
-  return usable;
+terminal::SequenceTable KeySequences() {
+  terminal::SequenceTable table(terminal::TerminfoKeySequences());
+  table.Add(terminal::CommonKeySequences());
+  return table;
 }
 
 }  // namespace
 
-bool CursesConsole::TerminalAvailable(const Options& options) {
-  if (options.out == nullptr || options.in == nullptr) return false;
-  if (!::isatty(fileno(options.out)) || !::isatty(fileno(options.in))) return false;
-  if (g_consoleActive) return false;
-  return KnownFullScreenTerminal(options.term, fileno(options.out));
-}
+// Everything a running console holds. The members are set up in this order
+// and each undoes itself, so that a step that fails leaves nothing behind.
+struct CursesConsole::Session {
+  Session(const Options& options)
+      : out(options.out),
+        in(options.in),
+        rescue(TerminalFd(options.out, options.in)),
+        glyphs(terminal::GlyphTable()),
+        screen(options.term, options.out, options.in),
+        reader(fileno(options.in), KeySequences(), terminal::LocaleCharset(), resize.Fd()),
+        cursor(terminal::CursorShapes::FromTerminfo()) {}
 
-CursesConsole::CursesConsole(const Options& options) : out_(options.out), in_(options.in) {
-  if (out_ == nullptr || in_ == nullptr) throw TerminalError("Kein Terminal: Ein- oder Ausgabe fehlt");
-  if (g_consoleActive.exchange(true)) throw TerminalError("Das Terminal wird schon benutzt");
+  FILE* out;
+  FILE* in;
+  ActiveFlag active;
+  terminal::SignalRescue rescue;  // first: it puts back what curses installs
+  LocaleSetUp locale;
+  std::array<wchar_t, 256> glyphs;
+  terminal::ResizeSignal resize;  // before curses, which then leaves SIGWINCH alone
+  CursesScreen screen;
+  terminal::KeyReader reader;
+  terminal::CursorShapes cursor;
 
-  SetUpLocale();
-  PrepareGlyphs();
+  ColourScheme scheme = ColourScheme::Mono;
+  int colours = 0;
+  std::string keypadOn, keypadOff, metaOn, metaOff;
 
-  // The terminal modes as the shell left them, for the signal rescue.
-  g_rescue.outFd = fileno(out_);
-  g_rescue.ttyFd = -1;
-  for (int fd : {fileno(out_), fileno(in_)}) {
-    if (::isatty(fd) && ::tcgetattr(fd, &g_rescue.savedModes) == 0) {
-      g_rescue.ttyFd = fd;
-      break;
-    }
-  }
-  // SIGINT and SIGTERM as they are before ncurses takes them over.
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
-    if (kFatalSignals[i] == SIGINT || kFatalSignals[i] == SIGTERM) ::sigaction(kFatalSignals[i], nullptr, &g_rescue.previous[i]);
+  TextScreen last;               // the screen as last presented
+  bool havePresent = false;
+  bool noticeShown = false;      // the window is too small: the notice is up
+  bool warned = false;           // the notice says the calculation is not saved
+  int grownFor = 0;              // rows the terminal was last asked to grow to
+  int visibility = -1;           // curs_set state sent last
+  Shape shape = Shape::Unknown;  // shape sent last
+  std::function<bool()> unsaved;
+  bool finished = false;
 
-  SCREEN* sp = KnownFullScreenTerminal(options.term, fileno(out_)) ? newterm(options.term, out_, in_) : nullptr;
-  if (sp == nullptr) {
-    g_consoleActive = false;
-    const char* term = options.term ? options.term : std::getenv("TERM");
-    if (term == nullptr || *term == '\0') throw TerminalError("Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)");
-    throw TerminalError(std::string("Das Terminal \"") + term +
-                        "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet");
-  }
-  screen_ = sp;
-  set_term(sp);
-
-  raw();  // no signals from Ctrl-C, no freezing on Ctrl-S
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  set_escdelay(25);  // Esc alone answers at once
-
-  for (const auto& extra : terminal::ExtraKeySequences())
-    if (key_defined(extra.sequence) == 0) define_key(extra.sequence, extra.keyCode);
-
-  SetUpColours();
-
-  if (const char* ss = Capability("Ss")) {
-    shapeBlock_ = Expand(tiparm(ss, 1));      // blinking block
-    shapeUnderline_ = Expand(tiparm(ss, 3));  // blinking underline
-    const char* se = Capability("Se");
-    shapeReset_ = se ? Expand(se) : Expand(tiparm(ss, 0));
-  } else {
-    const char* vvis = Capability("cvvis");
-    const char* norm = Capability("cnorm");
-    veryVisible_ = vvis != nullptr && norm != nullptr && std::strcmp(vvis, norm) != 0;
-  }
-
-  // xterm sends Alt+letter as the letter with the eighth bit set, which in
-  // UTF-8 is the same as typing ô or ò; while the program runs it is asked to
-  // send Esc and the letter instead, as other terminals do.
-  const char* termName = termname();
-  std::string metaOn;
-  if (termName != nullptr && std::string_view(termName).starts_with("xterm")) {
-    metaOn = "\x1b[?1036s\x1b[?1036h";
-    metaOff_ = "\x1b[?1036r";
-  }
-
-  // The strings the signal rescue writes.
-  std::string reset = Expand(Capability("sgr0")) + Expand(Capability("rmkx")) + Expand(Capability("cnorm")) +
-                      shapeReset_ + metaOff_ + Expand(Capability("rmcup"));
-  reset.resize(std::min(reset.size(), sizeof g_rescue.reset));
-  std::memcpy(g_rescue.reset, reset.data(), reset.size());
-  g_rescue.resetLength = reset.size();
-  InstallRescue();
-
-  werase(stdscr);
-  wnoutrefresh(stdscr);
-  doupdate();
-  SendRaw(metaOn);
-}
-
-CursesConsole::~CursesConsole() { Close(nullptr); }
-
-void CursesConsole::Finish(const TextScreen& screen) { Close(&screen); }
-
-void CursesConsole::Close(const TextScreen* finalScreen) {
-  if (finished_) return;
-  finished_ = true;
-  endwin();
-  SendRaw(shapeReset_ + metaOff_);
-  if (finalScreen != nullptr) {
-    std::string text;
-    for (const std::string& line : ScreenLines(*finalScreen)) text += ToLocale(line) + "\n";
-    SendRaw(text);
-  }
-  RemoveRescue();
-  delscreen(static_cast<SCREEN*>(screen_));
-  screen_ = nullptr;
-  g_consoleActive = false;
-}
-
-void CursesConsole::SetUpColours() {
-  colours_ = 0;
-  scheme_ = ColourScheme::Mono;
-  if (!has_colors() || start_color() != OK) return;
-  colours_ = COLORS;
-  scheme_ = terminal::ChooseScheme(true, COLORS, COLOR_PAIRS);
-  for (const auto& p : terminal::SchemePairs(scheme_)) {
-    if (p.pair == 0)
-      assume_default_colors(p.fore, p.back);
-    else
-      init_pair(static_cast<short>(p.pair), static_cast<short>(p.fore), static_cast<short>(p.back));
-  }
-}
+  void SendRaw(const std::string& bytes);
+  void SetUpColours();
+  void TakeReportedSize();
+  bool Fits(int rows) const { return LINES >= rows && COLS >= TextScreen::Columns; }
+  void AskToGrow(int rows);
+  void Draw(bool full);
+  void PlaceCursor();
+  void Update();
+  void DrawNotice();
+  void HandleResize();
+  void NoticeKey(const std::string& key);
+  void Close(const TextScreen* finalScreen);
+};
 
 // Bytes of our own (cursor shape, window size, modes), in order with what
 // ncurses has sent: its output is flushed first.
-void CursesConsole::SendRaw(const std::string& bytes) {
+void CursesConsole::Session::SendRaw(const std::string& bytes) {
   if (bytes.empty()) return;
-  std::fflush(out_);
-  WriteAll(fileno(out_), bytes.data(), bytes.size());
+  std::fflush(out);
+  WriteAll(fileno(out), bytes.data(), bytes.size());
 }
 
-bool CursesConsole::CanEnterMode(int mode) { return ModeCanBeEntered(mode, colours_); }
-
-// ---- Showing the screen --------------------------------------------------
-
-bool CursesConsole::Fits(int rows) const { return LINES >= rows && COLS >= TextScreen::Columns; }
-
-void CursesConsole::Present(const TextScreen& screen) {
-  if (finished_) return;
-  const bool rowsChanged = !havePresent_ || screen.Rows() != last_.Rows();
-  last_ = screen;
-  havePresent_ = true;
-  if (!Fits(screen.Rows())) {
-    if (!noticeShown_ || rowsChanged) DrawNotice();
-    return;
+void CursesConsole::Session::SetUpColours() {
+  terminal::TerminalOffer offer;
+  offer.reverse = terminal::Capability("rev") != nullptr;
+  offer.underline = terminal::Capability("smul") != nullptr;
+  if (has_colors() && start_color() == OK) {
+    offer.hasColours = true;
+    offer.colours = COLORS;
+    offer.pairs = COLOR_PAIRS;
+    colours = COLORS;
   }
-  Draw(noticeShown_ || rowsChanged || !shownValid_);
-  PlaceCursor();
-  Update();
+  scheme = terminal::ChooseScheme(offer);
+  for (const auto& p : terminal::SchemePairs(scheme)) {
+    if (p.pair == 0)
+      assume_default_colors(p.fore, p.back);
+    else
+      init_extended_pair(p.pair, p.fore, p.back);
+  }
 }
 
-void CursesConsole::Draw(bool full) {
-  noticeShown_ = false;
-  const int rows = last_.Rows();
-  const std::size_t cells = static_cast<std::size_t>(rows) * TextScreen::Columns;
-  if (full) {
-    werase(stdscr);
-    shown_.assign(cells, Cell{});
-  }
-  std::array<cchar_t, TextScreen::Columns> run{};
-  for (int r = 0; r < rows; ++r) {
-    Cell* shownRow = &shown_[static_cast<std::size_t>(r) * TextScreen::Columns];
-    int c = 0;
-    while (c < TextScreen::Columns) {
-      const Cell& cell = last_.At(r + 1, c + 1);
-      if (!full && cell == shownRow[c]) {
-        ++c;
-        continue;
-      }
-      const int start = c;
-      int n = 0;
-      while (c < TextScreen::Columns) {
-        const Cell& next = last_.At(r + 1, c + 1);
-        if (!full && next == shownRow[c]) break;
-        run[n++] = MakeCell(g_glyphs[next.ch], terminal::LookOf(scheme_, next.attr));
-        shownRow[c] = next;
-        ++c;
-      }
-      mvwadd_wchnstr(stdscr, r, start, run.data(), n);
+// The size the terminal reports wins over LINES and COLUMNS of the
+// environment, which may be stale.
+void CursesConsole::Session::TakeReportedSize() {
+  for (FILE* f : {out, in}) {
+    if (auto size = terminal::ReportedSize(fileno(f))) {
+      if (size->rows != LINES || size->cols != COLS) resizeterm(size->rows, size->cols);
+      return;
     }
   }
-  shownValid_ = true;
 }
 
-void CursesConsole::PlaceCursor() {
-  const bool visible = last_.CursorVisible();
-  const Shape want = last_.CursorStart() <= 11 ? Shape::Block : Shape::Underline;
-  const int vis = !visible ? 0 : (veryVisible_ && want == Shape::Block ? 2 : 1);
-  if (vis != visibility_) {
-    curs_set(vis);
-    if (visibility_ <= 0 && vis > 0) shape_ = Shape::Unknown;  // cnorm may have reset the shape
-    visibility_ = vis;
+// Asks the terminal to grow (xterm's window operation; terminals that do not
+// know it ignore it), keeping a width or height beyond the screen's, and
+// gives it a moment to do so.
+void CursesConsole::Session::AskToGrow(int rows) {
+  if (grownFor == rows || Fits(rows)) return;
+  grownFor = rows;
+  SendRaw("\x1b[8;" + std::to_string(std::max(rows, LINES)) + ";" +
+          std::to_string(std::max(TextScreen::Columns, COLS)) + "t");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kResizeWaitMs);
+  while (!Fits(rows)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd fd{resize.Fd(), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(left)) > 0 && resize.Take()) TakeReportedSize();
   }
-  if (visible) wmove(stdscr, last_.CursorRow() - 1, last_.CursorCol() - 1);
 }
 
-void CursesConsole::Update() {
+void CursesConsole::Session::Draw(bool full) {
+  noticeShown = false;
+  warned = false;
+  if (full) werase(stdscr);
+  std::array<cchar_t, TextScreen::Columns> row{};
+  for (int r = 0; r < last.Rows(); ++r) {
+    for (int c = 0; c < TextScreen::Columns; ++c) {
+      const Cell& cell = last.At(r + 1, c + 1);
+      row[c] = MakeCell(glyphs[cell.ch], terminal::LookOf(scheme, cell.attr));
+    }
+    // ncurses sends only the cells that differ from what the terminal shows.
+    mvwadd_wchnstr(stdscr, r, 0, row.data(), TextScreen::Columns);
+  }
+}
+
+void CursesConsole::Session::PlaceCursor() {
+  const bool visible = last.CursorVisible();
+  const int vis = cursor.Visibility(visible, terminal::ShapeOf(last.CursorStart()));
+  if (vis != visibility) {
+    curs_set(vis);
+    if (visibility <= 0 && vis > 0) shape = Shape::Unknown;  // cnorm may have reset the shape
+    visibility = vis;
+  }
+  if (visible) wmove(stdscr, last.CursorRow() - 1, last.CursorCol() - 1);
+}
+
+void CursesConsole::Session::Update() {
   wnoutrefresh(stdscr);
   doupdate();
-  if (visibility_ > 0 && !shapeBlock_.empty()) {
-    const Shape want = last_.CursorStart() <= 11 ? Shape::Block : Shape::Underline;
-    if (want != shape_) {
-      SendRaw(want == Shape::Block ? shapeBlock_ : shapeUnderline_);
-      shape_ = want;
+  if (visibility > 0 && cursor.CanShape()) {
+    const Shape want = terminal::ShapeOf(last.CursorStart());
+    if (want != shape) {
+      SendRaw(cursor.Bytes(want));
+      shape = want;
     }
   }
 }
 
-void CursesConsole::DrawNotice() {
-  noticeShown_ = true;
-  shownValid_ = false;
-  const int rows = havePresent_ ? last_.Rows() : 25;
-  std::u32string text = U"Fenster zu klein: bitte auf mindestens 80 x ";
-  for (char d : std::to_string(rows)) text += static_cast<char32_t>(d);
-  text += U" Zeichen vergrößern";
-  const terminal::CellLook look = terminal::LookOf(scheme_, 0x1F);  // bright white on blue
+void CursesConsole::Session::DrawNotice() {
+  noticeShown = true;
+  const int rows = havePresent ? last.Rows() : 25;
+  const terminal::CellLook look = terminal::LookOf(scheme, 0x1F);  // bright white on blue
   const cchar_t blank = MakeCell(L' ', look);
   for (int r = 0; r < LINES; ++r)
     for (int c = 0; c < COLS; ++c) mvwadd_wchnstr(stdscr, r, c, &blank, 1);
-  const auto wrapped = Wrap(text, std::max(COLS, 1));
-  for (int r = 0; r < static_cast<int>(wrapped.size()) && r < LINES; ++r) {
+  const auto text = terminal::NoticeLines(std::max(COLS, 1), rows, warned);
+  for (int r = 0; r < static_cast<int>(text.size()) && r < LINES; ++r) {
     std::vector<cchar_t> cells;
-    for (char32_t ch : wrapped[r]) {
+    for (char32_t ch : text[r]) {
       wchar_t g = static_cast<wchar_t>(ch);
       if (::wcwidth(g) != 1) g = L'?';
       cells.push_back(MakeCell(g, look));
     }
-    mvwadd_wchnstr(stdscr, r, 0, cells.data(), static_cast<int>(cells.size()));
+    if (!cells.empty()) mvwadd_wchnstr(stdscr, r, 0, cells.data(), static_cast<int>(cells.size()));
   }
-  if (visibility_ != 0) {
+  if (visibility != 0) {
     curs_set(0);
-    visibility_ = 0;
+    visibility = 0;
   }
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-void CursesConsole::HandleResize() {
-  // ncurses has taken the new size already; the terminal may have reflowed
-  // or cut what it showed, so everything is sent again.
+void CursesConsole::Session::HandleResize() {
+  TakeReportedSize();
+  // The terminal may have reflowed or cut what it showed: everything is
+  // sent again.
   clearok(curscr, TRUE);
-  if (!havePresent_) {
+  if (!havePresent) {
     werase(stdscr);
     wnoutrefresh(stdscr);
     doupdate();
     return;
   }
-  if (!Fits(last_.Rows())) {
+  if (!Fits(last.Rows())) {
     DrawNotice();
     return;
   }
@@ -475,74 +299,131 @@ void CursesConsole::HandleResize() {
   Update();
 }
 
-void CursesConsole::TextModeChanged(int rows) {
-  if (finished_ || Fits(rows)) return;
-  // Ask the terminal to grow (xterm's window operation; terminals that do
-  // not know it ignore it), keeping a width or height beyond the screen's.
-  SendRaw("\x1b[8;" + std::to_string(std::max(rows, LINES)) + ";" +
-          std::to_string(std::max(TextScreen::Columns, COLS)) + "t");
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kResizeWaitMs);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-    if (left <= 0) break;
-    auto ev = NextEvent(static_cast<int>(left));
-    if (!ev) break;
-    if (ev->keyCode && ev->code == static_cast<std::uint32_t>(KEY_RESIZE)) {
-      HandleResize();
-      if (Fits(rows)) break;
-    } else {
-      pending_.push_back(*ev);  // typed meanwhile: kept for ReadKey
-    }
+// A key typed while the notice shows: F10 (Alt+0 arrives as F10) is the way
+// out, every other key is discarded.
+void CursesConsole::Session::NoticeKey(const std::string& key) {
+  if (key == keys::F(10)) {
+    if (warned || (unsaved && !unsaved())) throw SessionEnded(SessionEnded::Reason::UserEnded);
+    warned = true;
+    DrawNotice();
+  } else if (warned) {
+    warned = false;  // not a second F10: the warning is withdrawn
+    DrawNotice();
   }
 }
 
-// ---- Keyboard ------------------------------------------------------------
+void CursesConsole::Session::Close(const TextScreen* finalScreen) {
+  if (finished) return;
+  finished = true;
+  screen.End();
+  SendRaw(cursor.reset + keypadOff + metaOff);
+  if (finalScreen != nullptr) {
+    std::string text;
+    for (const std::string& line : ScreenLines(*finalScreen)) text += terminal::ToLocale(line) + "\n";
+    SendRaw(text);
+  }
+  rescue.Disarm();
+}
 
-std::optional<InputEvent> CursesConsole::NextEvent(int timeoutMs) {
-  wtimeout(stdscr, timeoutMs);
-  wint_t wc = 0;
-  const int r = wget_wch(stdscr, &wc);
-  if (r == ERR) return std::nullopt;
-  return InputEvent{static_cast<std::uint32_t>(wc), r == KEY_CODE_YES};
+// ---- The console ---------------------------------------------------------
+
+bool CursesConsole::TerminalAvailable(const Options& options) {
+  if (options.out == nullptr || options.in == nullptr) return false;
+  if (!::isatty(fileno(options.out)) || !::isatty(fileno(options.in))) return false;
+  if (g_consoleActive) return false;
+  return terminal::KnownFullScreenTerminal(options.term, fileno(options.out));
+}
+
+CursesConsole::CursesConsole(const Options& options) {
+  if (options.out == nullptr || options.in == nullptr) throw TerminalError("Kein Terminal: Ein- oder Ausgabe fehlt");
+  s_ = std::make_unique<Session>(options);
+  Session& s = *s_;
+
+  raw();  // no signals from Ctrl-C, no freezing on Ctrl-S
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  typeahead(-1);  // keys are read here, not by curses: every update goes out whole
+  s.TakeReportedSize();
+  s.SetUpColours();
+
+  // The keypad sends what terminfo says it sends.
+  s.keypadOn = terminal::Expand(terminal::Capability("smkx"));
+  s.keypadOff = terminal::Expand(terminal::Capability("rmkx"));
+  // xterm sends Alt+letter as the letter with the eighth bit set, which in
+  // UTF-8 is the same as typing ô or ò; while the program runs it is asked to
+  // send Esc and the letter instead, as other terminals do.
+  const char* termName = termname();
+  if (termName != nullptr && std::string_view(termName).starts_with("xterm")) {
+    s.metaOn = "\x1b[?1036s\x1b[?1036h";
+    s.metaOff = "\x1b[?1036r";
+  }
+
+  // What the signal rescue writes.
+  s.rescue.Arm(fileno(s.out), terminal::Expand(terminal::Capability("sgr0")) + s.keypadOff +
+                                  terminal::Expand(terminal::Capability("cnorm")) + s.cursor.reset + s.metaOff +
+                                  terminal::Expand(terminal::Capability("rmcup")));
+
+  werase(stdscr);
+  wnoutrefresh(stdscr);
+  doupdate();
+  s.SendRaw(s.keypadOn + s.metaOn);
+}
+
+CursesConsole::~CursesConsole() { s_->Close(nullptr); }
+
+void CursesConsole::Finish(const TextScreen& screen) { s_->Close(&screen); }
+
+terminal::ColourScheme CursesConsole::Scheme() const { return s_->scheme; }
+
+bool CursesConsole::CanEnterMode(int mode) { return ModeCanBeEntered(mode, s_->colours); }
+
+void CursesConsole::SetUnsavedChangesQuery(std::function<bool()> query) { s_->unsaved = std::move(query); }
+
+void CursesConsole::Present(const TextScreen& screen) {
+  Session& s = *s_;
+  if (s.finished) return;
+  const bool rowsChanged = !s.havePresent || screen.Rows() != s.last.Rows();
+  s.last = screen;
+  s.havePresent = true;
+  s.AskToGrow(screen.Rows());
+  if (!s.Fits(screen.Rows())) {
+    if (!s.noticeShown || rowsChanged) s.DrawNotice();
+    return;
+  }
+  s.Draw(s.noticeShown || rowsChanged);
+  s.PlaceCursor();
+  s.Update();
+}
+
+void CursesConsole::TextModeChanged(int rows) {
+  if (!s_->finished) s_->AskToGrow(rows);
 }
 
 std::optional<std::string> CursesConsole::ReadKey(std::chrono::milliseconds wait) {
-  if (finished_) {
+  Session& s = *s_;
+  if (s.finished) {
     std::this_thread::sleep_for(wait);
     return std::nullopt;
   }
-  const auto deadline = SteadyClock::now() + wait;
-  const terminal::PollInput more = [this]() -> std::optional<InputEvent> {
-    if (!pending_.empty()) {
-      InputEvent ev = pending_.front();
-      pending_.pop_front();
-      return ev;
-    }
-    return NextEvent(0);
-  };
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    std::optional<InputEvent> ev;
-    if (!pending_.empty()) {
-      ev = pending_.front();
-      pending_.pop_front();
-    } else {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-      ev = NextEvent(static_cast<int>(std::clamp<long long>(left, 0, 60'000)));
-      if (!ev) {
-        const auto now = SteadyClock::now();
-        if (now >= deadline) return std::nullopt;
-        // Back early without a key (a signal, or input at its end): wait a
-        // little rather than spin.
-        std::this_thread::sleep_for(std::min<SteadyClock::duration>(deadline - now, std::chrono::milliseconds(10)));
-        continue;
-      }
+    const auto left = std::max<std::chrono::milliseconds>(
+        std::chrono::milliseconds(0),
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    auto event = s.reader.Next(left);
+    switch (event.kind) {
+      case terminal::KeyReader::Event::Kind::Timeout:
+        return std::nullopt;
+      case terminal::KeyReader::Event::Kind::Wake:
+        if (s.resize.Take()) s.HandleResize();
+        break;
+      case terminal::KeyReader::Event::Kind::Key:
+        if (!s.noticeShown) return event.key;
+        s.NoticeKey(event.key);
+        break;
     }
-    terminal::Decoded d = terminal::DecodeKey(*ev, more);
-    if (d.putBack) pending_.push_front(*d.putBack);
-    if (d.resize)
-      HandleResize();
-    else if (d.key && !noticeShown_)  // keys typed while the notice shows are discarded
-      return d.key;
   }
 }
 

@@ -1,12 +1,16 @@
-// The console on a real terminal, through ncurses: shows the text screen
-// (only what changed), decodes the keyboard into PC key codes, copes with a
-// window that is too small and leaves the terminal sane at the end, also
-// after a fatal signal.
+// The console on a real terminal, through ncurses: shows the text screen,
+// reads the keyboard as PC key codes, copes with a window that is too small
+// and leaves the terminal sane at the end, also after a fatal signal.
+//
+// The jobs sit in files of their own: signal_rescue (fatal signals),
+// terminfo (capabilities and key sequences), characters (locale and glyphs),
+// colours (schemes), cursor_shape, window_size (size and resizing), notice
+// (the small-window notice), key_decoder and key_reader (the keyboard).
 #pragma once
 
 #include <chrono>
 #include <cstdio>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,7 +18,6 @@
 
 #include "platform/console.h"
 #include "platform/terminal/colours.h"
-#include "platform/terminal/key_decoder.h"
 
 namespace lora::platform {
 
@@ -41,7 +44,7 @@ class CursesConsole final : public Console {
 
   // Starts full-screen mode. Throws TerminalError when ncurses cannot start
   // (unknown terminal type, or another CursesConsole is running: there is one
-  // terminal per process).
+  // terminal per process); whatever was set up by then is undone.
   explicit CursesConsole(const Options& options);
   CursesConsole() : CursesConsole(Options{}) {}
   ~CursesConsole() override;
@@ -50,46 +53,22 @@ class CursesConsole final : public Console {
 
   // Console
   void Present(const TextScreen& screen) override;
+  // While the window is too small, keys are not handed out: F10 (or Alt+0)
+  // ends the session (SessionEnded) when nothing is unsaved, and otherwise
+  // first warns in the notice and ends on a second F10. Throws SessionEnded
+  // too when the terminal is gone.
   std::optional<std::string> ReadKey(std::chrono::milliseconds wait) override;
   bool CanEnterMode(int mode) override;
   void TextModeChanged(int rows) override;
+  void SetUnsavedChangesQuery(std::function<bool()> query) override;
   void Finish(const TextScreen& screen) override;
 
   // The colour scheme chosen for the terminal.
-  terminal::ColourScheme Scheme() const { return scheme_; }
+  terminal::ColourScheme Scheme() const;
 
  private:
-  enum class Shape { Unknown, Block, Underline };
-
-  void SetUpColours();
-  void SendRaw(const std::string& bytes);
-  bool Fits(int rows) const;
-  void Draw(bool full);
-  void DrawNotice();
-  void PlaceCursor();
-  void Update();
-  void HandleResize();
-  std::optional<terminal::InputEvent> NextEvent(int timeoutMs);
-  void Close(const TextScreen* finalScreen);
-
-  FILE* out_;
-  FILE* in_;
-  void* screen_ = nullptr;  // the ncurses SCREEN
-  terminal::ColourScheme scheme_ = terminal::ColourScheme::Mono;
-  int colours_ = 0;
-  std::string shapeBlock_, shapeUnderline_, shapeReset_;  // Ss 1, Ss 3 and Se, where the terminal has them
-  bool veryVisible_ = false;  // no Ss, but a distinct "very visible" cursor for insert mode
-  std::string metaOff_;       // sent at the end to undo what was set at the start
-
-  TextScreen last_;                 // the screen as last presented
-  bool havePresent_ = false;
-  std::vector<Cell> shown_;         // what the terminal shows of it
-  bool shownValid_ = false;
-  bool noticeShown_ = false;        // the terminal is too small: the notice is up
-  int visibility_ = -1;             // curs_set state sent last
-  Shape shape_ = Shape::Unknown;    // shape sent last
-  std::deque<terminal::InputEvent> pending_;
-  bool finished_ = false;
+  struct Session;
+  std::unique_ptr<Session> s_;
 };
 
 }  // namespace lora::platform

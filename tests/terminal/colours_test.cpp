@@ -9,19 +9,40 @@ namespace {
 
 TEST(Colours, SchemeFromWhatTheTerminalOffers) {
   struct Case {
-    bool hasColours;
-    int colours, pairs;
+    TerminalOffer offer;
     ColourScheme expected;
   };
   const Case cases[] = {
-      {false, 0, 0, ColourScheme::Mono},        {true, 256, 65536, ColourScheme::Sixteen},
-      {true, 16, 256, ColourScheme::Sixteen},   {true, 256, 255, ColourScheme::Eight},
-      {true, 8, 64, ColourScheme::Eight},       {true, 88, 64, ColourScheme::Eight},
-      {true, 8, 63, ColourScheme::Mono},        {true, 2, 4, ColourScheme::Mono},
+      {{false, 0, 0, true, true}, ColourScheme::Mono},
+      {{false, 0, 0, false, true}, ColourScheme::MonoUnderline},
+      {{false, 0, 0, false, false}, ColourScheme::Mono},
+      {{true, 1 << 24, 65536, true, true}, ColourScheme::Direct},
+      {{true, 256, 65536, true, true}, ColourScheme::Sixteen},
+      {{true, 16, 256, true, true}, ColourScheme::Sixteen},
+      {{true, 256, 255, true, true}, ColourScheme::Eight},
+      {{true, 8, 64, true, true}, ColourScheme::Eight},
+      {{true, 88, 64, true, true}, ColourScheme::Eight},
+      {{true, 8, 63, true, true}, ColourScheme::Mono},
+      {{true, 2, 4, false, true}, ColourScheme::MonoUnderline},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ChooseScheme(c.hasColours, c.colours, c.pairs), c.expected)
-        << "colours " << c.colours << ", pairs " << c.pairs << ", hasColours " << c.hasColours;
+    EXPECT_EQ(ChooseScheme(c.offer), c.expected)
+        << "colours " << c.offer.colours << ", pairs " << c.offer.pairs << ", hasColours " << c.offer.hasColours
+        << ", reverse " << c.offer.reverse << ", underline " << c.offer.underline;
+}
+
+TEST(Colours, VgaPaletteForDirectColour) {
+  EXPECT_EQ(VgaRgb(0), 0x000000);
+  EXPECT_EQ(VgaRgb(1), 0x0000AA) << "blue";
+  EXPECT_EQ(VgaRgb(4), 0xAA0000) << "red";
+  EXPECT_EQ(VgaRgb(6), 0xAA5500) << "brown";
+  EXPECT_EQ(VgaRgb(12), 0xFF5555) << "light red";
+  EXPECT_EQ(VgaRgb(14), 0xFFFF55) << "yellow";
+  EXPECT_EQ(VgaRgb(15), 0xFFFFFF) << "bright white";
+  const auto pairs = SchemePairs(ColourScheme::Direct);
+  ASSERT_EQ(pairs.size(), 256u);
+  EXPECT_EQ(pairs[0x1F], (PairColours{0x1F, 0xFFFFFF, 0x0000AA})) << "white on blue";
+  EXPECT_EQ(pairs[0x4F], (PairColours{0x4F, 0xFFFFFF, 0xAA0000})) << "white on red";
 }
 
 TEST(Colours, PcColoursOntoCursesColours) {
@@ -63,6 +84,7 @@ TEST(Colours, LookOfTheSheetsAttributes) {
     int attr;
     int fore, back;  // curses colours of the pair; -1: no pair
     bool bold, reverse;
+    bool underline = false;
   };
   const Case cases[] = {
       {"white on blue, 16", ColourScheme::Sixteen, 0x1F, 15, 4, false, false},
@@ -75,15 +97,22 @@ TEST(Colours, LookOfTheSheetsAttributes) {
       {"grey on black, 8", ColourScheme::Eight, 0x07, 7, 0, false, false},
       {"dark grey on cyan, 8: bold black", ColourScheme::Eight, 0x38, 0, 6, true, false},
       {"light blue on bright white, 8", ColourScheme::Eight, 0xF9, 4, 7, true, false},
-      {"white on blue, mono: reverse and bold", ColourScheme::Mono, 0x1F, -1, -1, true, true},
+      {"white on blue (the sheet), mono: bold", ColourScheme::Mono, 0x1F, -1, -1, true, false},
+      {"yellow on blue (help), mono: bold", ColourScheme::Mono, 0x1E, -1, -1, true, false},
+      {"white on red (the field being edited), mono: reverse", ColourScheme::Mono, 0x4F, -1, -1, true, true},
+      {"white on light red (key lines), mono: reverse", ColourScheme::Mono, 0xCF, -1, -1, true, true},
       {"grey on black, mono: plain", ColourScheme::Mono, 0x07, -1, -1, false, false},
       {"black on grey, mono: reverse", ColourScheme::Mono, 0x70, -1, -1, false, true},
+      {"the field being edited, underline only", ColourScheme::MonoUnderline, 0x4F, -1, -1, true, false, true},
+      {"the sheet, underline only", ColourScheme::MonoUnderline, 0x1F, -1, -1, true, false, false},
+      {"white on blue, direct", ColourScheme::Direct, 0x1F, 0xFFFFFF, 0x0000AA, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CellLook look = LookOf(c.scheme, static_cast<std::uint8_t>(c.attr));
     EXPECT_EQ(look.bold, c.bold);
     EXPECT_EQ(look.reverse, c.reverse);
+    EXPECT_EQ(look.underline, c.underline);
     if (c.fore < 0) {
       EXPECT_EQ(look.pair, 0);
       continue;

@@ -1,51 +1,65 @@
+// The key decoder over byte tables: what terminals send, split into reads
+// with pauses between them, and the keys that must come out.
 #include "platform/terminal/key_decoder.h"
 
-#define NCURSES_NOMACROS
-#include <curses.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/keys.h"
+#include "platform/terminal/key_reader.h"
 
 namespace lora::platform::terminal {
 namespace {
 
 namespace k = lora::platform::keys;
+using std::chrono::milliseconds;
 
-InputEvent Ch(char32_t c) { return {static_cast<std::uint32_t>(c), false}; }
-InputEvent Kc(int code) { return {static_cast<std::uint32_t>(code), true}; }
-const std::string kResize = "<resize>";
+// One read from the terminal and the pause before it.
+struct Read {
+  std::string bytes;
+  int pauseBeforeMs = 0;
+};
 
-// Runs a whole event sequence through the decoder as the console does: the
-// events are all there at once; what the decoder reads ahead and puts back
-// starts the next key. A resize shows as "<resize>".
-std::vector<std::string> DecodeAll(const std::vector<InputEvent>& events) {
-  std::deque<InputEvent> queue(events.begin(), events.end());
-  const PollInput more = [&]() -> std::optional<InputEvent> {
-    if (queue.empty()) return std::nullopt;
-    InputEvent ev = queue.front();
-    queue.pop_front();
-    return ev;
-  };
+// Decodes reads as the key reader does: after each read everything that can
+// be decided is decoded; a pause lets unfinished sequences time out; at the
+// end the terminal stays quiet.
+std::vector<std::string> DecodeReads(const std::vector<Read>& reads, const SequenceTable& table,
+                                     const InputCharset& charset = {}) {
   std::vector<std::string> keys;
-  while (!queue.empty()) {
-    InputEvent first = queue.front();
-    queue.pop_front();
-    Decoded d = DecodeKey(first, more);
-    if (d.putBack) queue.push_front(*d.putBack);
-    if (d.resize) keys.push_back(kResize);
-    if (d.key) keys.push_back(*d.key);
+  std::string buffer;
+  auto drain = [&](milliseconds quiet) {
+    while (!buffer.empty()) {
+      const Decoded d = DecodeKey(buffer, quiet, table, charset);
+      if (d.kind == Decoded::Kind::Incomplete) return;
+      EXPECT_GT(d.length, 0u);
+      if (d.kind == Decoded::Kind::Key) keys.push_back(d.key);
+      buffer.erase(0, d.length);
+    }
+  };
+  for (const Read& r : reads) {
+    drain(milliseconds(r.pauseBeforeMs));
+    buffer += r.bytes;
+    drain(milliseconds(0));
   }
+  drain(milliseconds(10'000));
   return keys;
 }
 
-std::string Show(const std::vector<InputEvent>& events) {
+std::string Show(const std::string& bytes) {
   std::string out;
-  for (const auto& e : events)
-    out += (e.keyCode ? "KEY " : "ch ") + std::to_string(e.code) + "; ";
+  for (unsigned char c : bytes) {
+    if (c == 0x1b)
+      out += "ESC ";
+    else if (c < 0x20 || c >= 0x7f)
+      out += "\\x" + std::to_string(c) + " ";
+    else
+      out += std::string(1, static_cast<char>(c)) + " ";
+  }
   return out;
 }
 
@@ -61,81 +75,159 @@ std::string Show(const std::vector<std::string>& keys) {
 
 struct Case {
   const char* what;
-  std::vector<InputEvent> events;
+  std::vector<Read> reads;
   std::vector<std::string> expected;
 };
 
-void Check(const std::vector<Case>& cases) {
+void Check(const std::vector<Case>& cases, const SequenceTable& table = SequenceTable(CommonKeySequences()),
+           const InputCharset& charset = {}) {
   for (const Case& c : cases) {
-    auto got = DecodeAll(c.events);
-    EXPECT_EQ(got, c.expected) << c.what << ": events " << Show(c.events) << "\n got " << Show(got)
-                               << "\n expected " << Show(c.expected);
+    std::string sent;
+    for (const Read& r : c.reads) sent += "(" + std::to_string(r.pauseBeforeMs) + " ms) " + Show(r.bytes);
+    const auto got = DecodeReads(c.reads, table, charset);
+    EXPECT_EQ(got, c.expected) << c.what << ": sent " << sent << "\n got " << Show(got) << "\n expected "
+                               << Show(c.expected);
   }
 }
 
-TEST(KeyDecoder, CursesKeyCodes) {
+TEST(KeyDecoder, FunctionAndCursorKeysOfTheCommonTerminals) {
   Check({
-      {"F1", {Kc(KEY_F(1))}, {k::F(1)}},
-      {"F10", {Kc(KEY_F(10))}, {k::F(10)}},
-      {"F5 F6", {Kc(KEY_F(5)), Kc(KEY_F(6))}, {k::F(5), k::F(6)}},
-      {"F11 and F12 are no PC keys of the programs", {Kc(KEY_F(11)), Kc(KEY_F(12))}, {}},
-      {"arrows", {Kc(KEY_UP), Kc(KEY_DOWN), Kc(KEY_LEFT), Kc(KEY_RIGHT)}, {k::Up, k::Down, k::Left, k::Right}},
-      {"Home End", {Kc(KEY_HOME), Kc(KEY_END)}, {k::Home, k::End}},
-      {"keypad Home End PgUp PgDn", {Kc(KEY_A1), Kc(KEY_C1), Kc(KEY_A3), Kc(KEY_C3)}, {k::Home, k::End, k::PgUp, k::PgDn}},
-      {"Find and Select keys of VT220 keyboards", {Kc(KEY_FIND), Kc(KEY_SELECT)}, {k::Home, k::End}},
-      {"PgUp PgDn", {Kc(KEY_PPAGE), Kc(KEY_NPAGE)}, {k::PgUp, k::PgDn}},
-      {"Ins Del", {Kc(KEY_IC), Kc(KEY_DC)}, {k::Ins, k::Del}},
-      {"Shift-Tab", {Kc(KEY_BTAB)}, {k::ShiftTab}},
-      {"Backspace key code", {Kc(KEY_BACKSPACE)}, {k::Backspace}},
-      {"keypad Enter", {Kc(KEY_ENTER)}, {k::Enter}},
-      {"resize", {Kc(KEY_RESIZE)}, {kResize}},
-      {"keypad centre and mouse are dropped", {Kc(KEY_B2), Kc(KEY_MOUSE), Kc(KEY_F(1))}, {k::F(1)}},
+      {"xterm F1 … F4 (SS3)", {{"\x1bOP\x1bOQ\x1bOR\x1bOS"}}, {k::F(1), k::F(2), k::F(3), k::F(4)}},
+      {"xterm F5 … F10",
+       {{"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~"}},
+       {k::F(5), k::F(6), k::F(7), k::F(8), k::F(9), k::F(10)}},
+      {"rxvt and PuTTY F1 … F4", {{"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"}}, {k::F(1), k::F(2), k::F(3), k::F(4)}},
+      {"Linux console F1 … F5",
+       {{"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"}},
+       {k::F(1), k::F(2), k::F(3), k::F(4), k::F(5)}},
+      {"arrows, normal mode", {{"\x1b[A\x1b[B\x1b[C\x1b[D"}}, {k::Up, k::Down, k::Right, k::Left}},
+      {"arrows, application mode", {{"\x1bOA\x1bOB\x1bOC\x1bOD"}}, {k::Up, k::Down, k::Right, k::Left}},
+      {"Page Up and Page Down (VT220, PuTTY, vt100 entries without them)", {{"\x1b[5~\x1b[6~"}}, {k::PgUp, k::PgDn}},
+      {"Page Down then Page Up", {{"\x1b[6~"}, {"\x1b[5~", 200}}, {k::PgDn, k::PgUp}},
+      {"Ins and Del", {{"\x1b[2~\x1b[3~"}}, {k::Ins, k::Del}},
+      {"Home and End, xterm", {{"\x1b[H\x1b[F\x1bOH\x1bOF"}}, {k::Home, k::End, k::Home, k::End}},
+      {"Home and End, VT220 and Linux console", {{"\x1b[1~\x1b[4~"}}, {k::Home, k::End}},
+      {"Home and End, rxvt", {{"\x1b[7~\x1b[8~"}}, {k::Home, k::End}},
+      {"Shift-Tab and keypad Enter", {{"\x1b[Z\x1bOM"}}, {k::ShiftTab, k::Enter}},
+      {"F11, F12 and modified keys are no keys of the programs",
+       {{"\x1b[23~\x1b[24~\x1b[1;5A\x1b[1;2P\x1b[15;5~\x1bO2Q"}},
+       {}},
   });
 }
 
-TEST(KeyDecoder, ControlCharacters) {
+TEST(KeyDecoder, TerminfoSequencesComeFirst) {
+  SequenceTable table({{"\x1b[11~", k::F(5)}});  // an entry that says so
+  table.Add(CommonKeySequences());
+  Check({{"the entry's meaning", {{"\x1b[11~"}}, {k::F(5)}},
+         {"the common sequences fill in", {{"\x1b[5~\x1b[6~"}}, {k::PgUp, k::PgDn}}},
+        table);
+  Check({{"without a table, sequences are dropped", {{"\x1b[A\x1bOPx"}}, {"x"}}}, SequenceTable());
+}
+
+TEST(KeyDecoder, AltKeys) {
   Check({
-      {"Backspace as DEL and as BS", {Ch(127), Ch(8)}, {k::Backspace, k::Backspace}},
-      {"Enter as CR and as LF", {Ch(13), Ch(10)}, {k::Enter, k::Enter}},
-      {"Tab", {Ch(9)}, {k::Tab}},
-      {"Ctrl+Space (code 0) would read as an extended key: dropped", {Ch(0), Ch('a')}, {"a"}},
-      {"other control codes pass as they are", {Ch(1), Ch(17), Ch(21)}, {"\x01", "\x11", "\x15"}},
+      {"Alt+T and Alt+R, either case",
+       {{"\x1bt"}, {"\x1bT", 100}, {"\x1br", 100}, {"\x1bR", 100}},
+       {k::AltT, k::AltT, k::AltR, k::AltR}},
+      {"Alt+1 … Alt+9, Alt+0 are F1 … F10", {{"\x1b" "1\x1b" "5\x1b" "9\x1b" "0"}}, {k::F(1), k::F(5), k::F(9), k::F(10)}},
+      {"Alt+S is thrown away, not Esc and s", {{"\x1bs"}}, {}},
+      {"Alt with other letters, digits' shifts and signs", {{"\x1bS\x1bx\x1b!\x1b \x1b."}}, {}},
+      {"Alt+Enter, Alt+Backspace, Alt+Tab", {{"\x1b\r\x1b\x7f\x1b\t"}}, {}},
+      {"Alt+umlaut", {{"\x1b\xc3\xa4"}}, {}},
+      {"Alt+umlaut split between reads", {{"\x1b\xc3"}, {"\xa4", 5}}, {}},
+      {"typing around an Alt key", {{"1"}, {"\x1bs", 100}, {"2", 100}}, {"1", "2"}},
+      {"Alt with a cursor key (rxvt)", {{"\x1b\x1b[A"}}, {}},
+      {"Alt+P (the start of a device string) alone", {{"\x1bP"}, {"a", 500}}, {"a"}},
   });
 }
 
-TEST(KeyDecoder, TypedText) {
+TEST(KeyDecoder, EscAndSplitReads) {
   Check({
-      {"ASCII", {Ch('A'), Ch(' '), Ch('~')}, {"A", " ", "~"}},
-      {"umlauts and sharp s in code page 437",
-       {Ch(U'ä'), Ch(U'ö'), Ch(U'ü'), Ch(U'Ä'), Ch(U'Ö'), Ch(U'Ü'), Ch(U'ß')},
-       {"\x84", "\x94", "\x81", "\x8E", "\x99", "\x9A", "\xE1"}},
-      {"section sign is code 21", {Ch(U'§')}, {"\x15"}},
-      {"box character and Greek beta look-alike", {Ch(U'─'), Ch(U'β')}, {"\xC4", "\xE1"}},
-      {"o with circumflex and grave stay letters", {Ch(U'ô'), Ch(U'ò')}, {"\x93", "\x95"}},
-      {"characters outside code page 437 are dropped", {Ch(U'€'), Ch(U'ł'), Ch(U'😀'), Ch('x')}, {"x"}},
-      {"glyphs whose code is a key of its own are dropped", {Ch(U'←'), Ch(U'♪'), Ch(U'◘'), Ch(U'○')}, {}},
-      {"other glyphs of the control range pass", {Ch(U'☺'), Ch(U'⌂')}, {"\x01", "\x7F"}},
+      {"Esc alone answers once the terminal is quiet", {{"\x1b"}}, {k::Esc}},
+      {"Esc, then a letter after a pause: both", {{"\x1b"}, {"x", 100}}, {k::Esc, "x"}},
+      {"Esc pressed twice", {{"\x1b\x1b"}}, {k::Esc, k::Esc}},
+      {"Esc then a function key", {{"\x1b"}, {"\x1bOQ", 100}}, {k::Esc, k::F(2)}},
+      {"a sequence split between reads", {{"\x1b"}, {"[", 3}, {"6~", 3}}, {k::PgDn}},
+      {"a sequence split after its parameters", {{"\x1b[2"}, {"1~", 5}}, {k::F(10)}},
+      {"a sequence cut off: dropped, what follows stays", {{"\x1b[2"}, {"x", 200}}, {"x"}},
+      {"Alt+T split between reads", {{"\x1b"}, {"t", 5}}, {k::AltT}},
   });
 }
 
-TEST(KeyDecoder, EscapeAndAlt) {
+TEST(KeyDecoder, TerminalStringsAndReportsAreSwallowed) {
   Check({
-      {"Esc alone answers at once", {Ch(27)}, {k::Esc}},
-      {"Alt+T, either case", {Ch(27), Ch('t'), Ch(27), Ch('T')}, {k::AltT, k::AltT}},
-      {"Alt+R, either case", {Ch(27), Ch('r'), Ch(27), Ch('R')}, {k::AltR, k::AltR}},
-      {"Alt+1 … Alt+9, Alt+0 stand for F1 … F10",
-       {Ch(27), Ch('1'), Ch(27), Ch('5'), Ch(27), Ch('9'), Ch(27), Ch('0')},
-       {k::F(1), k::F(5), k::F(9), k::F(10)}},
-      {"Esc then another character: both", {Ch(27), Ch('x')}, {k::Esc, "x"}},
-      {"Esc then a key code: both", {Ch(27), Kc(KEY_F(2))}, {k::Esc, k::F(2)}},
-      {"Esc Esc: two Esc", {Ch(27), Ch(27)}, {k::Esc, k::Esc}},
-      {"Esc then umlaut", {Ch(27), Ch(U'ä')}, {k::Esc, "\x84"}},
-      {"Esc then Alt+T", {Ch(27), Ch(27), Ch('t')}, {k::Esc, k::AltT}},
-      {"unknown CSI sequence is swallowed", {Ch(27), Ch('['), Ch('1'), Ch(';'), Ch('5'), Ch('Q'), Ch('a')}, {"a"}},
-      {"unknown SS3 sequence is swallowed", {Ch(27), Ch('O'), Ch('j'), Ch('b')}, {"b"}},
-      {"a key code inside a broken sequence survives", {Ch(27), Ch('['), Ch('2'), Kc(KEY_UP)}, {k::Up}},
-      {"a cut-off sequence gives nothing", {Ch(27), Ch('[')}, {}},
+      {"OSC colour reply ended by BEL", {{"\x1b]11;rgb:0000/0000/aaaa\x07" "a"}}, {"a"}},
+      {"OSC ended by ST", {{"\x1b]10;rgb:ffff/ffff/ffff\x1b\\b"}}, {"b"}},
+      {"DCS reply", {{"\x1bP1$r0;1m\x1b\\c"}}, {"c"}},
+      {"APC reply (kitty graphics)", {{"\x1b_Gi=31;OK\x1b\\d"}}, {"d"}},
+      {"PM and SOS", {{"\x1b^x\x1b\\\x1bXy\x1b\\e"}}, {"e"}},
+      {"a reply split over reads", {{"\x1b]11;rgb:00"}, {"00/0000/aa", 40}, {"aa\x1b"}, {"\\f", 40}}, {"f"}},
+      {"a reply with an Esc inside ends there", {{"\x1b]11;x\x1b[A"}}, {k::Up}},
+      {"a string that never ends times out", {{"\x1b]11;rgb"}, {"g", 1000}}, {"g"}},
+      {"CAN cancels a string", {{"\x1bPabc\x18h"}}, {"h"}},
+      {"cursor position and device attribute reports", {{"\x1b[12;40R\x1b[?62;22c\x1b[?1;2$y"}}, {}},
   });
+}
+
+TEST(KeyDecoder, CharactersAndControlCodes) {
+  Check({
+      {"ASCII", {{"A ~"}}, {"A", " ", "~"}},
+      {"Backspace as DEL and as BS, Enter as CR and LF, Tab", {{"\x7f\b\r\n\t"}}, {k::Backspace, k::Backspace, k::Enter, k::Enter, k::Tab}},
+      {"Ctrl+Space (code 0) would read as an extended key: dropped", {{std::string("\0a", 2)}}, {"a"}},
+      {"other control codes pass as they are", {{"\x01\x11\x15"}}, {"\x01", "\x11", "\x15"}},
+      {"umlauts and sharp s in code page 437", {{"äöüÄÖÜß"}}, {"\x84", "\x94", "\x81", "\x8E", "\x99", "\x9A", "\xE1"}},
+      {"section sign is code 21", {{"§"}}, {"\x15"}},
+      {"an umlaut split between reads", {{"\xc3"}, {"\xa4", 5}}, {"\x84"}},
+      {"characters outside code page 437 are dropped", {{"€ł😀x"}}, {"x"}},
+      {"broken UTF-8 is dropped", {{"\xff\xc3x\x80y"}}, {"x", "y"}},
+      {"glyphs whose code is a key of its own are dropped", {{"←♪◘○"}}, {}},
+      {"other glyphs of the control range pass", {{"☺⌂"}}, {"\x01", "\x7F"}},
+  });
+}
+
+TEST(KeyDecoder, OneByteCharsets) {
+  InputCharset latin1;
+  latin1.utf8 = false;
+  for (int b = 0x80; b < 0x100; ++b) latin1.high[b - 0x80] = static_cast<char32_t>(b);
+  Check({{"Latin-1 umlauts", {{"\xe4\xdf"}}, {"\x84", "\xE1"}},
+         {"Alt+umlaut in Latin-1", {{"\x1b\xe4x"}}, {"x"}}},
+        SequenceTable(CommonKeySequences()), latin1);
+}
+
+// The reader over a pipe: keys as they come, Esc after its pause, a wake-up
+// and the end of the input.
+TEST(KeyReader, ReadsKeysWakesUpAndNoticesTheEnd) {
+  int in[2], wake[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(wake), 0);
+  KeyReader reader(in[0], SequenceTable(CommonKeySequences()), {}, wake[0]);
+  using Kind = KeyReader::Event::Kind;
+
+  EXPECT_EQ(reader.Next(milliseconds(0)).kind, Kind::Timeout);
+  ASSERT_EQ(::write(in[1], "\x1b[6~a\x1b", 6), 6);
+  auto e = reader.Next(milliseconds(1000));
+  EXPECT_EQ(e.kind, Kind::Key);
+  EXPECT_EQ(e.key, k::PgDn);
+  EXPECT_EQ(reader.Next(milliseconds(1000)).key, "a");
+  e = reader.Next(milliseconds(1000));
+  EXPECT_EQ(e.kind, Kind::Key) << "the lone Esc comes after its pause, well within the wait";
+  EXPECT_EQ(e.key, k::Esc);
+
+  ASSERT_EQ(::write(wake[1], "w", 1), 1);
+  EXPECT_EQ(reader.Next(milliseconds(1000)).kind, Kind::Wake);
+  char c;
+  ASSERT_EQ(::read(wake[0], &c, 1), 1);
+
+  ::close(in[1]);
+  try {
+    reader.Next(milliseconds(1000));
+    ADD_FAILURE() << "the end of the input must end the session";
+  } catch (const SessionEnded& end) {
+    EXPECT_EQ(end.GetReason(), SessionEnded::Reason::TerminalGone);
+  }
+  ::close(in[0]);
+  ::close(wake[0]);
+  ::close(wake[1]);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ void CheckKeys(TmuxSession& tmux, const std::vector<KeyCase>& cases) {
       tmux.Keys(c.keys);
     else
       tmux.Type(c.literal);
+    if (c.codes.empty()) continue;  // checked by the key that follows
     const int first = count + 1;
     count += static_cast<int>(c.codes.size());
     const std::string last = "Taste #" + std::to_string(count) + ": " + c.codes.back() + " ";
@@ -132,7 +133,9 @@ TEST(TerminalInTmux, KeysArriveAsPcCodes) {
                        {"M-r", nullptr, {"0,19"}},
                        {"M-R", nullptr, {"0,19"}},
                        {"Escape", nullptr, {"27"}},
-                       {"Escape x", nullptr, {"27", "120"}},
+                       {"M-s", nullptr, {}},  // Alt with other keys: nothing
+                       {"M-Enter", nullptr, {}},
+                       {"x", nullptr, {"120"}},
                        {nullptr, "äöüß§", {"132", "148", "129", "225", "21"}},
                        {nullptr, "ÄÖÜ a", {"142", "153", "154", "32", "97"}},
                        {nullptr, "€x", {"120"}},

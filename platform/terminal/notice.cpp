@@ -1,0 +1,51 @@
+#include "platform/terminal/notice.h"
+
+#include <algorithm>
+
+namespace lora::platform::terminal {
+
+std::vector<std::u32string> Wrap(std::u32string_view text, int width) {
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::u32string> wrapped;
+  std::u32string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find(U' ', i);
+    if (end == std::u32string_view::npos) end = text.size();
+    std::u32string_view word = text.substr(i, end - i);
+    i = end + 1;
+    while (!word.empty()) {
+      const std::size_t room = line.empty() ? w : line.size() + 1 < w ? w - line.size() - 1 : 0;
+      if (word.size() <= room) {
+        if (!line.empty()) line += U' ';
+        line += word;
+        word = {};
+      } else if (line.empty()) {  // a word longer than the line: cut it
+        line = word.substr(0, room);
+        word.remove_prefix(room);
+        wrapped.push_back(std::move(line));
+        line.clear();
+      } else {
+        wrapped.push_back(std::move(line));
+        line.clear();
+      }
+    }
+  }
+  if (!line.empty()) wrapped.push_back(std::move(line));
+  return wrapped;
+}
+
+std::vector<std::u32string> NoticeLines(int width, int rows, bool unsaved) {
+  std::u32string size;
+  for (char d : std::to_string(rows)) size += static_cast<char32_t>(d);
+  std::vector<std::u32string> lines =
+      Wrap(U"Fenster zu klein: bitte auf mindestens 80 x " + size + U" Zeichen vergrößern", width);
+  lines.emplace_back();
+  for (auto& l : Wrap(unsaved ? U"Die Kalkulation ist nicht gesichert! Nochmals F10 = Ende ohne Sichern"
+                              : U"F10 = Programmende",
+                      width))
+    lines.push_back(std::move(l));
+  return lines;
+}
+
+}  // namespace lora::platform::terminal

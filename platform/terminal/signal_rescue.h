@@ -1,0 +1,43 @@
+// Leaves the terminal sane when a signal ends the program: the handler
+// writes reset strings fetched beforehand, restores the terminal modes saved
+// before full-screen mode began, removes the file a save was writing, and
+// lets the signal take its default course. Everything it touches is
+// prepared in advance; it calls only write, tcsetattr, unlink, sigaction
+// and raise.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lora::platform::terminal {
+
+// Every signal whose default action ends the process and that can be caught.
+std::span<const int> RescuedSignals();
+
+class SignalRescue {
+ public:
+  // Saves the terminal modes of `ttyFd` (-1: none) and what every signal of
+  // the list does now; nothing is installed yet. Made before curses starts,
+  // so that the handlers curses installs are undone too.
+  explicit SignalRescue(int ttyFd);
+  // Puts every signal back as it was.
+  ~SignalRescue();
+  SignalRescue(const SignalRescue&) = delete;
+  SignalRescue& operator=(const SignalRescue&) = delete;
+
+  // Installs the rescue, which writes `reset` to `outFd`. Signals that were
+  // ignored stay ignored (a program started with nohup keeps its hang-up
+  // ignored).
+  void Arm(int outFd, const std::string& reset);
+  // Puts every signal back as it was.
+  void Disarm();
+
+ private:
+  std::vector<struct sigaction> before_;
+};
+
+}  // namespace lora::platform::terminal
