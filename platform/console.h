@@ -1,5 +1,6 @@
-// What a backend gives the programs: a place to show the text screen, the
-// keyboard, and the answer whether a display mode can be entered.
+// What a backend gives the programs: a place to show the text screen and
+// the raster of a graphics mode, the keyboard, and the answer whether a
+// display mode can be entered.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/raster.h"
 #include "platform/text_screen.h"
 
 namespace lora::platform {
@@ -39,6 +41,11 @@ class Console {
   // The next key as the PC delivers it (see keys.h), or nothing when no key
   // arrived within `wait`. May throw SessionEnded.
   virtual std::optional<std::string> ReadKey(std::chrono::milliseconds wait) = 0;
+
+  // Shows the raster of a graphics mode in place of the text screen, until
+  // the next Present. Called once per wait for a key: a raster whose
+  // Version() has not changed since it was last shown need not be sent again.
+  virtual void ShowRaster(const Raster& raster) { (void)raster; }
 
   // Whether the numbered display mode (1, 2, 7 … 13) can be entered.
   virtual bool CanEnterMode(int mode) = 0;

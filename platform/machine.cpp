@@ -5,12 +5,37 @@ namespace lora::platform {
 Machine::Machine(Console& console, Clock& clock, FileSystem& files)
     : console_(console), clock_(clock), files_(files) {}
 
-bool Machine::EnterMode(int mode) { return console_.CanEnterMode(mode); }
+bool Machine::EnterMode(int mode, int textRows) {
+  auto geometry = GeometryOfMode(mode, textRows);
+  if (!geometry || !console_.CanEnterMode(mode)) return false;
+  mode_ = mode;
+  raster_ = std::make_unique<Raster>(*geometry);
+  graphicsColour_ = geometry->colours == 2 ? 1 : 15;
+  return true;
+}
 
 void Machine::TextMode(int rows) {
+  mode_ = 0;
+  raster_.reset();
   bool changed = rows != screen_.Rows();
   screen_.SetRows(rows);
   if (changed) console_.TextModeChanged(rows);
+}
+
+void Machine::PrintAt(int row, int col, std::string_view cp437) {
+  if (raster_) {
+    raster_->Text(row, col, cp437, graphicsColour_);
+    return;
+  }
+  screen_.Locate(row, col);
+  screen_.Print(cp437);
+}
+
+void Machine::Show() {
+  if (raster_)
+    console_.ShowRaster(*raster_);
+  else
+    console_.Present(screen_);
 }
 
 void Machine::StartTicker() {
@@ -29,21 +54,21 @@ void Machine::ServiceTicker() {
 
 std::string Machine::InKey() {
   ServiceTicker();
-  console_.Present(screen_);
+  Show();
   return console_.ReadKey(std::chrono::milliseconds(0)).value_or(std::string());
 }
 
 std::string Machine::WaitKey() {
   for (;;) {
     ServiceTicker();
-    console_.Present(screen_);
+    Show();
     auto wait = tickerOn_ ? clock_.UntilNextSecond() : std::chrono::milliseconds(1000);
     if (auto key = console_.ReadKey(wait)) return *key;
   }
 }
 
 std::string Machine::PollKey(std::chrono::milliseconds wait) {
-  console_.Present(screen_);
+  Show();
   return console_.ReadKey(wait).value_or(std::string());
 }
 

@@ -6,12 +6,15 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/raster.h"
 #include "platform/text_screen.h"
 
 namespace lora::platform {
@@ -28,10 +31,26 @@ class Machine {
   FileSystem& Files() { return files_; }
   Console& GetConsole() { return console_; }
 
-  // Display modes: asks whether a graphics mode can be entered.
-  bool EnterMode(int mode);
-  // Text mode 0 with 25 or 43 rows: the screen is cleared.
+  // Enters graphics mode 1, 2, 7 … 13 when the console can show it: the
+  // machine then holds a blank raster of the mode (`textRows` 60 asks for
+  // mode 12 with 60 text rows), and waits for a key show it instead of the
+  // text screen. False, and nothing changes, when the mode cannot be entered.
+  bool EnterMode(int mode, int textRows = 0);
+  // Text mode 0 with 25 or 43 rows: the screen is cleared; a graphics mode
+  // is left and its raster dropped.
   void TextMode(int rows);
+  // The display mode now: 0 for the text mode.
+  int Mode() const { return mode_; }
+  // The raster of the graphics mode, or null in the text mode.
+  Raster* Graphics() { return raster_.get(); }
+
+  // The colour text is written in on the raster (the text screen has its own).
+  void SetGraphicsColour(int colour) { graphicsColour_ = colour; }
+  int GraphicsColour() const { return graphicsColour_; }
+  // Text at `row`, `col` in the active mode: on the text screen in its
+  // current colours (the cursor ends after the text), or on the raster in
+  // the graphics colour.
+  void PrintAt(int row, int col, std::string_view cp437);
 
   // The key waiting, or an empty text when there is none. Runs the clock
   // tick when it is due and shows the screen.
@@ -63,6 +82,7 @@ class Machine {
 
  private:
   void ServiceTicker();
+  void Show();
 
   Console& console_;
   Clock& clock_;
@@ -70,6 +90,9 @@ class Machine {
   TextScreen screen_;
   AbsentPrinter noPrinter_;
   std::array<PrinterPort*, 3> printers_{&noPrinter_, &noPrinter_, &noPrinter_};
+  int mode_ = 0;
+  std::unique_ptr<Raster> raster_;
+  int graphicsColour_ = 15;
   std::function<void()> tick_;
   bool tickerOn_ = false;
   bool haveLastTick_ = false;

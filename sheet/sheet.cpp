@@ -100,7 +100,7 @@ void ShowClock(Program& p) {
   platform::LocalTime now = p.machine.GetClock().Now();
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  PrintAt(p, p.ed.titleRow, ClockCol, text);
+  p.machine.PrintAt(p.ed.titleRow, ClockCol, text);  // in a chart: its head line
   p.screen.Locate(row, col);
   p.screen.SetCursorVisible(true);
 }

@@ -32,6 +32,15 @@ ScriptedConsole& ScriptedConsole::EndSession(SessionEnded::Reason reason) {
 void ScriptedConsole::Present(const TextScreen& screen) {
   shown_ = screen;
   ++presents_;
+  showingRaster_ = false;
+  lastRaster_ = nullptr;
+}
+
+void ScriptedConsole::ShowRaster(const Raster& raster) {
+  if (!showingRaster_ || lastRaster_ != &raster || lastVersion_ != raster.Version()) rasters_.push_back(raster);
+  showingRaster_ = true;
+  lastRaster_ = &raster;
+  lastVersion_ = raster.Version();
 }
 
 std::optional<std::string> ScriptedConsole::ReadKey(std::chrono::milliseconds) {

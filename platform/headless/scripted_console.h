@@ -41,6 +41,7 @@ class ScriptedConsole final : public Console {
 
   // Console
   void Present(const TextScreen& screen) override;
+  void ShowRaster(const Raster& raster) override;
   std::optional<std::string> ReadKey(std::chrono::milliseconds wait) override;
   bool CanEnterMode(int mode) override { return modes_.count(mode) > 0; }
   void TextModeChanged(int rows) override { textModes_.push_back(rows); }
@@ -54,6 +55,10 @@ class ScriptedConsole final : public Console {
   // What the program showed.
   int PresentCount() const { return presents_; }
   const TextScreen& Shown() const { return shown_; }
+  // Every raster shown, once per change, in order; and whether the last
+  // thing shown was a raster rather than the text screen.
+  const std::vector<Raster>& Rasters() const { return rasters_; }
+  bool ShowingRaster() const { return showingRaster_; }
   bool Finished() const { return finished_; }
   // Rows of the final screen up to the last non-blank one, trailing blanks
   // removed, as the terminal backend leaves them in the scrollback.
@@ -69,6 +74,10 @@ class ScriptedConsole final : public Console {
   std::set<int> modes_;
   std::deque<Step> script_;
   TextScreen shown_;
+  std::vector<Raster> rasters_;
+  const Raster* lastRaster_ = nullptr;
+  std::uint64_t lastVersion_ = 0;
+  bool showingRaster_ = false;
   int presents_ = 0;
   bool finished_ = false;
   std::vector<std::string> finalLines_;

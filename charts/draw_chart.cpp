@@ -1,0 +1,290 @@
+#include "charts/draw_chart.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/number_text.h"
+#include "platform/error.h"
+#include "platform/keys.h"
+#include "platform/png_picture.h"
+#include "sheet/sheet.h"
+
+namespace lora::charts {
+namespace {
+
+using platform::Raster;
+using platform::Tile;
+using namespace sheet;
+
+// The plot and its furniture in one screen layout.
+struct Layout {
+  int mode;
+  int textRows;  // 0: the mode's own
+  bool background;  // the chart screen is filled with ChartBackColour
+  bool colour;      // 16 colours; else everything in the foreground
+  int yt, yb;       // plot top and bottom (the x axis)
+  int tickStep, tickEnd, yLong, yShort, xLong, xShort;
+  int yLabels, firstYLabelRow;
+  int xLabels, xLabelRow, xLabelColStep;
+  int captionRow;
+  bool vga;
+};
+
+constexpr int XL = 112, XR = 624;
+
+const Layout& LayoutFor(const Program& p) {
+  static const Layout mode12{12, 0, true, true, 32, 416, 32, 16, 6, 3, 6, 3, 6, 3, 4, 28, 16, 30, false};
+  static const Layout mode9{9, 0, true, true, 28, 308, 28, 28, 6, 3, 6, 3, 5, 3, 4, 24, 16, 25, false};
+  static const Layout mode2{2, 0, false, false, 8, 168, 16, 16, 8, 4, 4, 2, 5, 2, 4, 23, 16, 25, false};
+  static const Layout vga{12, 60, true, true, 16, 432, 32, 16, 4, 4, 4, 4, 13, 3, 8, 57, 8, 60, true};
+  if (p.ed.edition == core::Edition::Vga) return vga;
+  if (p.GraphicsMode == 9) return mode9;
+  if (p.GraphicsMode == 2) return mode2;
+  return mode12;
+}
+
+// Screen coordinates are whole pixels, rounded as the graphics service does.
+int Px(double v) { return static_cast<int>(std::nearbyint(std::fmax(-32768.0, std::fmin(32767.0, v)))); }
+
+// The fill patterns. VGA edition: every fourth pixel light green (profit)
+// or light red (loss) on black. Two-colour mode: a sparse dot grid for the
+// profit and a diagonal hatch for the loss, so both areas stay readable.
+const Tile& ProfitTile() {
+  static const Tile t{{{0x00, 0x88, 0x00, 0x88}}};
+  return t;
+}
+const Tile& LossTile() {
+  static const Tile t{{{0x00, 0x00, 0x88, 0x88}}};
+  return t;
+}
+const Tile& MonoProfitTile() {
+  static const Tile t{{{0x88, 0, 0, 0}, {0x00, 0, 0, 0}, {0x22, 0, 0, 0}, {0x00, 0, 0, 0}}};
+  return t;
+}
+const Tile& MonoLossTile() {
+  static const Tile t{{{0x11, 0, 0, 0}, {0x22, 0, 0, 0}, {0x44, 0, 0, 0}, {0x88, 0, 0, 0}}};
+  return t;
+}
+
+std::string TimeOfDay(Program& p) {
+  const platform::LocalTime now = p.machine.GetClock().Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  return text;
+}
+
+bool IsVga(const Program& p) { return p.ed.edition == core::Edition::Vga; }
+
+}  // namespace
+
+std::string AxisLabel(double value, bool wholeNumbers) {
+  std::string text = core::FormatNumber(value);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) {
+    text.resize(wholeNumbers ? point : std::min(text.size(), point + 3));
+  } else if (!wholeNumbers) {
+    text += ".00";
+  }
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster) {
+  const Layout& L = LayoutFor(p);
+  const bool vga = IsVga(p);
+  const bool perCopy = choice.scale == 'S';
+  const bool runChart = choice.axis == 'V';
+  const int k = runChart ? 1 : 0;
+  auto& in = p.record.inputs;
+  auto& r = p.results.values;
+  ChartFigures fig;
+
+  // Set-up: the right end of the axis and the top of the plot.
+  const double saved = in[k];
+  if (!vga)
+    fig.xmax = r[runChart ? 15 : 14];
+  else if (choice.dbChart)
+    fig.xmax = r[runChart ? 25 : 24];
+  else
+    fig.xmax = r[runChart ? 17 : 16];
+  in[k] = fig.xmax;
+  core::CalculateFormulas(p.record, p.results);
+  if (!perCopy)
+    fig.ymax = r[0];
+  else if (runChart || !vga)
+    fig.ymax = in[0];
+  else
+    fig.ymax = r[0] / in[1];
+
+  const int height = raster.Height();
+  auto colour = [&](int c) { return L.colour ? c : 1; };
+  if (L.background) raster.Box(0, 0, 639, height - 1, ChartBackColour);
+  const int axis = colour(ChartAxisColour);
+
+  // Axes and ticks.
+  raster.Line(XL, L.yt, XL, L.yb, axis);
+  raster.Line(XL, L.yb, XR, L.yb, axis);
+  int i = 0;
+  for (int y = L.yt; y <= L.yb - L.tickEnd; y += L.tickStep, ++i) {
+    const int w = i % 2 == 0 ? L.yLong : L.yShort;
+    raster.Line(XL - w, y, XL + w, y, axis);
+  }
+  i = 0;
+  for (int x = XR; x >= XL + 32; x -= 64, ++i) {
+    const int w = i % 2 == 0 ? L.xLong : L.xShort;
+    raster.Line(x, L.yb - w, x, L.yb + w, axis);
+  }
+
+  // The curves, point by point.
+  const double s = p.ChartStep >= 9 ? 1 : p.ChartStep;
+  const double xstep = (fig.xmax / (XR - XL)) * s;
+  const double xscale = (XR - XL) / fig.xmax;
+  const double yscale = (L.yt - L.yb) / fig.ymax;
+  int firstPoint = 0;
+  bool breakEvenPending = true;
+  double X = 0, YU = 0, YK = 0, prevX = 0, prevYU = 0, prevYK = 0;
+  for (double v = 0.00000001; v <= fig.xmax; v += xstep) {
+    in[k] = v;
+    core::CalculateFormulas(p.record, p.results);
+    double revenue = r[0], cost = p.results.t;
+    if (perCopy) {
+      revenue /= in[1];
+      cost /= in[1];
+    }
+    X = xscale * v + XL;
+    YU = revenue * yscale + L.yb;
+    YK = yscale * cost + L.yb;
+    if (XL < X && X < XR) {
+      ++fig.points;
+      if (firstPoint == 0) {
+        prevX = X;
+        prevYU = YU;
+        prevYK = YK;
+        firstPoint = 1;
+      }
+      if (L.yt <= YU && YU <= L.yb) raster.Line(Px(prevX), Px(prevYU), Px(X), Px(YU), axis);
+      if (L.yt <= YK && YK <= L.yb) {
+        raster.Line(Px(prevX), Px(prevYK), Px(X), Px(YK), axis);
+        if (firstPoint == 1 && perCopy && runChart) {
+          // Closes the loss area at the top: from the cost curve's first
+          // visible point to the y axis.
+          raster.Line(Px(X), Px(YK), XL, Px(YK), axis);
+          firstPoint = 2;
+        }
+      }
+      if (breakEvenPending && YU <= YK && L.yt <= YU && YU <= L.yb) {
+        raster.Line(Px(X), Px(YU), Px(X), L.yb, axis);
+        breakEvenPending = false;
+        fig.breakEvenAxisValue = v;
+      }
+    }
+    prevX = X;
+    prevYU = YU;
+    prevYK = YK;
+  }
+
+  // Closing lines and fills.
+  raster.Line(Px(X), Px(YU), Px(X), Px(YK), axis);
+  if (vga) {
+    raster.Line(Px(X), Px(YK), Px(X), L.yb, axis, 0xAAAA);
+    if (!(perCopy && runChart)) raster.Line(XL, Px(YU), Px(X), Px(YU), axis, 0xAAAA);
+  }
+  if (p.ChartStep < 9) {
+    const int lossSeedY = perCopy && runChart ? L.yt + 10 : L.yb - 10;
+    if (vga) {
+      raster.Fill(Px(X) - 1, Px(YU) + 10, ProfitTile(), ChartAxisColour);
+      raster.Fill(XL + 1, lossSeedY, LossTile(), ChartAxisColour);
+    } else if (L.colour) {
+      raster.Fill(Px(X) - 1, Px(YU) + 10, ChartFillColour, ChartAxisColour);
+      raster.Fill(XL + 1, lossSeedY, KeyLineBack, ChartAxisColour);
+    } else {
+      raster.Fill(Px(X) - 1, Px(YU) + 10, MonoProfitTile(), ChartAxisColour);
+      raster.Fill(XL + 1, lossSeedY, MonoLossTile(), ChartAxisColour);
+    }
+  }
+
+  // Axis labels.
+  const int label = colour(ChartLabelColour);
+  for (int j = L.yLabels; j >= 1; --j) {
+    std::string text = AxisLabel(j * (fig.ymax / L.yLabels), false);
+    const int row = L.firstYLabelRow + 4 * (L.yLabels - j);
+    if (text.size() < 11) {
+      raster.Text(row, 13 - static_cast<int>(text.size()), text, label);
+    } else {
+      text = "*" + text.substr(1, 10);
+      raster.Text(row, 2, text, label);
+    }
+  }
+  for (int j = L.xLabels; j >= 1; --j) {
+    std::string text = AxisLabel(j * (fig.xmax / L.xLabels), runChart);
+    const int c = 69 - L.xLabelColStep * (L.xLabels - j);
+    const int len = static_cast<int>(text.size());
+    if (!vga) {
+      if (len < 10)
+        raster.Text(L.xLabelRow, c + 10 - len, text, label);
+      else
+        raster.Text(L.xLabelRow, c, "*" + text.substr(1, 9), label);
+    } else {
+      if (len < 8)
+        raster.Text(L.xLabelRow, c + 10 - len, text, label);
+      else
+        raster.Text(L.xLabelRow, c + 3, "*" + text.substr(1, 6), label);
+    }
+  }
+
+  // Head line and caption.
+  in[k] = saved;
+  const std::string& title = p.record.titleLine;
+  const int head = colour(ChartHeadColour);
+  if (vga)
+    raster.Text(1, 1, std::string(14, ' ') + title + " ", head);
+  else if (L.colour)
+    raster.Text(1, 1, "   " + title + " " + TimeOfDay(p) + "   ", head);
+  else
+    raster.Text(1, 1, std::string(18, ' ') + title.substr(0, 55), head);
+  std::string caption = "   ";
+  caption += runChart ? "Auflagen-Grafik   (X-Achse = Auflagen, " : "Ladenpreis-Grafik   (X-Achse = Preise, ";
+  caption += perCopy ? "Y-Achse = St\x81" "ckumsatz/St\x81" "ckkosten)    " : "Y-Achse = Gesamtumsatz/Gesamtkosten)  ";
+  raster.Text(L.captionRow, 1, caption, colour(ChartCaptionColour));
+  return fig;
+}
+
+void DrawChart(Program& p, const ChartChoice& choice) {
+  const Layout& L = LayoutFor(p);
+  platform::Machine& m = p.machine;
+  m.StopTicker();
+  if (!m.EnterMode(L.mode, L.textRows)) {
+    // The display no longer takes the mode it took at start-up.
+    m.StartTicker();
+    ShowKeyLines(p);
+    return;
+  }
+  DrawChartOnto(p, choice, *m.Graphics());
+
+  // The picture for documents; the chart is shown whether or not it can be
+  // written.
+  try {
+    platform::WritePng(m.Files(), PictureFileName, *m.Graphics());
+  } catch (const std::exception&) {
+  }
+
+  const bool clockInChart = !IsVga(p) && L.colour;
+  if (clockInChart) {
+    m.SetGraphicsColour(ChartHeadColour);
+    m.StartTicker();
+  }
+  for (;;) {
+    const std::string key = m.WaitKey();
+    if (key == p.keys.F[10] || key == p.keys.Esc || key == p.keys.Enter) break;
+  }
+
+  m.TextMode(p.ed.screenRows);
+  p.screen.SetColor(TextFore, TextBack);
+  p.screen.Clear();
+  DrawFrame(p);
+  Calculate(p);
+  ShowSheet(p);
+  if (!clockInChart) m.StartTicker();
+}
+
+}  // namespace lora::charts
