@@ -1,5 +1,6 @@
 #include "shell/editing_loop.h"
 
+#include "charts/chart_dialog.h"
 #include "core/number_text.h"
 #include "files/load_dialog.h"
 #include "files/save_dialog.h"
@@ -56,6 +57,14 @@ void ChartStepDown(Program& p, LoopState&) {
   if (p.ChartStep > 1) p.ChartStep -= 1;
 }
 
+// F7: the chart; the general edition has it only with a graphics mode.
+void Chart(Program& p, LoopState&) {
+  if (p.GraphicsMode > 0) charts::ChartDialog(p, false);
+}
+
+// F3 in the VGA edition: the contribution-margin chart.
+void MarginChart(Program& p, LoopState&) { charts::ChartDialog(p, true); }
+
 const SheetCommand* Find(const std::vector<SheetCommand>& commands, const std::string& key) {
   for (const SheetCommand& c : commands)
     if (c.key == key) return &c;
@@ -81,8 +90,10 @@ std::vector<SheetCommand> SheetCommands(const Program& p) {
       {k.PgUp, ChartStepUp, false},
       {k.PgDn, ChartStepDown, false},
       {k.Tab, DetailItems, true},
+      {k.F[7], Chart, false},
   };
   if (p.ed.f3 == F3Function::ConstantsEditor) commands.push_back({k.F[3], Constants, true});
+  if (p.ed.f3 == F3Function::MarginChart) commands.push_back({k.F[3], MarginChart, false});
   return commands;
 }
 

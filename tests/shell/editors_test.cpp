@@ -259,7 +259,11 @@ TEST(Constants, UpStopsAtTheFirstAndEveryOtherKeyLeaves) {
 
 TEST(Constants, TheVgaEditionsF3IsNotTheConstantsEditor) {
   ProgramFixture f(VgaEdition());
+  // It is the contribution-margin chart, which an empty sheet refuses.
   f.Key(keys::F(3)).Then([&] {
+    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 35), "Daten f\xC3\xBCr Grafik nicht ausreichend!");
+  });
+  f.Key("x").Then([&] {
     EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
     EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow);
   });

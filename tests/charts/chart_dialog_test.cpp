@@ -1,0 +1,217 @@
+// The chart dialog and the chart in the running program: the messages, the
+// answers and keys, the chart shown and saved as a picture, the clock in
+// its head line, and the sheet as it was afterwards.
+#include "charts/chart_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "charts/draw_chart.h"
+#include "sheet/sheet.h"
+#include "tests/charts/chart_raster.h"
+#include "tests/program_fixture.h"
+
+namespace lora::charts {
+namespace {
+
+using namespace sheet;
+using lora::testing::ProgramFixture;
+using lora::testing::TextAt;
+namespace keys = platform::keys;
+
+struct Typed {
+  int field;
+  const char* text;
+};
+// The worked example: price 20, 1000 copies …; `price` replaces the 20.
+std::vector<Typed> WorkedExample(const EditionSettings& ed, const char* price = "20") {
+  std::vector<Typed> v = {{0, price}, {1, "1000"}, {2, "50"},   {3, "40"},    {4, ".5"},   {5, "1000"},
+                          {6, "3000"}, {7, "4"},   {13, "10"}, {17, "1500"}, {18, "200"}, {19, "100"}};
+  if (ed.edition == core::Edition::Vga)
+    for (Typed t : std::vector<Typed>{{20, "7"}, {21, "10"}, {22, "5"}, {23, "20"}, {24, "10"}, {25, "2000"}})
+      v.push_back(t);
+  return v;
+}
+
+// Types the values from field 0 down; the general edition's rates are set
+// as its constants.
+void TypeFields(ProgramFixture& f, const std::vector<Typed>& values) {
+  if (f.Ed().edition == core::Edition::General)
+    f.Then([&f] {
+      const double rates[] = {7, 10, 5, 20, 10};
+      for (int n = 1; n <= 5; ++n) f.P().record.constants[n] = rates[n - 1];
+    });
+  int field = 0;
+  for (const Typed& t : values) {
+    for (; field < t.field; ++field) f.Key(keys::Enter);
+    f.Enter(t.text);
+    ++field;
+  }
+}
+
+// The text screen without the clock, which comes back with its next tick.
+std::vector<platform::Cell> WithoutClock(const platform::TextScreen& s, int titleRow) {
+  std::vector<platform::Cell> cells;
+  for (int r = 1; r <= s.Rows(); ++r)
+    for (int c = 1; c <= 80; ++c)
+      if (!(r == titleRow && c >= ClockCol && c < ClockCol + 8)) cells.push_back(s.At(r, c));
+  return cells;
+}
+
+TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
+  for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
+    ProgramFixture f(*ed);
+    TypeFields(f, WorkedExample(*ed));
+    f.Key(keys::F(2)).Type("Wanderf\x81hrer Uckermark").Key(keys::Enter);  // the banner gives way to the title
+    std::vector<platform::Cell> before;
+    f.Then([&] { before = WithoutClock(f.Screen(), f.Ed().titleRow); });
+    f.Key(keys::F(7)).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: Daten für VA-Grafik nicht ausreichend");
+      EXPECT_TRUE(f.Screen().CursorVisible());
+    });
+    f.Key("x").Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   L(adenpreis)   V(erkaufsauflage)  L/V:        F10:  Grafik anzeigen");
+      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   G(esamtkosten) S(tückkosten)      G/S:        Esc:  Grafik beenden");
+      EXPECT_EQ(f.Screen().CursorCol(), 43);
+    });
+    f.Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
+      ASSERT_TRUE(f.console.ShowingRaster());
+      const platform::Raster& shown = f.console.Rasters().back();
+      EXPECT_EQ(shown.Height(), 480);
+      const int fh = shown.Geometry().fontHeight;
+      EXPECT_EQ(fh, ed->edition == core::Edition::Vga ? 8 : 16);
+      const int xRow = fh == 8 ? 57 : 28;
+      EXPECT_EQ(TextAt(shown, xRow, 74, 5, 14), "42.22");
+      // The picture beside the calculation files is the chart as drawn.
+      auto picture = lora::testing::DecodePicture(lora::testing::ReadFileBytes(f.dir.Path() / PictureFileName),
+                                                  shown.Geometry());
+      ASSERT_TRUE(picture) << "LORANDIX.PNG";
+      EXPECT_TRUE(*picture == shown);
+    });
+    f.Key("x").Key(keys::F(1)).Then([&] { EXPECT_TRUE(f.console.ShowingRaster()) << "other keys are ignored"; });
+    f.Key(keys::Esc).Then([&] {
+      EXPECT_FALSE(f.console.ShowingRaster());
+      EXPECT_EQ(f.Screen().Rows(), f.Ed().screenRows);
+      const auto after = WithoutClock(f.Screen(), f.Ed().titleRow);
+      for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+        if (!(after[i] == before[i])) {
+          ADD_FAILURE() << "cell " << i << " differs after the chart: '" << after[i].ch << "' instead of '" << before[i].ch << "'";
+          break;
+        }
+      EXPECT_EQ(f.P().record.inputs[0], 20);
+      EXPECT_TRUE(f.machine.TickerRunning());
+    });
+    f.Quit();
+    f.Run();
+  }
+}
+
+TEST(ChartDialog, NotEnoughDataForEitherChart) {
+  ProgramFixture f(GeneralEdition());
+  f.Key(keys::F(7)).Then([&] {
+    EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Daten für Grafik nicht ausreichend!");
+    EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
+  });
+  f.Key("x").Then([&] {
+    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+    EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 10), "F6 = Laden");
+    EXPECT_TRUE(f.console.Rasters().empty());
+  });
+  f.Quit();
+  f.Run();
+}
+
+TEST(ChartDialog, BothChartsAllowedAnswersInAnyCaseAndF10IgnoredWithoutValidAnswers) {
+  ProgramFixture f(GeneralEdition());
+  TypeFields(f, WorkedExample(GeneralEdition(), "45"));
+  f.Key(keys::F(7)).Then([&] {
+    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 12), "L(adenpreis)") << "no warning";
+  });
+  // F10 with the L/V answer blank; then with L and X as the G/S answer.
+  f.Key(keys::F(10)).Type("L").Key(keys::Down).Type("X").Key(keys::F(10)).Then([&] {
+    EXPECT_TRUE(f.console.Rasters().empty());
+    EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow2);
+  });
+  // Up to the L/V answer, which is kept; "v" and "s": per copy over copies.
+  f.Key(keys::Up).Type("v").Key(keys::Down).Type("s").Key(keys::F(10)).Then([&] {
+    ASSERT_EQ(f.console.Rasters().size(), 1u);
+    EXPECT_EQ(TextAt(f.console.Rasters().back(), 30, 4, 15, 12), "Auflagen-Grafik");
+    EXPECT_NE(TextAt(f.console.Rasters().back(), 30, 40, 41, 12).find("St\x81" "ckumsatz"), std::string::npos);
+  });
+  f.Key(keys::Enter);
+  // Esc in the dialog goes back without a chart.
+  f.Key(keys::F(7)).Key(keys::Esc).Then([&] {
+    EXPECT_EQ(f.console.Rasters().size(), 1u);
+    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+  });
+  f.Quit();
+  f.Run();
+}
+
+TEST(ChartDialog, F7DoesNothingWithoutAGraphicsMode) {
+  ProgramFixture f(GeneralEdition(), {});
+  TypeFields(f, WorkedExample(GeneralEdition()));
+  platform::TextScreen before;
+  f.Then([&] { before = f.Screen(); });
+  f.Key(keys::F(7)).Then([&] {
+    EXPECT_EQ(f.P().GraphicsMode, 0);
+    EXPECT_TRUE(f.Screen() == before);
+  });
+  f.Quit();
+  f.Run();
+  EXPECT_TRUE(f.console.Rasters().empty());
+}
+
+TEST(ChartDialog, VgaF3DrawsTheContributionMarginChart) {
+  ProgramFixture f(VgaEdition());
+  TypeFields(f, WorkedExample(VgaEdition()));
+  // DB-Ladenpreis 28.675 is below Mindest-Lp I 33.272: only the chart over
+  // the copies sold.
+  f.Key(keys::F(3)).Then([&] {
+    EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: Daten für LP-Grafik nicht ausreichend");
+  });
+  f.Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
+    EXPECT_FALSE(f.console.ShowingRaster()) << "the price chart is refused";
+  });
+  f.Key(keys::Up).Type("V").Key(keys::F(10)).Then([&] {
+    ASSERT_TRUE(f.console.ShowingRaster());
+    EXPECT_EQ(TextAt(f.console.Rasters().back(), 57, 75, 4, 14), "2077") << "DB-Verkaufsauflage";
+  });
+  f.Key(keys::Enter).Quit();
+  f.Run();
+}
+
+TEST(ChartDialog, TheClockTicksInTheHeadLineOfModes12And9Only) {
+  for (int mode : {12, 2}) {
+    ProgramFixture f(GeneralEdition(), {mode});
+    TypeFields(f, WorkedExample(GeneralEdition()));
+    f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Tick().Then([&] {
+      ASSERT_TRUE(f.console.ShowingRaster());
+      const platform::Raster& shown = f.console.Rasters().back();
+      if (mode == 12)
+        EXPECT_EQ(TextAt(shown, 1, ClockCol, 8, 12), "09:30:01");
+      else
+        EXPECT_EQ(shown.Height(), 200);
+      EXPECT_EQ(f.machine.TickerRunning(), mode == 12);
+    });
+    f.Key(keys::F(10)).Then([&] { EXPECT_TRUE(f.machine.TickerRunning()); }).Quit();
+    f.Run();
+  }
+}
+
+TEST(ChartDialog, APictureThatCannotBeWrittenDoesNotStopTheChart) {
+  ProgramFixture f(GeneralEdition());
+  f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
+    return op == platform::FileOp::Create && name == PictureFileName ? EACCES : 0;
+  });
+  TypeFields(f, WorkedExample(GeneralEdition()));
+  f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
+    EXPECT_TRUE(f.console.ShowingRaster());
+  });
+  f.Key(keys::Esc).Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe"); }).Quit();
+  f.Run();
+  EXPECT_FALSE(f.files.Exists(PictureFileName));
+}
+
+}  // namespace
+}  // namespace lora::charts
