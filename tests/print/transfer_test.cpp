@@ -14,21 +14,6 @@ using platform::ScriptedPrinter;
 
 const std::string PrinterMessage = "Drucker das nächste Mal einschalten!";
 
-// What the printer gets for a spool file: each line after two blanks and
-// with carriage return and line feed; the VGA edition adds a form feed after
-// every 58 lines.
-std::string PrinterBytes(const std::string& spool, bool pages) {
-  Spool s = SplitSpool(spool);
-  std::vector<std::string> lines = s.lines;
-  if (!s.rest.empty()) lines.push_back(s.rest);
-  std::string bytes;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    bytes += "  " + lines[i] + "\r\n";
-    if (pages && (i + 1) % 58 == 0) bytes += "\f";
-  }
-  return bytes;
-}
-
 TEST(Transfer, GeneralEditionEveryLineAfterTwoBlanksTheFormFeedAsALineOfItsOwn) {
   ProgramFixture f(sheet::GeneralEdition());
   FillWorkedExample(f);

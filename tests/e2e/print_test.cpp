@@ -1,0 +1,71 @@
+// F8 in the built programs in a real terminal: with no printer at all, and
+// with the default queue of a scheduler the test starts itself.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/cups_sandbox.h"
+#include "tests/temp_dir.h"
+#include "tests/terminal/tmux_session.h"
+
+namespace lora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PrintE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Installed()) GTEST_SKIP() << "SKIPPED: tmux is not installed";
+  }
+
+  // The program in the test's directory, talking to the scheduler at
+  // `socket` (none there: no queue at all).
+  TmuxSession& Start(const char* program, int rows, const std::string& socket) {
+    tmux = std::make_unique<TmuxSession>("cd " + ShellQuote(dir.Path().string()) + " && CUPS_SERVER=" +
+                                             ShellQuote(socket) + " " + ShellQuote(program) +
+                                             "; echo \"[exit $?]\"; sleep 600",
+                                         80, rows);
+    EXPECT_TRUE(tmux->WaitFor("F10 = Ende")) << tmux->Capture();
+    return *tmux;
+  }
+
+  TempDir dir;
+  std::unique_ptr<TmuxSession> tmux;
+};
+
+TEST_F(PrintE2e, WithoutAPrinterTheUserIsToldAndTheReportStaysInTheSpoolFile) {
+  TmuxSession& t = Start(LORANDIX, 25, (dir.Path() / "no-scheduler.sock").string());
+  t.Keys("F8");
+  EXPECT_TRUE(t.WaitFor("Drucker das nächste Mal einschalten!")) << t.Capture();
+  EXPECT_TRUE(dir.Exists("LORANDIX.DRK"));
+  t.Keys("x");
+  EXPECT_TRUE(t.WaitFor("F8 = Drucken")) << t.Capture();
+  EXPECT_EQ(t.Capture().find("einschalten"), std::string::npos);
+  t.Keys("F10");
+  t.Keys("Escape");
+  EXPECT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
+}
+
+TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
+  CupsSandbox cups;
+  if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
+  ASSERT_TRUE(cups.AddTextQueue("text").ok);
+  ASSERT_TRUE(cups.SetDefault("text").ok);
+  TmuxSession& t = Start(LORAPIX, 43, cups.Socket());
+  t.Keys("F8");
+  ASSERT_TRUE(tmux->WaitUntil([&] { return cups.ReadOut("text.prn").size() > 20000 && cups.WaitForJobs(1s); }))
+      << cups.Log();
+  const std::string printed = cups.ReadOut("text.prn");
+  std::size_t feeds = 0;
+  for (char c : printed) feeds += c == '\f';
+  EXPECT_EQ(feeds, 5u);
+  EXPECT_NE(printed.find("     Aufgeteilte KOSTEN und ERL\x99SE         ST\x9A" "CKRECHNUNG\r\n"), std::string::npos);
+  EXPECT_EQ(t.Capture().find("einschalten"), std::string::npos) << t.Capture();
+  t.Keys("F10");
+  t.Keys("Escape");
+  EXPECT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
+}
+
+}  // namespace
+}  // namespace lora::testing

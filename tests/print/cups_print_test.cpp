@@ -1,0 +1,91 @@
+// F8 on a computer whose printer is the default print queue: a program on
+// the headless platform with the system's printer port 1, against a CUPS
+// scheduler of the test's own (tests/cups_sandbox.h). Skipped, with the
+// reason, where cupsd cannot start.
+#include <gtest/gtest.h>
+
+#include "platform/printers/cups_printer.h"
+#include "platform/printers/system_printer.h"
+#include "print/report.h"
+#include "tests/cups_sandbox.h"
+#include "tests/print/print_fixture.h"
+
+namespace lora::testing {
+namespace {
+
+class CupsPrint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sandbox = new CupsSandbox; }
+  static void TearDownTestSuite() {
+    delete sandbox;
+    sandbox = nullptr;
+  }
+  void SetUp() override {
+    if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
+    if (!platform::CupsPrinter::LibraryAvailable()) GTEST_SKIP() << "SKIPPED: libcups.so.2 cannot be loaded";
+  }
+
+  // A program whose port 1 is this computer's, without printer devices.
+  std::unique_ptr<ProgramFixture> Program(const sheet::EditionSettings& edition) {
+    auto f = std::make_unique<ProgramFixture>(edition);
+    lpt1 = std::make_unique<platform::SystemPrinter>(1, edition.programName, noDevices.Path());
+    f->machine.ConnectPrinter(1, *lpt1);
+    return f;
+  }
+
+  static CupsSandbox* sandbox;
+  CupsSandbox& cups = *sandbox;
+  TempDir noDevices;
+  std::unique_ptr<platform::SystemPrinter> lpt1;
+};
+
+CupsSandbox* CupsPrint::sandbox = nullptr;
+
+TEST_F(CupsPrint, TheGeneralReportReachesATextPrinterInCodePage437) {
+  ASSERT_TRUE(cups.AddTextQueue("text").ok);
+  ASSERT_TRUE(cups.SetDefault("text").ok);
+  auto f = Program(sheet::GeneralEdition());
+  FillWorkedExample(*f);
+  f->Key(keys::F(8)).Then([&] { EXPECT_TRUE(f->Row(f->Ed().keyRow2).ends_with("F10 = Ende")) << "no message"; });
+  f->Quit();
+  f->Run();
+  ASSERT_TRUE(cups.WaitForJobs()) << cups.Log();
+  std::string sent = PrinterBytes(f->dir.Read(print::SpoolFileName), false);
+  // The queue breaks the pages itself: the line end after the form feed
+  // stays out.
+  ASSERT_TRUE(sent.ends_with("\f\r\n"));
+  sent.resize(sent.size() - 2);
+  EXPECT_EQ(cups.ReadOut("text.prn"), sent) << cups.Log();
+}
+
+TEST_F(CupsPrint, TheVgaReportBecomesFiveA4PagesOfOnePdfJob) {
+  ASSERT_TRUE(cups.AddPdfQueue("pdf").ok);
+  ASSERT_TRUE(cups.SetDefault("pdf").ok);
+  auto f = Program(sheet::VgaEdition());
+  FillWorkedExample(*f);
+  f->Key(keys::F(8)).Quit();
+  f->Run();
+  ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
+  ASSERT_TRUE(std::filesystem::exists(cups.Out("pdf.pdf"))) << cups.Log();
+  CupsSandbox::Result info = cups.Run("pdfinfo '" + cups.Out("pdf.pdf").string() + "'");
+  ASSERT_TRUE(info.ok) << info.output;
+  EXPECT_NE(info.output.find("Pages:           5\n"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("(A4)"), std::string::npos) << info.output;
+}
+
+TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
+  ASSERT_TRUE(cups.AddTextQueue("stopped").ok);
+  ASSERT_TRUE(cups.SetDefault("stopped").ok);
+  ASSERT_TRUE(cups.Run("cupsdisable stopped").ok);
+  auto f = Program(sheet::GeneralEdition());
+  f->Key(keys::F(8)).Then([&] {
+    EXPECT_EQ(f->Row(f->Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
+  });
+  f->Key("x").Quit();
+  f->Run();
+  EXPECT_NE(f->dir.Read(print::SpoolFileName), "");
+  EXPECT_EQ(cups.Run("lpstat -W all -o stopped").output, "");
+}
+
+}  // namespace
+}  // namespace lora::testing
