@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -42,6 +45,11 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     std::fprintf(stderr, "%s: Programmfehler: %s\n", name, e.what());
     return shell::ExitFatal;
   }
+}
+
+int Main(const sheet::EditionSettings& edition, int argc, char** argv) {
+  if (argc > 1) return cli::RunCommandLine(edition, std::vector<std::string>(argv + 1, argv + argc), ".", cli::Output{});
+  return RunInTerminal(edition);
 }
 
 }  // namespace lora::apps

@@ -69,6 +69,30 @@ struct ResultTable {
   double t = 0;            // direct costs net of other revenue
 };
 
+// Where each threshold lives in the result table; -1: not in this edition.
+struct ThresholdRows {
+  int first, last;      // the rows the threshold step owns
+  int dsPrice;          // DS-Ladenpreis
+  int dsCopies;         // DS-Verkaufsauflage
+  int minPrice1;        // Mindest-Lp I
+  int minPrice2;        // Mindest-Lp II
+  int cover1;           // Deckungsauflage I
+  int cover2;           // Deckungsauflage II
+  int sale1;            // Verkaufsauflage I
+  int sale2;            // Verkaufsauflage II
+  int dbPrice;          // DB-Ladenpreis
+  int dbCopies;         // DB-Verkaufsauflage
+  bool limitCover;      // Deckungsauflage above copies sold + 1 counts as none
+};
+const ThresholdRows& ThresholdRowsOf(Edition edition);
+
+// Rows of the result table that both editions share.
+inline constexpr int RevenueRow = 0;       // Umsatz
+inline constexpr int MarginRow = 7;        // Deckungsbeitrag
+inline constexpr int MarginPercentRow = 8; // Deckungsspanne %
+inline constexpr int ProfitRow = 10;       // Gewinn
+inline constexpr int ProfitPercentRow = 11;// Gewinnspanne %
+
 // A record and a table as start-up creates them: every value 0, the title 65
 // blanks, every label list filled in.
 CalcRecord MakeCalcRecord(Edition edition);

@@ -10,30 +10,21 @@
 
 #include "core/calc_record.h"
 
+namespace lora::core {
+
+const ThresholdRows& ThresholdRowsOf(Edition edition) {
+  static constexpr ThresholdRows general{14, 19, 14, 15, 16, 17, 18, 19, -1, -1, -1, -1, false};
+  static constexpr ThresholdRows vga{16, 25, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, true};
+  return edition == Edition::Vga ? vga : general;
+}
+
+}  // namespace lora::core
+
 namespace lora::core::detail {
 
 namespace {
 
 double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
-
-// Where each threshold lives in the result table. -1: not in this edition.
-struct ThresholdRows {
-  int first, last;      // the rows the step owns
-  int dsPrice;          // DS-Ladenpreis
-  int dsCopies;         // DS-Verkaufsauflage
-  int minPrice1;        // Mindest-Lp I
-  int minPrice2;        // Mindest-Lp II
-  int cover1;           // Deckungsauflage I
-  int cover2;           // Deckungsauflage II
-  int sale1;            // Verkaufsauflage I
-  int sale2;            // Verkaufsauflage II
-  int dbPrice;          // DB-Ladenpreis
-  int dbCopies;         // DB-Verkaufsauflage
-  bool limitCover;      // Deckungsauflage above copies sold + 1 counts as none
-};
-
-constexpr ThresholdRows kGeneralRows{14, 19, 14, 15, 16, 17, 18, 19, -1, -1, -1, -1, false};
-constexpr ThresholdRows kVgaRows{16, 25, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, true};
 
 // One threshold: the first piece S2 / S1, kept when the credited royalties at
 // that value reach the guarantee, else the guarantee piece S2g / S1g, which
@@ -52,7 +43,7 @@ double Solve(double s1, double s2, CreditedAt creditedAt, double guarantee, doub
 }  // namespace
 
 void CalculateThresholds(const CalcRecord& record, ResultTable& results) {
-  const ThresholdRows& rows = record.edition == Edition::Vga ? kVgaRows : kGeneralRows;
+  const ThresholdRows& rows = ThresholdRowsOf(record.edition);
   std::vector<double>& R = results.values;
   for (int row = rows.first; row <= rows.last; ++row) R[row] = 0;
 

@@ -1,0 +1,30 @@
+// The programs' command line: the folder at a glance and one calculation as
+// text, without the full screen, so that they work in a pipe, over SSH and
+// from cron. Without arguments the programs start the sheet instead.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sheet/edition.h"
+
+namespace lora::cli {
+
+struct Output {
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+  // Columns of the terminal the table is for; 0: found from `out` (its
+  // window size, else $COLUMNS, else 80).
+  int width = 0;
+};
+
+// Runs the options in `args` (without the program name) on the calculation
+// files of `directory`. Returns the exit status: 0, or 2 with a German
+// message on the error stream for an unknown option, a missing or
+// unreadable file or a folder that cannot be read.
+int RunCommandLine(const sheet::EditionSettings& edition, const std::vector<std::string>& args,
+                   const std::filesystem::path& directory, const Output& output);
+
+}  // namespace lora::cli

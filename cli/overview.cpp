@@ -1,0 +1,276 @@
+#include "cli/overview.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "cli/offscreen.h"
+#include "platform/cp437.h"
+#include "platform/error.h"
+#include "sheet/edition.h"
+
+namespace lora::cli {
+namespace {
+
+const sheet::EditionSettings& SettingsOf(core::Edition edition) {
+  return edition == core::Edition::Vga ? sheet::VgaEdition() : sheet::GeneralEdition();
+}
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// A figure rounded to `decimals`, point as decimal mark, no thousands
+// separators; -0 is written as 0.
+std::string Fixed(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  if (std::round(std::fabs(value) * scale) == 0) value = 0;
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// The shortest text that reads back to the value within 15 significant
+// digits, with a decimal comma: numbers for a spreadsheet.
+std::string Unrounded(double value) {
+  if (value == 0) return "0";
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  for (char& c : text) {
+    if (c == '.') c = ',';
+    if (c == 'e') c = 'E';
+  }
+  return text;
+}
+
+// A figure column: the short head of the table, the sheet's label for the
+// CSV, the decimals shown in the table, whether a sum means something.
+struct Column {
+  const char* head;
+  const char* label;
+  int decimals;
+  bool summed;
+  double OverviewRow::*field;
+};
+
+const Column Columns[] = {
+    {"Lp", "Ladenpreis", 2, false, &OverviewRow::price},
+    {"Aufl.", "Verkaufsauflage", 0, false, &OverviewRow::copies},
+    {"Umsatz", "Umsatz", 0, true, &OverviewRow::revenue},
+    {"DB", "Deckungsbeitrag", 0, true, &OverviewRow::margin},
+    {"DB%", "Deckungsspanne %", 1, false, &OverviewRow::marginPercent},
+    {"Gewinn", "Gewinn", 0, true, &OverviewRow::profit},
+    {"G%", "Gewinnspanne %", 1, false, &OverviewRow::profitPercent},
+    {"DA I", "Deckungsauflage I", 0, false, &OverviewRow::coverI},
+    {"DA II", "Deckungsauflage II", 0, false, &OverviewRow::coverII},
+    {"MLp I", "Mindest-Lp I", 2, false, &OverviewRow::minPriceI},
+    {"DS-Lp", "DS-Ladenpreis", 2, false, &OverviewRow::dsPrice},
+};
+constexpr int ColumnCount = sizeof Columns / sizeof Columns[0];
+
+constexpr std::string_view CatalogueMask = "????????.dat";
+
+const char* const Legend =
+    "Lp Ladenpreis, Aufl. Verkaufsauflage, DB Deckungsbeitrag, DB% Deckungsspanne, G% Gewinnspanne, "
+    "DA Deckungsauflage, MLp Mindest-Lp, DS-Lp DS-Ladenpreis";
+
+OverviewRow SumRow(const std::vector<OverviewRow>& rows) {
+  OverviewRow sum;
+  sum.file = "Summe";
+  for (const OverviewRow& row : rows) {
+    if (!row.note.empty()) continue;
+    for (const Column& c : Columns)
+      if (c.summed) sum.*c.field += row.*c.field;
+  }
+  return sum;
+}
+
+// Characters of a UTF-8 text.
+int Width(std::string_view utf8) {
+  int n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string PadRight(std::string text, int width) { return text + std::string(std::max(0, width - Width(text)), ' '); }
+std::string PadLeft(std::string text, int width) { return std::string(std::max(0, width - Width(text)), ' ') + text; }
+
+// A code page 437 text cut to `width` characters (an ellipsis marks the cut),
+// in UTF-8.
+std::string Shortened(const std::string& cp437, int width) {
+  if (width <= 0) return "";
+  if (static_cast<int>(cp437.size()) <= width) return platform::Cp437ToUtf8(cp437);
+  return platform::Cp437ToUtf8(TrimRight(cp437.substr(0, width - 1))) + "\u2026";
+}
+
+// Words of `text` in lines of at most `width` characters.
+std::vector<std::string> Wrapped(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string word(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (!line.empty() && Width(line) + 1 + Width(word) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string CsvText(std::string_view utf8) {
+  std::string quoted = "\"";
+  for (char c : utf8) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSystem& files) {
+  std::vector<OverviewRow> rows;
+  Offscreen sheet(SettingsOf(edition), files);
+  const core::ThresholdRows& t = core::ThresholdRowsOf(edition);
+  // The catalogue's search and order, without its limit of 1000 entries.
+  for (const std::string& name : files.Search(CatalogueMask, std::numeric_limits<std::size_t>::max())) {
+    OverviewRow row;
+    row.file = name;
+    try {
+      if (!sheet.Load(name)) {
+        row.note = "keine Kalkulationsdatei";
+      } else {
+        const sheet::Program& p = sheet.P();
+        const std::vector<double>& r = p.results.values;
+        row.title = TrimRight(p.record.titleLine);
+        row.price = p.record.inputs[0];
+        row.copies = p.record.inputs[1];
+        row.revenue = r[core::RevenueRow];
+        row.margin = r[core::MarginRow];
+        row.marginPercent = r[core::MarginPercentRow];
+        row.profit = r[core::ProfitRow];
+        row.profitPercent = r[core::ProfitPercentRow];
+        row.coverI = r[t.cover1];
+        row.coverII = r[t.cover2];
+        row.minPriceI = r[t.minPrice1];
+        row.dsPrice = r[t.dsPrice];
+      }
+    } catch (const platform::PlatformError& e) {
+      row.note = "nicht lesbar (Fehler-Nr. " + std::to_string(e.Number()) + ")";
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
+  if (rows.empty()) return "Keine Kalkulationsdateien (*.DAT) in diesem Verzeichnis.\n";
+  const OverviewRow sum = SumRow(rows);
+
+  // Column widths: the widest of the head and the figures.
+  int nameWidth = Width("Datei");
+  for (const OverviewRow& row : rows) nameWidth = std::max(nameWidth, Width(platform::Cp437ToUtf8(row.file)));
+  int figureWidth[ColumnCount];
+  int figuresWidth = 0;
+  for (int i = 0; i < ColumnCount; ++i) {
+    const Column& c = Columns[i];
+    int w = Width(c.head);
+    for (const OverviewRow& row : rows)
+      if (row.note.empty()) w = std::max(w, Width(Fixed(row.*c.field, c.decimals)));
+    if (c.summed) w = std::max(w, Width(Fixed(sum.*c.field, c.decimals)));
+    figureWidth[i] = w;
+    figuresWidth += 1 + w;
+  }
+  int titleWidth = Width("Titel");
+  for (const OverviewRow& row : rows) titleWidth = std::max(titleWidth, Width(platform::Cp437ToUtf8(row.title)));
+
+  // One line per file while the title keeps a useful width; otherwise the
+  // name and the title on one line and the figures on the next.
+  constexpr int MinTitle = 16;
+  const bool oneLine = nameWidth + 2 + std::min(titleWidth, MinTitle) + figuresWidth <= width;
+  const int titleRoom = oneLine ? std::min(titleWidth, width - nameWidth - 2 - figuresWidth)
+                                : std::min(titleWidth, width - nameWidth - 2);
+  const int indent = oneLine ? 0 : 2;
+
+  auto figures = [&](const OverviewRow& row) {
+    std::string line;
+    for (int i = 0; i < ColumnCount; ++i) {
+      const Column& c = Columns[i];
+      std::string text = (&row != &sum || c.summed) ? Fixed(row.*c.field, c.decimals) : "";
+      line += " " + PadLeft(text, figureWidth[i]);
+    }
+    return line;
+  };
+  std::string heads;
+  for (int i = 0; i < ColumnCount; ++i) heads += " " + PadLeft(Columns[i].head, figureWidth[i]);
+
+  std::string out;
+  auto emit = [&](std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\n";
+  };
+  auto textPart = [&](const std::string& name, const std::string& title) {
+    return PadRight(name, nameWidth) + "  " + PadRight(title, titleRoom);
+  };
+  if (oneLine) {
+    emit(textPart("Datei", "Titel") + heads);
+  } else {
+    emit(textPart("Datei", "Titel"));
+    emit(std::string(indent - 1, ' ') + heads);
+  }
+  emit(std::string(std::min(width, oneLine ? nameWidth + 2 + titleRoom + figuresWidth : width), '-'));
+  for (const OverviewRow& row : rows) {
+    const std::string name = platform::Cp437ToUtf8(row.file);
+    if (!row.note.empty()) {
+      emit(textPart(name, "(" + row.note + ")"));
+      continue;
+    }
+    const std::string title = Shortened(row.title, titleRoom);
+    if (oneLine) {
+      emit(textPart(name, title) + figures(row));
+    } else {
+      emit(textPart(name, title));
+      emit(std::string(indent - 1, ' ') + figures(row));
+    }
+  }
+  emit(std::string(std::min(width, oneLine ? nameWidth + 2 + titleRoom + figuresWidth : width), '-'));
+  if (oneLine) {
+    emit(textPart(sum.file, "") + figures(sum));
+  } else {
+    emit(textPart(sum.file, ""));
+    emit(std::string(indent - 1, ' ') + figures(sum));
+  }
+  for (const std::string& line : Wrapped(Legend, std::max(width, 20))) emit(line);
+  return out;
+}
+
+std::string OverviewCsv(const std::vector<OverviewRow>& rows) {
+  std::string out = "\xEF\xBB\xBF";
+  out += CsvText("Datei") + ";" + CsvText("Titel");
+  for (const Column& c : Columns) out += std::string(";") + CsvText(c.label);
+  out += ";Hinweis\r\n";
+  auto line = [&](const OverviewRow& row, bool sumRow) {
+    out += CsvText(platform::Cp437ToUtf8(row.file)) + ";" + CsvText(platform::Cp437ToUtf8(row.title));
+    for (const Column& c : Columns) {
+      out += ";";
+      if (row.note.empty() && (!sumRow || c.summed)) out += Unrounded(row.*c.field);
+    }
+    out += ";" + (row.note.empty() ? std::string() : CsvText(row.note)) + "\r\n";
+  };
+  for (const OverviewRow& row : rows) line(row, false);
+  if (!rows.empty()) line(SumRow(rows), true);
+  return out;
+}
+
+}  // namespace lora::cli

@@ -1,0 +1,38 @@
+// The whole folder at a glance: one row per calculation file, computed by
+// the calculation of the sheet, as a table for the terminal or as CSV for a
+// spreadsheet.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/calc_record.h"
+#include "platform/files.h"
+
+namespace lora::cli {
+
+// The figures of one calculation file, with the sheet's range rules
+// applied; `note` is set (German) when the file gave no figures.
+struct OverviewRow {
+  std::string file;   // the catalogue entry's name, e.g. "ABC.DAT" (code page 437)
+  std::string title;  // the title line, trailing blanks removed
+  std::string note;   // why there are no figures; empty when there are
+  double price = 0, copies = 0;
+  double revenue = 0, margin = 0, marginPercent = 0, profit = 0, profitPercent = 0;
+  double coverI = 0, coverII = 0, minPriceI = 0, dsPrice = 0;
+};
+
+// Every calculation file of the folder in the catalogue's order, loaded and
+// calculated as the sheet of `edition` does. A directory that cannot be read
+// throws platform::PlatformError.
+std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSystem& files);
+
+// The table for a terminal of `width` columns (UTF-8). The figures keep their
+// width; the title gets what is left.
+std::string OverviewTable(const std::vector<OverviewRow>& rows, int width);
+
+// The table as German spreadsheets open it: UTF-8 with a byte order mark,
+// semicolons, decimal comma, CR LF.
+std::string OverviewCsv(const std::vector<OverviewRow>& rows);
+
+}  // namespace lora::cli

@@ -1,0 +1,318 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/overview.h"
+#include "platform/files.h"
+#include "tests/temp_dir.h"
+
+namespace lora::cli {
+namespace {
+
+using lora::testing::TempDir;
+
+// A calculation file as the save dialog writes it, made by hand: the title,
+// the inputs 0-19, the five rates, line 27 (empty in the general edition's
+// files, input 25 in the VGA edition's), 20 detail items left at their
+// defaults.
+std::string CalcFile(const std::string& title, const std::map<int, std::string>& inputs, bool vgaFormat) {
+  std::string title65 = title;
+  title65.resize(65, ' ');
+  std::string file = title65 + "\r\n";
+  for (int i = 0; i < 20; ++i) file += (inputs.count(i) ? inputs.at(i) : " 0 ") + "\r\n";
+  for (const char* rate : {" 7 ", " 10 ", " 5 ", " 20 ", " 10 "}) file += std::string(rate) + "\r\n";
+  file += vgaFormat ? " 2000 \r\n" : "\r\n";
+  for (int j = 1; j <= 20; ++j) file += "\r\n 0 \r\n";  // a label line of the wrong length keeps the default
+  return file;
+}
+
+// Price 20, 1000 copies sold, 50 free copies, discount 40 %, 0.50
+// distribution per copy, advertising 1000, production 3000 fixed and 4 per
+// copy, 10 % credited royalty on the retail price against a guarantee of
+// 1500, other costs 200 and revenue 100.
+const std::map<int, std::string> WorkedExample = {
+    {0, " 20 "},   {1, " 1000 "}, {2, " 50 "},  {3, " 40 "},    {4, " .5 "},   {5, " 1000 "},
+    {6, " 3000 "}, {7, " 4 "},    {13, " 10 "}, {17, " 1500 "}, {18, " 200 "}, {19, " 100 "},
+};
+
+struct Run {
+  int status;
+  std::string out, err;
+};
+
+Run RunOptions(const sheet::EditionSettings& ed, const std::filesystem::path& dir, std::vector<std::string> args,
+               int width = 80) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Run run;
+  run.status = RunCommandLine(ed, args, dir, Output{out, err, width});
+  auto slurp = [](std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+  };
+  run.out = slurp(out);
+  run.err = slurp(err);
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int Characters(const std::string& utf8) {
+  int n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The fields of a line, split at blanks.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// A folder of three titles: the worked example in both files' formats and a
+// cheaper paperback.
+class Folder {
+ public:
+  Folder() {
+    dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
+    dir.Write("beta.dat", CalcFile("Der \"kleine\" Weg; Taschenbuch", WorkedExample, false));
+    std::map<int, std::string> paperback = WorkedExample;
+    paperback[0] = " 10 ";
+    paperback[1] = " 3000 ";
+    dir.Write("GAMMA.DAT", CalcFile("Taschenbuch", paperback, true));
+  }
+  TempDir dir;
+};
+
+// The figures the worked example gives on the VGA edition's sheet.
+const std::vector<std::string> WorkedFiguresVga = {"20.00", "1000", "11215", "-1267", "-11.3", "-3510",
+                                                   "-31.3", "0",    "0",     "33.27", "42.22"};
+
+TEST(Overview, OneRowPerFileInTheCataloguesOrderWithTheSheetsFigures) {
+  Folder f;
+  const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, 200);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 7u) << run.out;
+  EXPECT_EQ(Words(lines[0]), (std::vector<std::string>{"Datei", "Titel", "Lp", "Aufl.", "Umsatz", "DB", "DB%",
+                                                       "Gewinn", "G%", "DA", "I", "DA", "II", "MLp", "I", "DS-Lp"}));
+  // A wide terminal: one line per file, the whole title.
+  EXPECT_EQ(lines[2].substr(0, 9), "ALPHA.DAT");
+  EXPECT_NE(lines[2].find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+  std::vector<std::string> words = Words(lines[2]);
+  EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end()), WorkedFiguresVga);
+  // The general edition's file in the VGA edition: its line 27 gives 0 for
+  // the target contribution margin, which these figures do not use.
+  EXPECT_EQ(lines[3].substr(0, 8), "beta.dat");
+  words = Words(lines[3]);
+  EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end()), WorkedFiguresVga);
+  EXPECT_EQ(lines[4].substr(0, 9), "GAMMA.DAT");
+  // Sums of revenue, contribution margin and profit only.
+  const std::vector<std::string> sum = Words(lines[6]);
+  ASSERT_EQ(sum.size(), 4u) << lines[6];
+  EXPECT_EQ(sum[0], "Summe");
+}
+
+TEST(Overview, TheGeneralEditionReadsTheRatesOfBothFilesAsItsConstants) {
+  Folder f;
+  const Run run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--liste"}, 200);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  for (int row : {2, 3}) {
+    const std::vector<std::string> words = Words(lines[row]);
+    const std::vector<std::string> expected = {"20.00", "1000", "11215", "-1267", "-11.3", "-3510", "-31.3"};
+    EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end() - 4), expected) << lines[row];
+    EXPECT_EQ(words[words.size() - 2], "33.27");
+    EXPECT_EQ(words.back(), "42.22");
+  }
+}
+
+TEST(Overview, AnEightyColumnTerminalGetsTheWholeTitleAboveTheFigures) {
+  Folder f;
+  const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, 80);
+  ASSERT_EQ(run.status, 0);
+  const std::vector<std::string> lines = Lines(run.out);
+  for (const std::string& line : lines) EXPECT_LE(Characters(line), 80) << line;
+  auto alpha = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("ALPHA.DAT", 0) == 0; });
+  ASSERT_NE(alpha, lines.end());
+  EXPECT_NE(alpha->find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+  EXPECT_EQ(Words(*(alpha + 1)), WorkedFiguresVga);
+}
+
+TEST(Overview, ALongTitleIsShortenedButNoFigure) {
+  TempDir dir;
+  dir.Write("LANG.DAT", CalcFile(std::string(65, 'T'), WorkedExample, true));
+  for (int width : {80, 120}) {
+    const Run run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste"}, width);
+    for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), width) << line;
+    EXPECT_NE(run.out.find("T\u2026"), std::string::npos) << width;
+    EXPECT_NE(run.out.find("-3510"), std::string::npos) << width;
+    EXPECT_NE(run.out.find("42.22"), std::string::npos) << width;
+  }
+}
+
+TEST(Overview, AWrongOrUnreadableFileIsNotedAndTheListGoesOn) {
+  Folder f;
+  f.dir.Write("AAA.DAT", "kein Titel\r\n");
+  f.dir.Write("BBB.DAT", "");
+  platform::FileSystem files(f.dir.Path());
+  files.SetFaultHook([](platform::FileOp op, std::string_view name) {
+    return op == platform::FileOp::Open && name == "beta.dat" ? EACCES : 0;
+  });
+  const std::vector<OverviewRow> rows = ReadOverview(core::Edition::Vga, files);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].file, "AAA.DAT");
+  EXPECT_EQ(rows[0].note, "keine Kalkulationsdatei");
+  EXPECT_EQ(rows[2].note, "keine Kalkulationsdatei");
+  EXPECT_EQ(rows[3].file, "beta.dat");
+  EXPECT_EQ(rows[3].note, "nicht lesbar (Fehler-Nr. 70)");
+  EXPECT_EQ(rows[4].file, "GAMMA.DAT");
+  EXPECT_TRUE(rows[4].note.empty());
+  const std::string table = OverviewTable(rows, 80);
+  EXPECT_NE(table.find("AAA.DAT  (keine Kalkulationsdatei)"), std::string::npos) << table;
+  // The sum counts only the files with figures.
+  const std::vector<std::string> lines = Lines(table);
+  auto sum = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Summe", 0) == 0; });
+  ASSERT_NE(sum + 1, lines.end());
+  auto whole = [](double value) { return std::to_string(std::llround(value)); };
+  EXPECT_EQ(Words(*(sum + 1)), (std::vector<std::string>{whole(rows[1].revenue + rows[4].revenue),
+                                                         whole(rows[1].margin + rows[4].margin),
+                                                         whole(rows[1].profit + rows[4].profit)}));
+}
+
+TEST(Overview, AnEmptyFolderSaysSoAndAnUnreadableFolderFails) {
+  TempDir dir;
+  Run run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--liste"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Keine Kalkulationsdateien (*.DAT) in diesem Verzeichnis.\n");
+  run = RunOptions(sheet::GeneralEdition(), dir.Path() / "fehlt", {"--liste"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("lorandix: Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. 76", 0), 0u) << run.err;
+}
+
+// A CSV reader with semicolons and quotes doubled inside quoted fields.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        rows.back().back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        rows.back().back() += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ';') {
+      rows.back().emplace_back();
+    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      rows.emplace_back(1);
+      ++i;
+    } else {
+      rows.back().back() += c;
+    }
+  }
+  if (rows.back().size() == 1 && rows.back()[0].empty()) rows.pop_back();
+  return rows;
+}
+
+double GermanNumber(std::string text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return std::stod(text);
+}
+
+TEST(Overview, TheCsvOpensInAGermanSpreadsheetWithTheFiguresUnrounded) {
+  Folder f;
+  const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste", "--csv"});
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.out.substr(0, 3), "\xEF\xBB\xBF");
+  const auto rows = ReadCsv(run.out.substr(3));
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Datei", "Titel", "Ladenpreis", "Verkaufsauflage", "Umsatz",
+                                               "Deckungsbeitrag", "Deckungsspanne %", "Gewinn", "Gewinnspanne %",
+                                               "Deckungsauflage I", "Deckungsauflage II", "Mindest-Lp I",
+                                               "DS-Ladenpreis", "Hinweis"}));
+  EXPECT_EQ(rows[1][1], "Wanderf\u00fchrer Allg\u00e4u");
+  EXPECT_EQ(rows[2][1], "Der \"kleine\" Weg; Taschenbuch");
+  ASSERT_EQ(rows[1].size(), 14u);
+  EXPECT_NEAR(GermanNumber(rows[1][4]), 11214.953, 0.0005);
+  EXPECT_NEAR(GermanNumber(rows[1][5]), -1267.290, 0.0005);
+  EXPECT_NEAR(GermanNumber(rows[1][7]), -3510.280, 0.0005);
+  EXPECT_NEAR(GermanNumber(rows[1][11]), 33.272, 0.0005);
+  EXPECT_NEAR(GermanNumber(rows[1][12]), 42.224, 0.0005);
+  // More than the table's decimals: the figure as calculated.
+  EXPECT_GT(rows[1][4].size(), std::string("11214,95").size());
+  EXPECT_EQ(rows[4][0], "Summe");
+  EXPECT_EQ(rows[4][2], "");
+  const double revenue = GermanNumber(rows[1][4]) + GermanNumber(rows[2][4]) + GermanNumber(rows[3][4]);
+  EXPECT_NEAR(GermanNumber(rows[4][4]), revenue, 1e-6);
+}
+
+TEST(RunCommandLine, MistakesGiveAGermanMessageAndStatusTwo) {
+  Folder f;
+  f.dir.Write("FALSCH.DAT", "zu kurz\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--unsinn"}, "lorapix: Unbekannte Option --unsinn (lorapix --help zeigt die Optionen).\n"},
+      {{"--rechnen"}, "lorapix: Bei --rechnen fehlt der Dateiname.\n"},
+      {{"--rechnen", "FEHLT"}, "lorapix: Datei FEHLT nicht gefunden.\n"},
+      {{"--bericht", "fehlt.dat"}, "lorapix: Datei fehlt.dat nicht gefunden.\n"},
+      {{"--rechnen", "FALSCH"}, "lorapix: FALSCH ist keine Kalkulationsdatei.\n"},
+      {{"--rechnen", "ALPHA", "--liste"}, "lorapix: --rechnen steht allein: --rechnen NAME.\n"},
+  };
+  for (const Case& c : cases) {
+    const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(RunCommandLine, HelpAndVersion) {
+  TempDir dir;
+  Run run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "lorandix 5.0\n");
+  run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("F3 Konstanten"), std::string::npos);
+  EXPECT_NE(run.out.find("--liste --csv"), std::string::npos);
+  run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--help"});
+  EXPECT_NE(run.out.find("F3 DB-Grafik"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace lora::cli
