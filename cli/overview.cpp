@@ -167,7 +167,7 @@ std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSyste
         row.dsPrice = r[t.dsPrice];
       }
     } catch (const platform::PlatformError& e) {
-      row.note = "nicht lesbar (Fehler-Nr. " + std::to_string(e.Number()) + ")";
+      row.note = "nicht lesbar, Fehler-Nr. " + std::to_string(e.Number());
     }
     rows.push_back(std::move(row));
   }
@@ -259,7 +259,7 @@ std::string OverviewCsv(const std::vector<OverviewRow>& rows) {
   std::string out = "\xEF\xBB\xBF";
   out += CsvText("Datei") + ";" + CsvText("Titel");
   for (const Column& c : Columns) out += std::string(";") + CsvText(c.label);
-  out += ";Hinweis\r\n";
+  out += ";" + CsvText("Hinweis") + "\r\n";
   auto line = [&](const OverviewRow& row, bool sumRow) {
     out += CsvText(platform::Cp437ToUtf8(row.file)) + ";" + CsvText(platform::Cp437ToUtf8(row.title));
     for (const Column& c : Columns) {

@@ -46,16 +46,16 @@ const std::map<int, std::string> WorkedExample = {
     {6, " 3000 "}, {7, " 4 "},    {13, " 10 "}, {17, " 1500 "}, {18, " 200 "}, {19, " 100 "},
 };
 
-struct Run {
+struct Outcome {
   int status;
   std::string out, err;
 };
 
-Run RunOptions(const sheet::EditionSettings& ed, const std::filesystem::path& dir, std::vector<std::string> args,
+Outcome RunOptions(const sheet::EditionSettings& ed, const std::filesystem::path& dir, std::vector<std::string> args,
                int width = 80) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  Run run;
+  Outcome run;
   run.status = RunCommandLine(ed, args, dir, Output{out, err, width});
   auto slurp = [](std::FILE* f) {
     std::string text;
@@ -113,7 +113,7 @@ const std::vector<std::string> WorkedFiguresVga = {"20.00", "1000", "11215", "-1
 
 TEST(Overview, OneRowPerFileInTheCataloguesOrderWithTheSheetsFigures) {
   Folder f;
-  const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, 200);
+  const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, 200);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_GE(lines.size(), 7u) << run.out;
@@ -138,13 +138,17 @@ TEST(Overview, OneRowPerFileInTheCataloguesOrderWithTheSheetsFigures) {
 
 TEST(Overview, TheGeneralEditionReadsTheRatesOfBothFilesAsItsConstants) {
   Folder f;
-  const Run run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--liste"}, 200);
+  const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--liste"}, 200);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   for (int row : {2, 3}) {
     const std::vector<std::string> words = Words(lines[row]);
     const std::vector<std::string> expected = {"20.00", "1000", "11215", "-1267", "-11.3", "-3510", "-31.3"};
     EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end() - 4), expected) << lines[row];
+    // No limit of the print runs in this edition (the calculation's own tests
+    // check what these thresholds mean).
+    EXPECT_EQ(words[words.size() - 4], "1499");
+    EXPECT_EQ(words[words.size() - 3], "1180");
     EXPECT_EQ(words[words.size() - 2], "33.27");
     EXPECT_EQ(words.back(), "42.22");
   }
@@ -152,7 +156,7 @@ TEST(Overview, TheGeneralEditionReadsTheRatesOfBothFilesAsItsConstants) {
 
 TEST(Overview, AnEightyColumnTerminalGetsTheWholeTitleAboveTheFigures) {
   Folder f;
-  const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, 80);
+  const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, 80);
   ASSERT_EQ(run.status, 0);
   const std::vector<std::string> lines = Lines(run.out);
   for (const std::string& line : lines) EXPECT_LE(Characters(line), 80) << line;
@@ -165,12 +169,20 @@ TEST(Overview, AnEightyColumnTerminalGetsTheWholeTitleAboveTheFigures) {
 TEST(Overview, ALongTitleIsShortenedButNoFigure) {
   TempDir dir;
   dir.Write("LANG.DAT", CalcFile(std::string(65, 'T'), WorkedExample, true));
-  for (int width : {80, 120}) {
-    const Run run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste"}, width);
+  // 120 columns: one line per file, the title shortened to what is left;
+  // 80 columns: the title has a line of its own and is whole.
+  for (int width : {120, 80}) {
+    const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste"}, width);
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), width) << line;
-    EXPECT_NE(run.out.find("T\u2026"), std::string::npos) << width;
-    EXPECT_NE(run.out.find("-3510"), std::string::npos) << width;
-    EXPECT_NE(run.out.find("42.22"), std::string::npos) << width;
+    const bool shortened = run.out.find(std::string(64, 'T') + "\u2026") == std::string::npos &&
+                           run.out.find("T\u2026") != std::string::npos;
+    EXPECT_EQ(shortened, width == 120) << run.out;
+    EXPECT_EQ(run.out.find(std::string(66, 'T')), std::string::npos);
+    if (width == 80) {
+      EXPECT_NE(run.out.find(std::string(65, 'T')), std::string::npos);
+    }
+    for (const char* figure : {"11215", "-3510", "-31.3", "33.27", "42.22"})
+      EXPECT_NE(run.out.find(figure), std::string::npos) << width << " " << figure;
   }
 }
 
@@ -188,11 +200,11 @@ TEST(Overview, AWrongOrUnreadableFileIsNotedAndTheListGoesOn) {
   EXPECT_EQ(rows[0].note, "keine Kalkulationsdatei");
   EXPECT_EQ(rows[2].note, "keine Kalkulationsdatei");
   EXPECT_EQ(rows[3].file, "beta.dat");
-  EXPECT_EQ(rows[3].note, "nicht lesbar (Fehler-Nr. 70)");
+  EXPECT_EQ(rows[3].note, "nicht lesbar, Fehler-Nr. 70");
   EXPECT_EQ(rows[4].file, "GAMMA.DAT");
   EXPECT_TRUE(rows[4].note.empty());
   const std::string table = OverviewTable(rows, 80);
-  EXPECT_NE(table.find("AAA.DAT  (keine Kalkulationsdatei)"), std::string::npos) << table;
+  EXPECT_EQ(Words(Lines(table)[3]), (std::vector<std::string>{"AAA.DAT", "(keine", "Kalkulationsdatei)"})) << table;
   // The sum counts only the files with figures.
   const std::vector<std::string> lines = Lines(table);
   auto sum = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Summe", 0) == 0; });
@@ -205,7 +217,7 @@ TEST(Overview, AWrongOrUnreadableFileIsNotedAndTheListGoesOn) {
 
 TEST(Overview, AnEmptyFolderSaysSoAndAnUnreadableFolderFails) {
   TempDir dir;
-  Run run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--liste"});
+  Outcome run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--liste"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "Keine Kalkulationsdateien (*.DAT) in diesem Verzeichnis.\n");
   run = RunOptions(sheet::GeneralEdition(), dir.Path() / "fehlt", {"--liste"});
@@ -252,7 +264,7 @@ double GermanNumber(std::string text) {
 
 TEST(Overview, TheCsvOpensInAGermanSpreadsheetWithTheFiguresUnrounded) {
   Folder f;
-  const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste", "--csv"});
+  const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste", "--csv"});
   ASSERT_EQ(run.status, 0);
   ASSERT_EQ(run.out.substr(0, 3), "\xEF\xBB\xBF");
   const auto rows = ReadCsv(run.out.substr(3));
@@ -293,7 +305,7 @@ TEST(RunCommandLine, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--rechnen", "ALPHA", "--liste"}, "lorapix: --rechnen steht allein: --rechnen NAME.\n"},
   };
   for (const Case& c : cases) {
-    const Run run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
+    const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
     EXPECT_EQ(run.status, 2) << c.args[0];
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
@@ -302,7 +314,7 @@ TEST(RunCommandLine, MistakesGiveAGermanMessageAndStatusTwo) {
 
 TEST(RunCommandLine, HelpAndVersion) {
   TempDir dir;
-  Run run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--version"});
+  Outcome run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "lorandix 5.0\n");
   run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--help"});
@@ -312,6 +324,78 @@ TEST(RunCommandLine, HelpAndVersion) {
   run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--help"});
   EXPECT_NE(run.out.find("F3 DB-Grafik"), std::string::npos);
   EXPECT_EQ(run.err, "");
+}
+
+TEST(RunCommandLine, TheSheetAsTextStandsAsOnTheScreenWithoutFrame) {
+  Folder f;
+  const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--rechnen", "alpha"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, R"(Wanderführer Allgäu
+
+Ladenpreis.............     20.00     Umsatz.............       11,214.953
+Verkaufsauflage........   1000.00   - Vertriebskosten....        1,621.495
+Freiexemplare..........     50.00   - Werbekosten........        1,560.748
+Rabattsatz.............     40.00   - Herstellungskosten.        7,200.000
+Vertriebsstückkosten...      0.50   - Honorarkosten......        2,000.000
+Fester Werbeetat.......   1000.00   - Sonstige Kosten....          200.000
+Fixe Herstellkosten....   3000.00   + Sonstige Erlöse....          100.000
+Var.Herstellstückkosten      4.00   = Deckungsbeitrag....       -1,267.290
+Honorarsatz/Lp.........      0.00     * Deckungsspanne.%.          -11.300
+Honorarsatz/Nlp........      0.00   - Gemeinkosten.......        2,242.991
+Honorarsatz/Np.........      0.00   = Gewinn.............       -3,510.280
+Honorarstückkosten.....      0.00     * Gewinnspanne...%.          -31.300
+Honorarpauschale.......      0.00     Investitionskosten.        9,800.000
+Honorarsatz/Lp  (anr.).     10.00     Absatzhon.  (anr.).        2,000.000
+Honorarsatz/Nlp (anr.).      0.00     Druckauflage.......        1,050.000
+Honorarsatz/Np  (anr.).      0.00     Multiplikator......            2.778
+Honorarstückko. (anr.).      0.00   * DS-Ladenpreis......           42.224
+Honorargarantie (anr.).   1500.00     DS-Verkaufsauflage.            0.000
+Sonstige Kosten........    200.00   * Mindest-Lp  I......           33.272
+Sonstige Erlöse........    100.00     Mindest-Lp II......           23.365
+Mehrwertsteuersatz.....      7.00   * Deckungsauflage  I.            0.000
+Vertriebskostensatz/Np.     10.00     Deckungsauflage II.            0.000
+Werbekostensatz/Np.....      5.00   * Verkaufsauflage  I.        5,444.970
+Gemeinkostensatz/Np....     20.00     Verkaufsauflage II.        1,417.874
+Gewinnsatz/Np..........     10.00   * DB-Ladenpreis......           28.675
+Deckungsbeitrag........   2000.00     DB-Verkaufsauflage.        2,077.350
+)");
+}
+
+TEST(RunCommandLine, TheGeneralEditionsSheetAsTextEndsWithItsRates) {
+  Folder f;
+  const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--rechnen", "beta.DAT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1u + 1 + 20 + 1 + 5);
+  EXPECT_EQ(lines[0], "Der \"kleine\" Weg; Taschenbuch");
+  EXPECT_EQ(lines[2], "Ladenpreis.............     20.00     Umsatz.............       11,214.953");
+  EXPECT_EQ(lines[23], "Mehrwertsteuersatz.....      7.00");
+  EXPECT_EQ(lines[27], "Gewinnsatz/Np..........     10.00");
+}
+
+// Names, contents and modification times of a folder's entries.
+std::map<std::string, std::pair<std::string, long>> Snapshot(const TempDir& dir) {
+  std::map<std::string, std::pair<std::string, long>> entries;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    struct stat st{};
+    ::stat(e.path().c_str(), &st);
+    entries[e.path().filename().string()] = {dir.Read(e.path().filename().string()),
+                                             st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec};
+  }
+  return entries;
+}
+
+TEST(RunCommandLine, NoOptionChangesAFileInTheFolder) {
+  Folder f;
+  f.dir.Write("FALSCH.DAT", "zu kurz\r\n");
+  f.dir.Write("LORANDIX.DRK", "der letzte Bericht\r\n");
+  const auto before = Snapshot(f.dir);
+  const std::vector<std::vector<std::string>> options = {
+      {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--rechnen", "FALSCH"},
+      {"--help"},  {"--version"},        {"--falsch"}};
+  for (const auto* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()})
+    for (const auto& args : options) RunOptions(*ed, f.dir.Path(), args);
+  EXPECT_EQ(Snapshot(f.dir), before);
 }
 
 }  // namespace
