@@ -101,6 +101,11 @@ void BM_TypedDigitBytes(benchmark::State& state) {
   MeasureBytes(state, [](auto& script, auto&, auto&, const auto& mark) { script.Type("2").Then(mark); });
 }
 
+// Bytes sent for one tick of the clock in the title row.
+void BM_ClockTickBytes(benchmark::State& state) {
+  MeasureBytes(state, [](auto& script, auto&, auto&, const auto& mark) { script.Tick(1).Then(mark); });
+}
+
 // Bytes sent when Enter stores a value and the sheet is recalculated; with
 // the price given, the copies sold change the results.
 void BM_RecalculationBytes(benchmark::State& state) {
@@ -158,6 +163,7 @@ void BM_TimeToFirstSheet(benchmark::State& state) {
 
 BENCHMARK(BM_FirstSheetBytes)->Iterations(3);
 BENCHMARK(BM_TypedDigitBytes)->Iterations(3);
+BENCHMARK(BM_ClockTickBytes)->Iterations(3);
 BENCHMARK(BM_RecalculationBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetAfterPageBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetUnchangedBytes)->Iterations(3);

@@ -33,6 +33,7 @@ using terminal::ColourScheme;
 using terminal::Shape;
 
 constexpr int kResizeWaitMs = 300;
+constexpr int kSparePair = 256;  // the first pair beyond the 16 x 16 of the PC
 
 // One terminal per process: ncurses, the signal handlers and the locale are
 // the process's. Held for the life of a console.
@@ -134,6 +135,7 @@ struct CursesConsole::Session {
 
   ColourScheme scheme = ColourScheme::Mono;
   int colours = 0;
+  int blackPair = 0;  // the pair attribute 0 is drawn with
   std::string keypadOn, keypadOff, metaOn, metaOff;
 
   TextScreen last;               // the screen as last presented
@@ -148,6 +150,8 @@ struct CursesConsole::Session {
 
   void SendRaw(const std::string& bytes);
   void SetUpColours();
+  void SetUpPairZero(const terminal::PairColours& black);
+  cchar_t Look(wchar_t glyph, std::uint8_t attr) const;
   void TakeReportedSize();
   bool Fits(int rows) const { return LINES >= rows && COLS >= TextScreen::Columns; }
   void AskToGrow(int rows);
@@ -168,6 +172,19 @@ void CursesConsole::Session::SendRaw(const std::string& bytes) {
   WriteAll(fileno(out), bytes.data(), bytes.size());
 }
 
+// Pair 0 is what every update of ncurses ends with. Where the terminal has
+// a pair to spare, pair 0 stays the terminal's own colours, which a reset
+// restores with no colour codes at all, and black on black (attribute 0)
+// moves to that spare pair; otherwise pair 0 is black on black.
+void CursesConsole::Session::SetUpPairZero(const terminal::PairColours& black) {
+  if (COLOR_PAIRS > kSparePair && use_default_colors() == OK) {
+    init_extended_pair(kSparePair, black.fore, black.back);
+    blackPair = kSparePair;
+  } else {
+    assume_default_colors(black.fore, black.back);
+  }
+}
+
 void CursesConsole::Session::SetUpColours() {
   terminal::TerminalOffer offer;
   offer.reverse = terminal::Capability("rev") != nullptr;
@@ -181,7 +198,7 @@ void CursesConsole::Session::SetUpColours() {
   scheme = terminal::ChooseScheme(offer);
   for (const auto& p : terminal::SchemePairs(scheme)) {
     if (p.pair == 0)
-      assume_default_colors(p.fore, p.back);
+      SetUpPairZero(p);
     else
       init_extended_pair(p.pair, p.fore, p.back);
   }
@@ -216,6 +233,12 @@ void CursesConsole::Session::AskToGrow(int rows) {
   }
 }
 
+cchar_t CursesConsole::Session::Look(wchar_t glyph, std::uint8_t attr) const {
+  terminal::CellLook look = terminal::LookOf(scheme, attr);
+  if (look.pair == 0 && scheme != ColourScheme::Mono && scheme != ColourScheme::MonoUnderline) look.pair = blackPair;
+  return MakeCell(glyph, look);
+}
+
 void CursesConsole::Session::Draw(bool full) {
   noticeShown = false;
   warned = false;
@@ -224,7 +247,7 @@ void CursesConsole::Session::Draw(bool full) {
   for (int r = 0; r < last.Rows(); ++r) {
     for (int c = 0; c < TextScreen::Columns; ++c) {
       const Cell& cell = last.At(r + 1, c + 1);
-      row[c] = MakeCell(glyphs[cell.ch], terminal::LookOf(scheme, cell.attr));
+      row[c] = Look(glyphs[cell.ch], cell.attr);
     }
     // ncurses sends only the cells that differ from what the terminal shows.
     mvwadd_wchnstr(stdscr, r, 0, row.data(), TextScreen::Columns);
@@ -257,8 +280,8 @@ void CursesConsole::Session::Update() {
 void CursesConsole::Session::DrawNotice() {
   noticeShown = true;
   const int rows = havePresent ? last.Rows() : 25;
-  const terminal::CellLook look = terminal::LookOf(scheme, 0x1F);  // bright white on blue
-  const cchar_t blank = MakeCell(L' ', look);
+  const std::uint8_t look = 0x1F;  // bright white on blue
+  const cchar_t blank = Look(L' ', look);
   for (int r = 0; r < LINES; ++r)
     for (int c = 0; c < COLS; ++c) mvwadd_wchnstr(stdscr, r, c, &blank, 1);
   const auto text = terminal::NoticeLines(std::max(COLS, 1), rows, warned);
@@ -267,7 +290,7 @@ void CursesConsole::Session::DrawNotice() {
     for (char32_t ch : text[r]) {
       wchar_t g = static_cast<wchar_t>(ch);
       if (::wcwidth(g) != 1) g = L'?';
-      cells.push_back(MakeCell(g, look));
+      cells.push_back(Look(g, look));
     }
     if (!cells.empty()) mvwadd_wchnstr(stdscr, r, 0, cells.data(), static_cast<int>(cells.size()));
   }
