@@ -27,7 +27,11 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
   // disk-full error instead of killing the program with the calculation.
   ::signal(SIGXFSZ, SIG_IGN);
   try {
-    platform::CursesConsole console;
+    // What the terminal can show is asked before full-screen mode starts.
+    const auto capabilities = platform::terminal::QueryTerminal(fileno(stdin), fileno(stdout));
+    platform::CursesConsole::Options options;
+    options.capabilities = &capabilities;
+    platform::CursesConsole console(options);
     platform::SystemClock clock;
     platform::FileSystem files(".");
     platform::Machine machine(console, clock, files);

@@ -21,6 +21,7 @@
 #include "platform/terminal/cursor_shape.h"
 #include "platform/terminal/key_reader.h"
 #include "platform/terminal/notice.h"
+#include "platform/terminal/raster_view.h"
 #include "platform/terminal/signal_rescue.h"
 #include "platform/terminal/terminfo.h"
 #include "platform/terminal/window_size.h"
@@ -147,6 +148,14 @@ struct CursesConsole::Session {
   Shape shape = Shape::Unknown;  // shape sent last
   std::function<bool()> unsaved;
   bool finished = false;
+
+  terminal::TerminalCapabilities caps;
+  bool protocolChosen = false;    // caps.pixels completed from chafa's database
+  const Raster* raster = nullptr;  // the raster on the terminal, or null
+  std::uint64_t rasterVersion = 0;
+  bool rasterStale = false;       // the window changed: send it again
+
+  void DrawRaster();
 
   void SendRaw(const std::string& bytes);
   void SetUpColours();
@@ -302,8 +311,38 @@ void CursesConsole::Session::DrawNotice() {
   doupdate();
 }
 
+// The raster over a blank window, placed from the top left.
+void CursesConsole::Session::DrawRaster() {
+  if (!protocolChosen) {
+    caps.pixels = terminal::ProtocolFor(caps);
+    protocolChosen = true;
+  }
+  werase(stdscr);
+  if (visibility != 0) {
+    curs_set(0);
+    visibility = 0;
+  }
+  clearok(curscr, TRUE);
+  wnoutrefresh(stdscr);
+  doupdate();
+  auto bytes = terminal::RasterToTerminal(*raster, caps, COLS, std::max(1, LINES - 1));
+  if (!bytes) {
+    // Without chafa the chart is only in the picture file.
+    bytes = "[1;1H" + terminal::ToLocale("Die Grafik kann hier nicht gezeigt werden (libchafa fehlt), "
+                                             "sie steht in LORANDIX.PNG. Weiter mit Esc.");
+  }
+  SendRaw(terminal::RemovePictureBytes(caps) + *bytes);
+  rasterVersion = raster->Version();
+  rasterStale = false;
+}
+
 void CursesConsole::Session::HandleResize() {
   TakeReportedSize();
+  if (raster != nullptr) {
+    rasterStale = true;
+    DrawRaster();
+    return;
+  }
   // The terminal may have reflowed or cut what it showed: everything is
   // sent again.
   clearok(curscr, TRUE);
@@ -361,6 +400,12 @@ CursesConsole::CursesConsole(const Options& options) {
   if (options.out == nullptr || options.in == nullptr) throw TerminalError("Kein Terminal: Ein- oder Ausgabe fehlt");
   s_ = std::make_unique<Session>(options);
   Session& s = *s_;
+  if (options.capabilities != nullptr) {
+    s.caps = *options.capabilities;
+  } else {
+    const char* none[] = {nullptr};
+    s.caps = terminal::Combine(0, false, none, {}, 0, 0);
+  }
 
   raw();  // no signals from Ctrl-C, no freezing on Ctrl-S
   noecho();
@@ -407,7 +452,14 @@ void CursesConsole::SetUnsavedChangesQuery(std::function<bool()> query) { s_->un
 void CursesConsole::Present(const TextScreen& screen) {
   Session& s = *s_;
   if (s.finished) return;
-  const bool rowsChanged = !s.havePresent || screen.Rows() != s.last.Rows();
+  bool rowsChanged = !s.havePresent || screen.Rows() != s.last.Rows();
+  if (s.raster != nullptr) {
+    // Back from a picture: the terminal shows nothing of the text screen.
+    s.SendRaw(terminal::RemovePictureBytes(s.caps) + "\x1b[0m\x1b[H\x1b[2J");
+    s.raster = nullptr;
+    clearok(curscr, TRUE);
+    rowsChanged = true;
+  }
   s.last = screen;
   s.havePresent = true;
   s.AskToGrow(screen.Rows());
@@ -418,6 +470,14 @@ void CursesConsole::Present(const TextScreen& screen) {
   s.Draw(s.noticeShown || rowsChanged);
   s.PlaceCursor();
   s.Update();
+}
+
+void CursesConsole::ShowRaster(const Raster& raster) {
+  Session& s = *s_;
+  if (s.finished) return;
+  if (s.raster == &raster && s.rasterVersion == raster.Version() && !s.rasterStale) return;
+  s.raster = &raster;
+  s.DrawRaster();
 }
 
 void CursesConsole::TextModeChanged(int rows) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/colours.h"
 
 namespace lora::platform {
@@ -34,6 +35,9 @@ class CursesConsole final : public Console {
     FILE* out = stdout;
     FILE* in = stdin;
     const char* term = nullptr;  // the terminal type; nullptr: $TERM
+    // What the terminal was found to show before full-screen mode (see
+    // QueryTerminal); nullptr: only what terminfo and the environment say.
+    const terminal::TerminalCapabilities* capabilities = nullptr;
   };
 
   // Whether a usable terminal is there: both streams are terminals and the
@@ -53,6 +57,11 @@ class CursesConsole final : public Console {
 
   // Console
   void Present(const TextScreen& screen) override;
+  // The raster fills the window (keeping a 4:3 shape, a spare bottom row so
+  // that a picture never scrolls the window) as pixel graphics or coloured
+  // block symbols; it is sent again only when it changed or the window did.
+  // The next Present brings the text screen back whole.
+  void ShowRaster(const Raster& raster) override;
   // While the window is too small, keys are not handed out: F10 (or Alt+0)
   // ends the session (SessionEnded) when nothing is unsaved, and otherwise
   // first warns in the notice and ends on a second F10. Throws SessionEnded

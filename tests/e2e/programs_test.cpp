@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "tests/temp_dir.h"
 #include "tests/terminal/tmux_session.h"
@@ -215,6 +216,37 @@ TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "X2345678.ABC"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "x2345678.abc"));
   EXPECT_EQ(outside.Read("fremd.txt"), "fremde Daten");
+}
+
+// The shipped sample loaded, F7, L and G, F10: the chart in the terminal
+// (block symbols: tmux draws no pixels) and LORANDIX.PNG beside the file;
+// Esc brings the sheet back.
+TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
+  std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
+  TmuxSession& t = StartSheet(LORANDIX, 80, 26);
+  t.Keys("F6");
+  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
+  t.Keys("F7");
+  ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
+  t.Keys("L Enter G F10");
+  ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.PNG"); })) << t.Capture();
+  ASSERT_TRUE(t.WaitUntil([&] {
+    const std::string screen = t.Capture();
+    return screen.find("F10 = Ende") == std::string::npos && screen.find("Grafik anzeigen") == std::string::npos &&
+           screen.find("\u2594") != std::string::npos;
+  })) << t.Capture();
+  EXPECT_EQ(dir.Read("LORANDIX.PNG").substr(1, 3), "PNG");
+  t.Keys("x");  // ignored: the chart stays
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(t.Capture().find("F10 = Ende"), std::string::npos);
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  EXPECT_TRUE(Line(3).starts_with(" │ Ladenpreis............. 24.8")) << Line(3);
+  EXPECT_EQ(t.Capture().find("\u2594"), std::string::npos) << "nothing of the chart is left";
+  t.Keys("F10 Escape");
+  EXPECT_EQ(ExitStatus(), 0);
 }
 
 }  // namespace
