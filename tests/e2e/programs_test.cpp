@@ -155,6 +155,23 @@ TEST_F(Programs, AltDigitsAreFunctionKeys) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
+TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
+  std::filesystem::copy_file(std::filesystem::path(LORA_SOURCE_DATA_DIR) / "LORANDIX.HLP", dir / "LORANDIX.HLP");
+  TmuxSession& t = StartSheet();
+  t.Keys("F1");
+  ASSERT_TRUE(t.WaitFor("LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe")) << t.Capture();
+  EXPECT_EQ(Line(3), " │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe                    │");
+  EXPECT_NE(Line(22).find("LORAPIX (VGA-Version): 26 Felder"), std::string::npos) << t.Capture();
+  EXPECT_EQ(Line(2).find("┬"), std::string::npos) << "the middle line is gone";
+  PaneGrid cells = t.CaptureCells();
+  ASSERT_GE(cells.size(), 3u);
+  EXPECT_EQ(cells[2][3].fore, 11) << "help text in yellow";
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("Ladenpreis............. ")) << t.Capture();
+  EXPECT_EQ(Line(24), "   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern");
+  EXPECT_EQ(CursorRow(), 3);
+}
+
 TEST_F(Programs, LorapixShowsItsSheetOn43Rows) {
   TmuxSession& t = StartSheet(LORAPIX, 80, 43);
   EXPECT_NE(Line(29).find("Deckungsbeitrag........      0.00 │   DB-Verkaufsauflage."), std::string::npos) << Line(29);
