@@ -3,10 +3,12 @@
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build demo run run-vga test test-asan bench install clean
+.PHONY: all setup build demo run run-vga test test-asan test-fuzz bench install clean
 
 all: build
 
@@ -32,12 +34,19 @@ run-vga: demo
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-fuzz
 
 test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) -DLORA_SANITIZE=ON -DLORA_WERROR=ON -DLORA_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The calculation-file reader under libFuzzer (clang), about a minute.
+test-fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DLORA_FUZZ=ON -DLORA_TESTS=OFF -DLORA_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_calc_file
+	./tools/run-fuzz.sh $(FUZZ_BUILD)/tests/fuzz/fuzz_calc_file tests/fuzz/corpus $(FUZZ_SECONDS) $(FUZZ_BUILD)/findings
 
 bench: setup
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DLORA_TESTS=OFF $(CMAKE_FLAGS)
@@ -48,4 +57,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-release
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-release

@@ -5,10 +5,12 @@ set -eu
 
 # libcups2-dev: the print queue's headers (the library is loaded at run time);
 # cups, cups-filters, poppler-utils: the scheduler, the text filters and the
-# PDF tools of the print queue tests.
+# PDF tools of the print queue tests; clang, libclang-rt-dev: libFuzzer for
+# the fuzz test of the calculation-file reader.
 packages="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev libbenchmark-dev tmux locales
 libpng-dev zlib1g-dev console-setup-linux libchafa-dev libglib2.0-dev
-libcups2-dev cups cups-filters poppler-utils"
+libcups2-dev cups cups-filters poppler-utils
+clang libclang-rt-dev"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: no dpkg here; please install: $packages" >&2
