@@ -110,6 +110,27 @@ TEST_F(Programs, F5EnterWritesTheCalculationFile) {
   EXPECT_EQ(lines, 67u);
 }
 
+TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
+  std::filesystem::copy_file(SAMPLE_DAT, dir / "LORANDIX.DAT");
+  TmuxSession& t = StartSheet();
+  t.Keys("F6");
+  ASSERT_TRUE(t.WaitFor("Titel mit Pfeil- und Bild-Tasten auswählen")) << t.Capture();
+  EXPECT_TRUE(t.WaitUntil([&] { return Line(22).ends_with("LORANDIX.DAT │"); })) << t.Capture();
+  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß - Wanderführer, 2. Auflage")) << Line(1);
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
+  // The first field is being edited: its text, then the values and results.
+  EXPECT_TRUE(t.WaitUntil([&] {
+    return Line(3).find("│ Ladenpreis............. 24.8      │   Umsatz.............       33,607.477 │") !=
+           std::string::npos;
+  })) << t.Capture();
+  EXPECT_NE(Line(4).find("Verkaufsauflage........   2500.00"), std::string::npos) << Line(4);
+  EXPECT_NE(Line(22).find("Sonstige Erlöse........    400.00 │   Deckungsauflage II.        2,471.738 │"),
+            std::string::npos)
+      << "the sheet is redrawn over the list: " << Line(22);
+  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß")) << Line(1);
+}
+
 TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
   dir.Write("LORANDIX.DAT", "alt\r\n");
   TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "ulimit -f 1 && ");  // 512 bytes
