@@ -33,6 +33,15 @@ class CupsSandbox {
     Start();
   }
   ~CupsSandbox() {
+    Stop();
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  CupsSandbox(const CupsSandbox&) = delete;
+  CupsSandbox& operator=(const CupsSandbox&) = delete;
+
+  // Ends the scheduler (as a crash or a shutdown would).
+  void Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       int status = 0;
@@ -42,12 +51,9 @@ class CupsSandbox {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, &status, 0);
       }
+      pid_ = -1;
     }
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
-  CupsSandbox(const CupsSandbox&) = delete;
-  CupsSandbox& operator=(const CupsSandbox&) = delete;
 
   bool Started() const { return problem_.empty(); }
   const std::string& Problem() const { return problem_; }

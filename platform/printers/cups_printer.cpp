@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <sys/socket.h>
 
@@ -83,6 +85,40 @@ bool HasReason(const char* reasons, std::string_view prefix) {
   return false;
 }
 
+// While the library talks to the scheduler: a scheduler that goes away in
+// the middle of a request fails the request (EPIPE) instead of ending the
+// program with SIGPIPE.
+class SigpipeHeld {
+ public:
+  SigpipeHeld() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, &before_);
+    sigset_t pending;
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~SigpipeHeld() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!wasPending_ && sigismember(&pending, SIGPIPE) == 1) {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      const timespec now{};
+      ::sigtimedwait(&pipe, nullptr, &now);  // the one raised meanwhile
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  SigpipeHeld(const SigpipeHeld&) = delete;
+  SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+  bool wasPending_ = false;
+};
+
 }  // namespace
 
 std::uint8_t StatusFromQueue(const char* state, const char* accepting, const char* reasons) {
@@ -127,6 +163,7 @@ struct CupsPrinter::Job {
 CupsPrinter::CupsPrinter(std::string jobTitle) : title_(std::move(jobTitle)) {}
 
 CupsPrinter::~CupsPrinter() {
+  SigpipeHeld held;
   if (job_) DropJob(true);
   ForgetDestination();
 }
@@ -145,6 +182,7 @@ std::uint8_t CupsPrinter::Status() {
   if (failed_) return bits::Selected | bits::IoError;
   const CupsApi* api = Api();
   if (!api) return bits::Absent;
+  SigpipeHeld held;
   ForgetDestination();
   cups_dest_t* dest = api->getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
   if (!dest) return bits::Absent;
@@ -209,13 +247,18 @@ bool CupsPrinter::Flush(bool final) {
 
 bool CupsPrinter::Send(std::uint8_t byte) {
   if (failed_) return false;
-  if (!job_ && !StartJob()) {
-    failed_ = true;
-    return false;
+  if (!job_) {
+    SigpipeHeld held;
+    if (!StartJob()) {
+      failed_ = true;
+      return false;
+    }
   }
   char c = static_cast<char>(byte);
   pending_ += QueueText(std::string_view(&c, 1));
-  if (pending_.size() >= WriteChunk && !Flush(false)) {
+  if (pending_.size() < WriteChunk) return true;
+  SigpipeHeld held;
+  if (!Flush(false)) {
     // The bytes of this call went into the buffer, but the job broke off.
     failed_ = true;
   }
@@ -235,6 +278,7 @@ void CupsPrinter::DropJob(bool cancel) {
 }
 
 bool CupsPrinter::EndTransfer(bool complete) {
+  SigpipeHeld held;
   bool printed = false;
   if (job_) {
     if (complete && !failed_ && Flush(true) &&

@@ -1,6 +1,7 @@
 // The print queue port against a real scheduler of its own (see
 // tests/cups_sandbox.h); skipped, with the reason, where cupsd cannot start.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "platform/printers/cups_printer.h"
 #include "tests/cups_sandbox.h"
@@ -86,6 +87,26 @@ TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {
   EXPECT_GT(port.LastJob(), withdrawn);
   ASSERT_TRUE(cups.WaitForJobs());
   EXPECT_EQ(cups.ReadOut("cut.prn"), "  ganz\r\n\f");
+}
+
+// Stays the last test of the suite: it ends the scheduler.
+TEST_F(CupsQueue, ASchedulerThatGoesAwayMidJobFailsTheTransferWithoutEndingTheProgram) {
+  ASSERT_TRUE(cups.AddTextQueue("gone").ok);
+  ASSERT_TRUE(cups.SetDefault("gone").ok);
+  CupsPrinter port("TEST");
+  ASSERT_EQ(int(port.Status()), int(bits::Ready));
+  SendAll(port, "  erste Zeile\r\n");
+  // The library ignores SIGPIPE when it starts; a program that installs
+  // signal handlers of its own afterwards (the terminal's rescue) undoes that.
+  ::signal(SIGPIPE, SIG_DFL);
+  cups.Stop();
+  // Enough to make the port write to the closed connection (SIGPIPE).
+  for (int i = 0; i < 3 && port.Status() == bits::Ready; ++i)
+    for (int j = 0; j < 4096; ++j) port.Send('x');
+  EXPECT_EQ(int(port.Status()), int(bits::Selected | bits::IoError));
+  EXPECT_FALSE(port.Send('y'));
+  EXPECT_FALSE(port.EndTransfer(true));
+  EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no scheduler any more";
 }
 
 }  // namespace
