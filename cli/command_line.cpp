@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "cli/sheet_text.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
+#include "print/report.h"
 
 namespace lora::cli {
 namespace {
@@ -57,6 +59,34 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "  --help           diese Hilfe\n"
          "  --version        die Versionsnummer\n";
 }
+
+// The report's bytes as the spool file would hold them: each line ended by
+// carriage return and line feed.
+class ReportText final : public platform::OutFile {
+ public:
+  void WriteLine(std::string_view cp437) override {
+    bytes_.append(cp437);
+    bytes_ += "\r\n";
+  }
+  void Write(std::string_view bytes) override { bytes_.append(bytes); }
+  void Close() override {}
+
+  // In UTF-8; line ends and form feeds stay as they are.
+  std::string Utf8() const {
+    std::string out;
+    std::size_t start = 0;
+    while (start < bytes_.size()) {
+      const std::size_t end = std::min(bytes_.find_first_of("\r\n\f", start), bytes_.size());
+      out += platform::Cp437ToUtf8(std::string_view(bytes_).substr(start, end - start));
+      if (end < bytes_.size()) out += bytes_[end];
+      start = end + 1;
+    }
+    return out;
+  }
+
+ private:
+  std::string bytes_;
+};
 
 class Failure {
  public:
@@ -132,7 +162,9 @@ int RunCommandLine(const sheet::EditionSettings& ed, const std::vector<std::stri
         if (a == "--rechnen") {
           Write(output.out, SheetText(calculation.P()));
         } else {
-          return fail("--bericht ist noch nicht verf\u00fcgbar.");
+          ReportText report;
+          print::WriteReportTo(calculation.P(), report);
+          Write(output.out, report.Utf8());
         }
         return 0;
       } else {

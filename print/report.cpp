@@ -153,6 +153,13 @@ std::string WhatIfHeading(const std::string& resultLabel) {
   return text;
 }
 
+void WriteReportTo(Program& p, platform::OutFile& out) {
+  if (p.ed.edition == core::Edition::Vga)
+    WriteVga(p, out);
+  else
+    WriteGeneral(p, out);
+}
+
 void WriteReport(Program& p) {
   const bool vga = p.ed.edition == core::Edition::Vga;
   if (vga) p.screen.SetCursorVisible(false);
@@ -160,12 +167,7 @@ void WriteReport(Program& p) {
   sheet::ShowResults(p);
   try {
     // Written beside the old report and put in its place once complete.
-    p.machine.Files().Replace(SpoolFileName, [&](platform::OutFile& out) {
-      if (vga)
-        WriteVga(p, out);
-      else
-        WriteGeneral(p, out);
-    });
+    p.machine.Files().Replace(SpoolFileName, [&](platform::OutFile& out) { WriteReportTo(p, out); });
   } catch (const platform::PlatformError& e) {
     // Nothing is sent; the sheet shows the calculation as it stands.
     if (vga) {

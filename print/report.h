@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "sheet/program.h"
 
 namespace lora::print {
@@ -24,6 +25,10 @@ namespace lora::print {
 inline constexpr const char* SpoolFileName = "LORANDIX.DRK";
 
 void WriteReport(sheet::Program& p);
+
+// The lines of the report, as WriteReport writes them into the spool file
+// once the calculation is up to date.
+void WriteReportTo(sheet::Program& p, platform::OutFile& out);
 
 // The heading of a what-if block for a result label: three blanks, the label
 // from its third character on with its trailing points turned into blanks,

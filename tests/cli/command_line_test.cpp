@@ -15,6 +15,9 @@
 
 #include "cli/overview.h"
 #include "platform/files.h"
+#include "platform/cp437.h"
+#include "print/report.h"
+#include "tests/print/print_fixture.h"
 #include "tests/temp_dir.h"
 
 namespace lora::cli {
@@ -371,6 +374,27 @@ TEST(RunCommandLine, TheGeneralEditionsSheetAsTextEndsWithItsRates) {
   EXPECT_EQ(lines[2], "Ladenpreis.............     20.00     Umsatz.............       11,214.953");
   EXPECT_EQ(lines[23], "Mehrwertsteuersatz.....      7.00");
   EXPECT_EQ(lines[27], "Gewinnsatz/Np..........     10.00");
+}
+
+// The report as the spool file of F8 holds it after loading the same file,
+// in UTF-8 (the time of day in the heading masked).
+TEST(RunCommandLine, TheReportIsTheSpoolFilesLinesInUtf8) {
+  for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
+    lora::testing::ProgramFixture f(*ed);
+    f.dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
+    // F6 with one file: F10 chooses it; F8 writes the spool file.
+    f.Key(platform::keys::F(6)).Key(platform::keys::F(10)).Key(platform::keys::F(8)).Quit();
+    f.Run();
+    const std::string spool = f.dir.Read(print::SpoolFileName);
+    ASSERT_GT(spool.size(), 1000u);
+    const Outcome run = RunOptions(*ed, f.dir.Path(), {"--bericht", "ALPHA"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+    EXPECT_TRUE(lora::testing::MaskTime(platform::Utf8ToCp437(run.out)) == lora::testing::MaskTime(spool))
+        << "the report differs from the spool file";
+    EXPECT_EQ(f.dir.Read(print::SpoolFileName), spool) << "the spool file was touched";
+  }
 }
 
 // Names, contents and modification times of a folder's entries.
