@@ -211,7 +211,8 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
     if (text.size() < 11) {
       raster.Text(row, 13 - static_cast<int>(text.size()), text, label);
     } else {
-      text = "*" + text.substr(1, 10);
+      text.resize(11);  // its first 11 characters, the first one a star
+      text[0] = '*';
       raster.Text(row, 2, text, label);
     }
   }
@@ -220,15 +221,21 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
     const int c = 69 - L.xLabelColStep * (L.xLabels - j);
     const int len = static_cast<int>(text.size());
     if (!vga) {
-      if (len < 10)
+      if (len < 10) {
         raster.Text(L.xLabelRow, c + 10 - len, text, label);
-      else
-        raster.Text(L.xLabelRow, c, "*" + text.substr(1, 9), label);
+      } else {
+        text.resize(10);
+        text[0] = '*';
+        raster.Text(L.xLabelRow, c, text, label);
+      }
     } else {
-      if (len < 8)
+      if (len < 8) {
         raster.Text(L.xLabelRow, c + 10 - len, text, label);
-      else
-        raster.Text(L.xLabelRow, c + 3, "*" + text.substr(1, 6), label);
+      } else {
+        text.resize(7);
+        text[0] = '*';
+        raster.Text(L.xLabelRow, c + 3, text, label);
+      }
     }
   }
 
