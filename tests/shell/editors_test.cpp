@@ -257,6 +257,23 @@ TEST(Constants, UpStopsAtTheFirstAndEveryOtherKeyLeaves) {
   f.Run();
 }
 
+TEST(Editors, TheClockTicksInTheConstantsAndTitleEditors) {
+  ProgramFixture f(GeneralEdition());
+  f.Key(keys::F(3)).Type("7").Tick(2).Then([&] {
+    EXPECT_EQ(f.Text(f.Ed().titleRow, ClockCol, 8), "09:30:02");
+    EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow);
+    EXPECT_EQ(f.Screen().CursorCol(), ValueCol + 1);
+  });
+  f.Key(keys::F(10)).Key(keys::F(2)).Type("Titel").Tick(3).Then([&] {
+    EXPECT_EQ(f.Text(f.Ed().titleRow, ClockCol, 8), "09:30:05");
+    EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 5), "Titel");
+    EXPECT_EQ(f.Screen().CursorRow(), f.Ed().titleRow);
+    EXPECT_EQ(f.Screen().CursorCol(), LabelCol + 5);
+  });
+  f.Key(keys::Enter).Then([&] { EXPECT_EQ(f.P().record.constants[1], 7); }).Quit();
+  f.Run();
+}
+
 TEST(Constants, TheVgaEditionsF3IsNotTheConstantsEditor) {
   ProgramFixture f(VgaEdition());
   // It is the contribution-margin chart, which an empty sheet refuses.
