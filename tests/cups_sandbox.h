@@ -6,6 +6,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,8 @@ class CupsSandbox {
                                        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
     pid_ = ::fork();
     if (pid_ == 0) {
+      // The scheduler goes with the test, also when the test crashes.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       std::freopen((d + "/log/stdout").c_str(), "w", stdout);
       std::freopen((d + "/log/stdout").c_str(), "a", stderr);
       std::string c = d + "/cupsd.conf", s = d + "/cups-files.conf";
