@@ -190,10 +190,27 @@ std::filesystem::path FileSystem::PathOf(std::string_view cp437Name) const {
   return dir_ / Cp437ToUtf8(cp437Name);
 }
 
-void FileSystem::ForEachEntry(const std::function<bool(const std::string&)>& visit) const {
+struct FileSystem::DirEntry {
+  std::string name;  // code page 437
+  const char* raw;   // the bytes on disk
+  unsigned char type;
+  int dirFd;
+
+  // A regular file, or a link to one; without a system call where the
+  // directory tells the type.
+  bool IsRegularFile() const {
+    if (type == DT_REG) return true;
+    if (type != DT_LNK && type != DT_UNKNOWN) return false;
+    struct stat st{};
+    return ::fstatat(dirFd, raw, &st, 0) == 0 && S_ISREG(st.st_mode);
+  }
+};
+
+void FileSystem::ForEachEntry(const std::function<bool(const DirEntry&)>& visit) const {
   Check(FileOp::ReadDirectory, dir_.string());
   DIR* d = ::opendir(dir_.c_str());
   if (!d) ThrowErrno(errno == ENOENT ? ENOTDIR : errno, dir_.string());
+  DirEntry entry{{}, nullptr, DT_UNKNOWN, ::dirfd(d)};
   for (;;) {
     errno = 0;
     dirent* e = ::readdir(d);
@@ -205,8 +222,10 @@ void FileSystem::ForEachEntry(const std::function<bool(const std::string&)>& vis
     }
     const std::string_view raw = e->d_name;
     if (raw == "." || raw == "..") continue;
-    std::string entry = Utf8ToCp437(raw);
-    if (Cp437ToUtf8(entry) != raw) continue;  // not expressible in code page 437
+    entry.name = Utf8ToCp437(raw);
+    if (Cp437ToUtf8(entry.name) != raw) continue;  // not expressible in code page 437
+    entry.raw = e->d_name;
+    entry.type = e->d_type;
     if (!visit(entry)) {
       ::closedir(d);
       return;
@@ -226,8 +245,8 @@ std::optional<std::string> FileSystem::FindExisting(std::string_view name) const
   // The other matches in byte order, so that the same directory always
   // gives the same answer.
   std::optional<std::string> found;
-  ForEachEntry([&](const std::string& entry) {
-    if (SameNameIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
+  ForEachEntry([&](const DirEntry& entry) {
+    if (SameNameIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
     return true;
   });
   return found;
@@ -401,9 +420,8 @@ std::optional<FileAttributes> FileSystem::Attributes(std::string_view name) cons
 
 std::vector<std::string> FileSystem::List() const {
   std::vector<std::string> names;
-  ForEachEntry([&](const std::string& entry) {
-    struct stat st{};
-    if (::stat(PathOf(entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry);
+  ForEachEntry([&](const DirEntry& entry) {
+    if (entry.IsRegularFile()) names.push_back(entry.name);
     return true;
   });
   return names;
@@ -411,10 +429,8 @@ std::vector<std::string> FileSystem::List() const {
 
 std::vector<std::string> FileSystem::Search(std::string_view mask, std::size_t limit) const {
   std::vector<std::string> names;
-  ForEachEntry([&](const std::string& entry) {
-    if (entry[0] == '.' || !MatchesMask(entry, mask)) return true;
-    struct stat st{};
-    if (::stat(PathOf(entry).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(entry);
+  ForEachEntry([&](const DirEntry& entry) {
+    if (entry.name[0] != '.' && MatchesMask(entry.name, mask) && entry.IsRegularFile()) names.push_back(entry.name);
     return true;
   });
   std::vector<std::pair<std::string, std::string>> keyed;

@@ -115,9 +115,10 @@ class FileSystem {
   void Check(FileOp op, std::string_view name) const;
   void RemoveStaleTempFiles(std::string_view target) const;
   std::filesystem::path PathOf(std::string_view cp437Name) const;
-  // Calls `visit` with the code page 437 name of every entry of the
-  // directory (not "." and ".."); stops when it returns false.
-  void ForEachEntry(const std::function<bool(const std::string&)>& visit) const;
+  // Calls `visit` with every entry of the directory (not "." and "..")
+  // whose name is seen in code page 437; stops when it returns false.
+  struct DirEntry;
+  void ForEachEntry(const std::function<bool(const DirEntry&)>& visit) const;
 
   std::filesystem::path dir_;
   FaultHook hook_;
