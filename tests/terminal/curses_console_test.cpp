@@ -3,6 +3,7 @@
 #include "platform/terminal/curses_console.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/terminal/terminfo.h"
 
 namespace lora::platform {
 namespace {
@@ -65,7 +69,10 @@ class ConsoleOnFile : public ::testing::Test {
     ::setenv("LINES", std::to_string(lines).c_str(), 1);
     ::setenv("COLUMNS", std::to_string(columns).c_str(), 1);
     out_ = std::tmpfile();
-    in_ = std::fopen("/dev/null", "r");
+    int keys[2];
+    ASSERT_EQ(::pipe(keys), 0);
+    in_ = ::fdopen(keys[0], "r");
+    keys_ = keys[1];
     ASSERT_NE(out_, nullptr);
     ASSERT_NE(in_, nullptr);
     console_ = std::make_unique<CursesConsole>(CursesConsole::Options{out_, in_, term});
@@ -75,6 +82,8 @@ class ConsoleOnFile : public ::testing::Test {
     console_.reset();
     if (out_) std::fclose(out_);
     if (in_) std::fclose(in_);
+    if (keys_ >= 0) ::close(keys_);
+    keys_ = -1;
     out_ = in_ = nullptr;
     mark_ = 0;
     ::unsetenv("LINES");
@@ -90,8 +99,12 @@ class ConsoleOnFile : public ::testing::Test {
     return bytes;
   }
 
+  // Bytes as the terminal sends them when keys are pressed.
+  void Type(const std::string& bytes) { ASSERT_EQ(::write(keys_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
   FILE* out_ = nullptr;
   FILE* in_ = nullptr;
+  int keys_ = -1;
   std::size_t mark_ = 0;
   std::unique_ptr<CursesConsole> console_;
 };
@@ -197,11 +210,145 @@ TEST_F(ConsoleOnFile, SmallTerminalShowsTheNoticeAndAsksToGrow) {
   TextScreen s = SheetScreen();
   console_->Present(s);
   const std::string notice = Sent();
+  EXPECT_NE(notice.find("\x1b[8;25;100t"), std::string::npos) << "grow to 25 rows, keep the width";
   EXPECT_NE(notice.find("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern"), std::string::npos);
+  EXPECT_NE(notice.find("F10 = Programmende"), std::string::npos);
   EXPECT_EQ(notice.find("Eingabe"), std::string::npos) << "not the screen";
   console_->TextModeChanged(43);
   EXPECT_NE(Sent().find("\x1b[8;43;100t"), std::string::npos) << "grow to 43 rows, keep the width";
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), std::nullopt);
+}
+
+// Keys typed while the notice shows: the reason the session ends, or none.
+struct NoticeCase {
+  const char* what;
+  int unsaved;  // -1: no query
+  std::vector<std::string> keys;  // each pressed after the one before was read
+  bool ends;
+  bool warns;  // the notice says the calculation is not saved
+};
+
+TEST_F(ConsoleOnFile, F10InTheNoticeEndsWithoutLosingWork) {
+  const std::string f10 = "\x1b[21~", alt0 = "\x1b" "0";
+  const NoticeCase cases[] = {
+      {"nothing unsaved: F10 ends at once", 0, {f10}, true, false},
+      {"nothing unsaved: Alt+0 ends at once", 0, {alt0}, true, false},
+      {"unsaved: the first F10 warns", 1, {f10}, false, true},
+      {"unsaved: a second F10 ends", 1, {f10, f10}, true, true},
+      {"unsaved: another key withdraws the warning", 1, {f10, "x", f10}, false, true},
+      {"no query: taken as unsaved", -1, {f10}, false, true},
+      {"Esc, Ctrl-C, Ctrl-Z, Enter and Alt+S are swallowed", 0, {"\x1b", "\x03", "\x1a", "\r", "\x1bs"}, false, false},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start("xterm-256color", 24, 80);
+    if (c.unsaved >= 0) console_->SetUnsavedChangesQuery([&c] { return c.unsaved == 1; });
+    console_->Present(SheetScreen());
+    Sent();
+    bool ended = false;
+    for (const std::string& key : c.keys) {
+      Type(key);
+      try {
+        EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), std::nullopt) << "no key reaches the program";
+      } catch (const SessionEnded& e) {
+        EXPECT_EQ(e.GetReason(), SessionEnded::Reason::UserEnded);
+        ended = true;
+        break;
+      }
+    }
+    EXPECT_EQ(ended, c.ends);
+    const std::string shown = Sent();
+    EXPECT_EQ(shown.find("Die Kalkulation ist nicht gesichert!") != std::string::npos, c.warns) << shown;
+    TearDown();
+  }
+}
+
+TEST_F(ConsoleOnFile, KeysReachTheProgramWhileTheWindowFits) {
+  Start("xterm-256color", 25, 80);
+  console_->Present(SheetScreen());
+  Type("\x1b[6~\x1bt\x1bsa");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), keys::PgDn);
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), keys::AltT);
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), "a") << "Alt+S is dropped";
+}
+
+TEST_F(ConsoleOnFile, TheInputGoingAwayEndsTheSession) {
+  Start("xterm-256color");
+  console_->Present(SheetScreen());
+  ::close(keys_);
+  keys_ = -1;
+  try {
+    console_->ReadKey(std::chrono::milliseconds(1000));
+    ADD_FAILURE() << "no end";
+  } catch (const SessionEnded& e) {
+    EXPECT_EQ(e.GetReason(), SessionEnded::Reason::TerminalGone);
+  }
+}
+
+// The parameters of every SGR sequence in `bytes`.
+std::vector<std::vector<int>> SgrParams(const std::string& bytes) {
+  std::vector<std::vector<int>> all;
+  for (std::size_t i = bytes.find("\x1b["); i != std::string::npos; i = bytes.find("\x1b[", i + 1)) {
+    std::size_t end = i + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    std::vector<int> params;
+    std::string num;
+    for (char ch : bytes.substr(i + 2, end - i - 2) + ";") {
+      if (ch == ';') {
+        params.push_back(num.empty() ? 0 : std::stoi(num));
+        num.clear();
+      } else {
+        num += ch;
+      }
+    }
+    all.push_back(params);
+  }
+  return all;
+}
+
+bool SetsAttribute(const std::string& bytes, int attribute) {
+  for (const auto& params : SgrParams(bytes))
+    for (int p : params)
+      if (p == attribute) return true;
+  return false;
+}
+
+// On terminals without colours the field being edited and the key lines
+// stand out by reverse video (or underline), bright text is bold.
+TEST_F(ConsoleOnFile, MonochromeTerminalsShowWhereTheUserIs) {
+  for (const char* term : {"xterm-mono", "vt100"}) {
+    SCOPED_TRACE(term);
+    Start(term);
+    EXPECT_EQ(console_->Scheme(), ColourScheme::Mono);
+    TextScreen s = SheetScreen();
+    console_->Present(s);
+    EXPECT_TRUE(SetsAttribute(Sent(), 7)) << "the key lines in reverse";
+    s.Put(10, 30, Cell{'X', 0x1F});  // the sheet's own colours
+    console_->Present(s);
+    std::string sent = Sent();
+    EXPECT_NE(sent.find('X'), std::string::npos);
+    EXPECT_FALSE(SetsAttribute(sent, 7)) << "sheet text is not reversed: " << sent;
+    EXPECT_TRUE(SetsAttribute(sent, 1)) << "bright white is bold";
+    s.Put(10, 32, Cell{'Y', 0x4F});  // the field being edited
+    console_->Present(s);
+    sent = Sent();
+    EXPECT_NE(sent.find('Y'), std::string::npos);
+    EXPECT_TRUE(SetsAttribute(sent, 7)) << "the edited field in reverse: " << sent;
+    TearDown();
+  }
+}
+
+TEST_F(ConsoleOnFile, DirectColourTerminalsGetTheVgaPalette) {
+  if (!terminal::KnownFullScreenTerminal("xterm-direct", -1)) GTEST_SKIP() << "no xterm-direct entry (ncurses-term)";
+  Start("xterm-direct");
+  EXPECT_EQ(console_->Scheme(), ColourScheme::Direct);
+  console_->Present(SheetScreen());
+  const std::string sent = Sent();
+  EXPECT_NE(sent.find("38:2::255:255:255"), std::string::npos) << "bright white";
+  EXPECT_NE(sent.find("48:2::0:0:170"), std::string::npos) << "blue";
+  EXPECT_NE(sent.find("48:2::255:85:85"), std::string::npos) << "light red of the key lines";
+  EXPECT_EQ(sent.find("38:2::0:0:15"), std::string::npos) << "not colour number 15 as an RGB value";
 }
 
 TEST_F(ConsoleOnFile, ColoursAndModesByTerminalType) {
@@ -229,11 +376,31 @@ TEST_F(ConsoleOnFile, ColoursAndModesByTerminalType) {
   }
 }
 
-TEST_F(ConsoleOnFile, FailsClearly) {
+// What each signal the console touches does.
+std::vector<void (*)(int)> Handlers() {
+  std::vector<void (*)(int)> handlers;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGSEGV, SIGUSR1}) {
+    struct sigaction sa {};
+    ::sigaction(sig, nullptr, &sa);
+    handlers.push_back(sa.sa_handler);
+  }
+  return handlers;
+}
+
+TEST_F(ConsoleOnFile, FailsClearlyAndUndoesWhatItSetUp) {
   out_ = std::tmpfile();
   in_ = std::fopen("/dev/null", "r");
+  const auto before = Handlers();
   EXPECT_THROW(CursesConsole(CursesConsole::Options{out_, in_, "no-such-terminal"}), TerminalError);
   EXPECT_THROW(CursesConsole(CursesConsole::Options{out_, in_, "dumb"}), TerminalError);
+  EXPECT_EQ(Handlers(), before) << "the signals as they were";
+  std::fclose(out_);
+  std::fclose(in_);
+  out_ = in_ = nullptr;
+  Start("xterm");
+  EXPECT_NE(Handlers(), before) << "the rescue is armed";
+  TearDown();
+  EXPECT_EQ(Handlers(), before) << "and gone with the console";
   Start("xterm");
   EXPECT_THROW(CursesConsole(CursesConsole::Options{out_, in_, "xterm"}), TerminalError) << "one at a time";
   EXPECT_FALSE(CursesConsole::TerminalAvailable(CursesConsole::Options{out_, in_, "xterm"})) << "not a terminal";
