@@ -2,11 +2,12 @@
 // that drive it in tmux: a screen with box characters, umlauts and the
 // sheet's colours, and every key as the codes it was decoded into.
 //
-//   term_demo [--rows 25|43] [--pid-file PATH]
+//   term_demo [--rows 25|43] [--pid-file PATH] [--save-dir DIR]
 //
 // Ctrl+Q ends (the final screen stays in the terminal), Ctrl+W switches
 // between 25 and 43 rows, Ins toggles the cursor between overwrite
-// (underline) and insert (block).
+// (underline) and insert (block), Ctrl+S starts a save of DEMO.DAT into the
+// save directory that takes a minute (for interrupting it).
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,8 +16,10 @@
 #include <deque>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/terminal/curses_console.h"
 #include "platform/text_screen.h"
@@ -27,6 +30,7 @@ using lora::platform::TextScreen;
 
 constexpr char kCtrlQ = 17;
 constexpr char kCtrlW = 23;
+constexpr char kCtrlS = 19;
 
 void Text(TextScreen& s, int row, int col, int fore, int back, const char* utf8) {
   s.SetColor(fore, back);
@@ -98,11 +102,14 @@ struct Demo {
 int main(int argc, char** argv) {
   int rows = 25;
   const char* pidFile = nullptr;
+  const char* saveDir = ".";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
       rows = std::atoi(argv[++i]) == 43 ? 43 : 25;
     else if (std::strcmp(argv[i], "--pid-file") == 0 && i + 1 < argc)
       pidFile = argv[++i];
+    else if (std::strcmp(argv[i], "--save-dir") == 0 && i + 1 < argc)
+      saveDir = argv[++i];
   }
   if (!lora::platform::CursesConsole::TerminalAvailable()) {
     std::cerr << "term_demo: kein Terminal\n";
@@ -125,6 +132,15 @@ int main(int argc, char** argv) {
       auto key = console.ReadKey(std::chrono::milliseconds(500));
       if (!key) continue;
       if (*key == std::string(1, kCtrlQ)) break;
+      if (*key == std::string(1, kCtrlS)) {
+        lora::platform::FileSystem(saveDir).Replace("DEMO.DAT", [&](lora::platform::OutFile& out) {
+          out.WriteLine("halb");
+          Text(demo.screen, 7, 4, 15, 1, "Sichern l\u00e4uft");
+          console.Present(demo.screen);
+          std::this_thread::sleep_for(std::chrono::minutes(1));
+        });
+        continue;
+      }
       if (*key == std::string(1, kCtrlW)) {
         rows = demo.screen.Rows() == 25 ? 43 : 25;
         demo.screen.SetRows(rows);

@@ -272,10 +272,10 @@ TEST(TerminalInTmux, FortyThreeRows) {
 struct Wrapped {
   ScratchDir dir;
   std::unique_ptr<TmuxSession> tmux;
-  Wrapped() {
+  explicit Wrapped(const std::string& args = "") {
     const std::string d = ShellQuote(dir.Path());
     const std::string command = "stty -a > " + d + "/before; " + ShellQuote(TERM_DEMO) + " --pid-file " + d +
-                                "/pid; stty -a > " + d + "/after; echo Shell wieder da; exec sleep 600";
+                                "/pid " + args + "; stty -a > " + d + "/after; echo Shell wieder da; exec sleep 600";
     tmux = std::make_unique<TmuxSession>(command, 80, 25);
   }
 };
@@ -311,8 +311,31 @@ TEST_P(FatalSignal, LeavesTheTerminalSane) {
   CheckTerminalSane(*w.tmux, w.dir.Path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT),
+// Every signal whose default action ends a process and that a program can
+// catch (signal(7)); the list is the test's own, so that a signal dropped
+// from the rescue fails here.
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
+                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
+                                           SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(TerminalInTmux, ASignalDuringASaveLeavesNoHiddenFile) {
+  SKIP_WITHOUT_TMUX();
+  ScratchDir save;
+  Wrapped w("--save-dir " + ShellQuote(save.Path()));
+  ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
+  w.tmux->Keys("C-s");
+  ASSERT_TRUE(w.tmux->WaitFor("Sichern läuft")) << w.tmux->Capture();
+  std::vector<std::string> during;
+  for (const auto& e : std::filesystem::directory_iterator(save.Path())) during.push_back(e.path().filename());
+  ASSERT_EQ(during.size(), 1u) << "the hidden file of the save";
+  EXPECT_TRUE(during[0].starts_with(".DEMO.DAT.")) << during[0];
+  const int pid = std::stoi(ReadFile(w.dir.Path() + "/pid"));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  CheckTerminalSane(*w.tmux, w.dir.Path());
+  EXPECT_TRUE(std::filesystem::is_empty(save.Path())) << "neither the hidden file nor a half-written DEMO.DAT";
+}
 
 TEST(TerminalInTmux, FinishLeavesTheFinalLinesReadable) {
   SKIP_WITHOUT_TMUX();
