@@ -2,9 +2,11 @@
 // sequences, colours, UTF-8, resizing, the final screens).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -191,6 +193,89 @@ TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
   ASSERT_TRUE(t.WaitFor("Ladenpreis............. ")) << t.Capture();
   EXPECT_EQ(Line(24), "   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern");
   EXPECT_EQ(CursorRow(), 3);
+}
+
+// Alt with any key but T, R and the digits does nothing, wherever it is
+// pressed.
+TEST_F(Programs, AltWithOtherKeysDoesNothing) {
+  TmuxSession& t = StartSheet();
+  t.Type("12.50");
+  t.Keys("M-s");  // in a field: no "s", no Esc
+  t.Keys("Home M-x");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitUntil([&] { return CursorRow() == 4; })) << t.Capture();
+  EXPECT_NE(Line(3).find("Ladenpreis.............     12.50"), std::string::npos) << Line(3);
+  t.Keys("M-s");  // on the sheet
+  t.Keys("F5");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
+  t.Keys("M-s");  // in the save dialog: it is not cancelled
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT"); })) << t.Capture();
+  ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
+  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(67, 8), " 12.5 \r\n");
+
+  t.Type("3");  // copies sold
+  t.Keys("Enter");
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
+  t.Keys("M-s");  // F10 then Alt+S does not end without saving
+  t.Keys("Enter");
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(75, 5), " 3 \r\n") << "saved on the way out";
+}
+
+TEST_F(Programs, TheTerminalGoingAwayEndsTheProgram) {
+  // The hang-up signal is ignored, as under nohup: only the closed terminal
+  // tells the program.
+  TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "trap '' HUP; echo $$ > pid; exec ");
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  const int pid = std::stoi(dir.Read("pid"));
+  t.Type("24.80");
+  t.ClosePane();
+  auto running = [pid] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
+  };
+  EXPECT_TRUE(t.WaitUntil([&] { return !running(); }, 5s)) << "the program still runs without its terminal";
+  if (running()) ::kill(pid, SIGKILL);
+  EXPECT_FALSE(dir.Exists("LORANDIX.DAT"));
+}
+
+TEST_F(Programs, TooSmallWindowF10EndsAtOnceWhenNothingChanged) {
+  TmuxSession& t = Start(LORANDIX, 80, 24);
+  ASSERT_TRUE(t.WaitFor("F10 = Programmende")) << t.Capture();
+  t.Keys("Escape C-c C-z Enter");  // nothing of these ends it
+  t.Keys("F10");
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_EQ(dir.Listing(), "");
+}
+
+TEST_F(Programs, TooSmallWindowWarnsBeforeEndingWithUnsavedChanges) {
+  TmuxSession& t = StartSheet();
+  t.Type("24.80");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitUntil([&] { return CursorRow() == 4; })) << t.Capture();
+  t.Resize(80, 24);
+  ASSERT_TRUE(t.WaitFor("F10 = Programmende")) << t.Capture();
+  t.Keys("M-0");
+  ASSERT_TRUE(t.WaitFor("Die Kalkulation ist nicht gesichert!")) << t.Capture();
+  t.Keys("x");  // another key: the warning is withdrawn
+  ASSERT_TRUE(t.WaitFor("F10 = Programmende")) << t.Capture();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Nochmals F10")) << t.Capture();
+  t.Keys("F10");
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+}
+
+TEST_F(Programs, TheWindowsOwnSizeWinsOverStaleLinesAndColumns) {
+  TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "LINES=24 COLUMNS=70 ");
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  EXPECT_EQ(t.Capture().find("Fenster zu klein"), std::string::npos);
 }
 
 TEST_F(Programs, LorapixShowsItsSheetOn43Rows) {

@@ -153,6 +153,8 @@ void TmuxSession::Resize(int columns, int rows) {
   Tmux("resize-window -t main -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+void TmuxSession::ClosePane() { Tmux("kill-pane -t main"); }
+
 std::string TmuxSession::Capture() {
   std::string text;
   for (std::string line : SplitLines(Tmux("capture-pane -p -t main"))) {

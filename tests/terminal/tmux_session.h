@@ -39,6 +39,8 @@ class TmuxSession {
   // Text typed as it is (UTF-8).
   void Type(const std::string& text);
   void Resize(int columns, int rows);
+  // Closes the pane as a closed window would: the terminal goes away.
+  void ClosePane();
 
   // The pane's text, trailing blanks removed.
   std::string Capture();
