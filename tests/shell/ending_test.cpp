@@ -48,6 +48,27 @@ TEST(Ending, AFailedSaveGoesBackToTheSheetSoNothingIsLost) {
   EXPECT_EQ(f.dir.Listing(), "");
 }
 
+// The terminal's side ends the session (F10 in the small-window notice, or
+// the terminal gone): the farewell, as after Esc in the save dialog; the
+// console was told all along whether anything was unsaved.
+TEST(Ending, EndedFromTheTerminalsSideSaysGoodbyeWithoutSaving) {
+  for (auto reason : {platform::SessionEnded::Reason::UserEnded, platform::SessionEnded::Reason::TerminalGone}) {
+    for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+      ProgramFixture f(*ed);
+      f.Then([&] { EXPECT_FALSE(f.console.UnsavedChanges()) << "nothing changed at the start"; });
+      f.Enter("20").Then([&] { EXPECT_TRUE(f.console.UnsavedChanges()); });
+      f.Key(keys::F(5)).Key(keys::Enter).Then([&] { EXPECT_FALSE(f.console.UnsavedChanges()) << "saved"; });
+      f.Enter("30").Then([&] { EXPECT_TRUE(f.console.UnsavedChanges()); });
+      f.console.EndSession(reason);
+      f.Run(ExitNormal);
+      EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
+      EXPECT_EQ(f.Screen().Rows(), 25);
+      EXPECT_EQ(f.dir.Read("LORANDIX.DAT").substr(67, 6), " 20 \r\n") << "the saved calculation, not the last";
+      EXPECT_FALSE(f.machine.TickerRunning());
+    }
+  }
+}
+
 TEST(Ending, AnIllegalNameGoesBackToTheSheet) {
   ProgramFixture f(GeneralEdition());
   f.Key(keys::F(10)).Type("1993").Key(keys::Enter);
