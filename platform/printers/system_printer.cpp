@@ -1,13 +1,17 @@
 #include "platform/printers/system_printer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lora::platform {
 namespace {
 
-bool IsCharacterDevice(const std::filesystem::path& path) {
+// A printer device this user may write to; one that is there but closed to
+// the user (not in the group lp) leaves the port to the print queue, which
+// usually drives the same printer.
+bool IsUsableDevice(const std::filesystem::path& path) {
   struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -18,7 +22,7 @@ SystemPrinter::SystemPrinter(int number, std::string jobTitle, std::filesystem::
 std::filesystem::path SystemPrinter::DevicePath() const {
   const std::string name = "lp" + std::to_string(number_ - 1);
   for (const auto& path : {devices_ / name, devices_ / "usb" / name})
-    if (IsCharacterDevice(path)) return path;
+    if (IsUsableDevice(path)) return path;
   return {};
 }
 

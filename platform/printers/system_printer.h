@@ -1,7 +1,7 @@
 // Printer port n of this computer: the parallel printer device
 // /dev/lp(n-1) or, where there is none, the USB printer device
-// /dev/usb/lp(n-1); port 1 without either device is the system's default
-// print queue. Which one serves is looked up afresh whenever no transfer is
+// /dev/usb/lp(n-1), if the user may write to it; port 1 without either
+// device is the system's default print queue. Which one serves is looked up afresh whenever no transfer is
 // under way, so a printer plugged in later is found.
 #pragma once
 

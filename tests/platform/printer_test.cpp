@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +118,27 @@ TEST_F(SystemPrinterTest, APortIsItsParallelDeviceThenItsUsbDevice) {
   EXPECT_EQ(SystemPrinter(1, "T", devices.Path()).DevicePath(), devices.Path() / "usb/lp0");
   EXPECT_EQ(SystemPrinter(2, "T", devices.Path()).DevicePath(), devices.Path() / "lp1");
   EXPECT_EQ(SystemPrinter(3, "T", devices.Path()).DevicePath(), std::filesystem::path());
+}
+
+TEST_F(SystemPrinterTest, ADeviceClosedToTheUserLeavesThePortToTheQueue) {
+  // A device only root may write to, as /dev/usb/lp0 is for users outside
+  // the group lp.
+  std::filesystem::create_directories(devices.Path() / "usb");
+  std::filesystem::permissions(devices.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(devices.Path() / "usb", std::filesystem::perms(0755));
+  const auto device = devices.Path() / "usb" / "lp0";
+  if (::geteuid() != 0 || ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "SKIPPED: making a device file needs root";
+  EXPECT_EQ(SystemPrinter(1, "T", devices.Path()).DevicePath(), device) << "root may write to it";
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(SystemPrinter(1, "T", devices.Path()).DevicePath().empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "another user does not get the device";
 }
 
 TEST_F(SystemPrinterTest, ADeviceThatIsNoPrinterAndAMissingQueueAreNotSelected) {
