@@ -58,19 +58,32 @@ TEST_F(CupsPrint, TheGeneralReportReachesATextPrinterInCodePage437) {
   EXPECT_EQ(cups.ReadOut("text.prn"), sent) << cups.Log();
 }
 
-TEST_F(CupsPrint, TheVgaReportBecomesFiveA4PagesOfOnePdfJob) {
-  ASSERT_TRUE(cups.AddPdfQueue("pdf").ok);
-  ASSERT_TRUE(cups.SetDefault("pdf").ok);
-  auto f = Program(sheet::VgaEdition());
-  FillWorkedExample(*f);
-  f->Key(keys::F(8)).Quit();
-  f->Run();
-  ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
-  ASSERT_TRUE(std::filesystem::exists(cups.Out("pdf.pdf"))) << cups.Log();
-  CupsSandbox::Result info = cups.Run("pdfinfo '" + cups.Out("pdf.pdf").string() + "'");
-  ASSERT_TRUE(info.ok) << info.output;
-  EXPECT_NE(info.output.find("Pages:           5\n"), std::string::npos) << info.output;
-  EXPECT_NE(info.output.find("(A4)"), std::string::npos) << info.output;
+TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
+  struct Case {
+    const sheet::EditionSettings& edition;
+    const char* queue;
+    const char* pages;
+  };
+  const Case cases[] = {
+      {sheet::GeneralEdition(), "pdf1", "Pages:           1\n"},
+      {sheet::VgaEdition(), "pdf5", "Pages:           5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue);
+    ASSERT_TRUE(cups.AddPdfQueue(c.queue).ok);
+    ASSERT_TRUE(cups.SetDefault(c.queue).ok);
+    auto f = Program(c.edition);
+    FillWorkedExample(*f);
+    f->Key(keys::F(8)).Quit();
+    f->Run();
+    ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
+    const auto pdf = cups.Out(std::string(c.queue) + ".pdf");
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << cups.Log();
+    CupsSandbox::Result info = cups.Run("pdfinfo '" + pdf.string() + "'");
+    ASSERT_TRUE(info.ok) << info.output;
+    EXPECT_NE(info.output.find(c.pages), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("(A4)"), std::string::npos) << info.output;
+  }
 }
 
 TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
