@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/number_text.h"
+#include "tests/temp_dir.h"
 
 namespace lora::files {
 namespace {
@@ -71,6 +72,41 @@ TEST(CalcFile, TheTitleLineIsAlways65Characters) {
   EXPECT_EQ(CalcFileLines(r)[0], std::string(65, ' '));
   r.titleLine = std::string(70, 'x');
   EXPECT_EQ(CalcFileLines(r)[0], std::string(65, 'x'));
+}
+
+TEST(CalcFile, ReadingGivesBackWhatWasWrittenAndStopsAfterTheLayout) {
+  for (core::Edition edition : {core::Edition::General, core::Edition::Vga}) {
+    lora::testing::TempDir dir;
+    platform::FileSystem files(dir.Path());
+    core::CalcRecord written = Example(edition);
+    written.titleLine.resize(core::TitleLength, ' ');
+    written.inputs[3] = 1.0 / 3;  // 15 significant digits survive
+    WriteCalcFile(written, files, "KALK.DAT");
+    dir.Write("LANG.DAT", dir.Read("KALK.DAT") + "Satz und Layout         \r\n 99 \r\n");
+
+    for (const char* name : {"KALK.DAT", "LANG.DAT"}) {
+      core::CalcRecord read = core::MakeCalcRecord(edition);
+      ASSERT_TRUE(ReadCalcFile(read, files, name)) << name;
+      core::CalcRecord expected = written;
+      if (core::HasConstants(edition)) core::CarryDetailSums(expected);  // the general edition carries while reading
+      EXPECT_NEAR(read.inputs[3], 1.0 / 3, 1e-15);
+      read.inputs[3] = expected.inputs[3];
+      EXPECT_EQ(read, expected) << name;
+    }
+  }
+}
+
+TEST(CalcFile, AnEmptyFileIsNoCalculationAndChangesNothing) {
+  lora::testing::TempDir dir;
+  platform::FileSystem files(dir.Path());
+  dir.Write("LEER.DAT", "");
+  dir.Write("ZETT.DAT", "\x1a" "Text hinter Ctrl-Z\r\n");
+  for (const char* name : {"LEER.DAT", "ZETT.DAT"}) {
+    core::CalcRecord r = Example(core::Edition::General);
+    const core::CalcRecord before = r;
+    EXPECT_FALSE(ReadCalcFile(r, files, name)) << name;
+    EXPECT_EQ(r, before) << name;
+  }
 }
 
 TEST(SampleFile, TheShippedCalculationIsInTheFileFormat) {

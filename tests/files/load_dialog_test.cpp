@@ -340,6 +340,9 @@ TEST(LoadDialog, AFileThatCannotBeOpenedShowsTheWarningAndLoadsNothing) {
   });
   f.Enter("5").Key(keys::F(6)).Then([&] {
     EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 29), "Warnung: Keine Lorandixdatei!");
+  }).Tick().Then([&] {
+    EXPECT_EQ(f.Text(f.Ed().titleRow, sheet::ClockCol, 8), "09:30:01") << "the clock ticks in the catalogue";
+    EXPECT_EQ(f.Screen().CursorRow(), f.Ed().lastRow);
   }).Key(keys::F(10)).Then([&] {
     EXPECT_EQ(f.P().record.inputs[0], 5);
     EXPECT_FALSE(f.P().files.HasCurrentFile);
