@@ -61,9 +61,15 @@ bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::st
   return ReadCalcFile(record, *files.Open(path));
 }
 
+namespace {
+constexpr std::size_t TitleProbeBytes = 4096;
+}  // namespace
+
 TitleProbe ReadTitleLine(platform::FileSystem& files, std::string_view path) {
   try {
-    auto in = files.Open(path);
+    // A title line is 65 characters: the first few kilobytes decide, however
+    // large the file.
+    auto in = files.Open(path, TitleProbeBytes);
     if (in->AtEnd()) return {TitleProbe::Empty, {}};
     std::string line = in->ReadLine();
     in->Close();

@@ -264,7 +264,7 @@ std::unique_ptr<OutFile> FileSystem::Create(std::string_view name) {
   return std::make_unique<PosixOutFile>(*this, fd, target);
 }
 
-std::unique_ptr<InFile> FileSystem::Open(std::string_view name) {
+std::unique_ptr<InFile> FileSystem::Open(std::string_view name, std::size_t maxBytes) {
   auto existing = FindExisting(name);
   if (!existing) ThrowErrno(ENOENT, name);
   std::filesystem::path path = PathOf(*existing);
@@ -274,19 +274,25 @@ std::unique_ptr<InFile> FileSystem::Open(std::string_view name) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) ThrowErrno(errno, *existing);
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = errno;
-    if (err == 0 || S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    err = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    err = ENODEV;
+  }
+  if (err != 0) {
     ::close(fd);
     ThrowErrno(err, *existing);
   }
   std::string data;
   char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+  while (data.size() < maxBytes) {
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - data.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
+      err = errno;
       ::close(fd);
       ThrowErrno(err, *existing);
     }

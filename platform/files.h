@@ -8,6 +8,8 @@
 // such a failure.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -76,8 +78,9 @@ class FileSystem {
   // any case is the one truncated).
   std::unique_ptr<OutFile> Create(std::string_view name);
   // Opens a regular file; anything else (a directory, a pipe, a device) is
-  // refused without waiting on it.
-  std::unique_ptr<InFile> Open(std::string_view name);
+  // refused without waiting on it. At most `maxBytes` of it are read (what
+  // lies beyond is as if the file ended there).
+  std::unique_ptr<InFile> Open(std::string_view name, std::size_t maxBytes = SIZE_MAX);
   void Remove(std::string_view name);
 
   // Proves that files can be created in the directory, touching nothing

@@ -356,6 +356,15 @@ TEST_F(FilesTest, ADirectoryThatCannotBeReadIsAFailureNotAnEmptyFolder) {
   EXPECT_EQ(fs.Open("A.DAT")->ReadLine(), "x");  // the exact name needs none
 }
 
+TEST_F(FilesTest, OpeningCanReadOnlyTheBeginningOfAFile) {
+  dir.Write("GROSS.DAT", "Titel\r\n" + std::string(1 << 20, 'x'));
+  auto in = fs.Open("GROSS.DAT", 10);
+  EXPECT_EQ(in->ReadLine(), "Titel");
+  EXPECT_EQ(in->ReadLine(), "xxx");
+  EXPECT_TRUE(in->AtEnd());
+  EXPECT_EQ(fs.Open("gross.dat")->ReadLine(), "Titel");
+}
+
 TEST_F(FilesTest, APipeOrADeviceIsRefusedWithoutWaitingOnIt) {
   ASSERT_EQ(::mkfifo((dir / "X.DAT").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/null", dir / "NULL.DAT");
