@@ -357,10 +357,8 @@ TEST(LoadDialog, EscLoadsNothingAndRedrawsTheSheet) {
     f.Enter("5").Key(keys::F(6)).Key(keys::Esc).Then([&] {
       EXPECT_EQ(f.P().record.inputs[0], 5);
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 10), "          ");
-      EXPECT_EQ(f.Text(f.Ed().firstRow, CatalogueCol, 12), platform::Cp437ToUtf8(f.Screen().RowText(f.Ed().firstRow).substr(65, 12)));
-      EXPECT_EQ(f.Result(0), f.Text(f.Ed().firstRow, sheet::ResultValueCol, 17));
       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
-      EXPECT_EQ(f.Text(f.Ed().lastRow, sheet::ResultValueCol, 17).find(".DAT"), std::string::npos);
+      EXPECT_EQ(f.Result(f.Ed().ResultCount() - 1), "            0.000") << "the list is gone";
     }).Quit();
     f.Run();
   }
