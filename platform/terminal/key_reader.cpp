@@ -42,20 +42,24 @@ KeyReader::Event KeyReader::Next(milliseconds wait) {
       if (errno == EINTR || errno == EAGAIN) continue;
       throw SessionEnded(SessionEnded::Reason::TerminalGone);
     }
-    if (wakeFd_ >= 0 && (fds[1].revents & POLLIN) != 0) return {Event::Kind::Wake, {}};
     if ((fds[0].revents & POLLNVAL) != 0) throw SessionEnded(SessionEnded::Reason::TerminalGone);
+    // Keys typed before the wake-up come first: they were meant for what
+    // was shown then.
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
       char buf[4096];
       const ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n > 0) {
         buffer_.append(buf, static_cast<std::size_t>(n));
         last_ = now_();
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        continue;
+      }
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The reading side is at its end or gone (the window or pane was
         // closed): nobody is there to type any more.
         throw SessionEnded(SessionEnded::Reason::TerminalGone);
       }
     }
+    if (wakeFd_ >= 0 && (fds[1].revents & POLLIN) != 0) return {Event::Kind::Wake, {}};
   }
 }
 

@@ -159,6 +159,9 @@ int main(int argc, char** argv) {
   } catch (const lora::platform::TerminalError& e) {
     std::cerr << "term_demo: " << e.what() << "\n";
     return 1;
+  } catch (const lora::platform::SessionEnded& e) {
+    std::cerr << "term_demo: " << e.what() << "\n";  // F10 in the notice, or the terminal gone
+    return 0;
   }
   return 0;
 }
