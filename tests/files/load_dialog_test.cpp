@@ -314,6 +314,21 @@ TEST(LoadDialog, TwentyFiveFilesWithPageUpAndPageDown) {
   f.Run();
 }
 
+TEST(LoadDialog, OfMoreThan1000FilesTheFirst1000ByNameAreListed) {
+  ProgramFixture f(GeneralEdition());
+  for (int i = 1001; i >= 1; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "k%04d.dat", i);
+    f.dir.Write(name, Title("Titel") + "\r\n");
+  }
+  f.Key(keys::F(6)).Then([&] {
+    EXPECT_EQ(f.P().CatalogueCount, 1000);
+    EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "K1000   .DAT");
+    EXPECT_EQ(f.Text(f.Ed().firstRow, CatalogueCol, 12), "K0981   .DAT");
+  }).Key(keys::Esc).Quit();
+  f.Run();
+}
+
 TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore) {
   ProgramFixture f(GeneralEdition());
   core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
