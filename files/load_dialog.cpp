@@ -63,7 +63,6 @@ LoadOutcome LoadDialog(sheet::Program& p) {
   // recalculated, after a load and after a cancel alike; the general
   // edition did so while reading.
   if (!core::HasConstants(p.record.edition)) core::CarryDetailSums(p.record);
-  if (outcome == LoadOutcome::Loaded) sheet::MarkSaved(p);
   return outcome;
 }
 

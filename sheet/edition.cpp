@@ -3,9 +3,11 @@
 namespace lora::sheet {
 namespace {
 
-const std::string KeyLine1a = "F1 = Hilfe   F2 = Titel    ";
-const std::string KeyLine2a = "F6 = Laden   F7 = Grafik   ";
-const std::string KeyLine2b = "F8 = Drucken      F9 = St\x81" "ck-R    F10 = Ende   ";
+// Constant-initialised, so that the settings can be made during another
+// file's static initialisation too.
+constexpr const char KeyLine1a[] = "F1 = Hilfe   F2 = Titel    ";
+constexpr const char KeyLine2a[] = "F6 = Laden   F7 = Grafik   ";
+constexpr const char KeyLine2b[] = "F8 = Drucken      F9 = St\x81" "ck-R    F10 = Ende   ";
 
 }  // namespace
 

@@ -41,7 +41,13 @@ void Save(Program& p, LoopState&) {
   files::SaveDialog(p);
 }
 
-void Load(Program& p, LoopState&) { files::LoadDialog(p); }
+void Load(Program& p, LoopState&) {
+  const bool loaded = files::LoadDialog(p) == files::LoadOutcome::Loaded;
+  RefreshSheet(p);
+  // The calculation as shown, its inputs brought into range, is the one
+  // that was loaded.
+  if (loaded) MarkSaved(p);
+}
 
 void Print(Program& p, LoopState&) { print::WriteReport(p); }
 
@@ -83,7 +89,7 @@ std::vector<SheetCommand> SheetCommands(const Program& p) {
       {k.F[2], Title, false},
       {k.F[4], Recalculate, false},
       {k.F[5], Save, false},
-      {k.F[6], Load, true},
+      {k.F[6], Load, false},
       {k.F[8], Print, false},
       {k.F[9], PerCopy, false},
       {k.F[10], End, false},

@@ -415,6 +415,22 @@ TEST(LoadDialog, AFolderThatCannotBeReadEndsOnTheFatalErrorScreen) {
   EXPECT_EQ(f.console.FinalLines().at(10), "Fehler-Nr. 57");
 }
 
+TEST(LoadDialog, AFileWithValuesOutOfRangeCountsAsSavedOnceShown) {
+  for (const EditionSettings* ed : Editions()) {
+    ProgramFixture f(*ed);
+    std::vector<std::string> lines = CalcFileLines(Example(ed->edition));
+    lines[4] = "-17 ";         // shown, and kept, as 0
+    lines[5] = " 2000000 ";    // likewise
+    f.dir.Write("WEIT.DAT", FileBytes(lines));
+    f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+      EXPECT_EQ(f.Input(3), "     0.00");
+      EXPECT_EQ(f.Input(4), "     0.00");
+      EXPECT_FALSE(sheet::HasUnsavedChanges(f.P())) << "nothing was changed since the load";
+    }).Enter("5").Then([&] { EXPECT_TRUE(sheet::HasUnsavedChanges(f.P())); }).Quit();
+    f.Run();
+  }
+}
+
 TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
   for (const EditionSettings* ed : Editions()) {
     ProgramFixture f(*ed);
