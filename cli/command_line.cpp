@@ -122,8 +122,8 @@ class NamedCalculation {
                                                               const std::string& name) {
     const std::filesystem::path path(name);
     std::filesystem::path parent = path.parent_path();
-    return {parent.empty() ? directory : (path.is_absolute() ? parent : directory / parent),
-            path.filename().string()};
+    // An absolute directory replaces the folder, a relative one goes below it.
+    return {directory / parent, path.filename().string()};
   }
 
   platform::FileSystem files_;
@@ -157,7 +157,7 @@ int RunCommandLine(const sheet::EditionSettings& ed, const std::vector<std::stri
         csv = true;
       } else if (a == "--rechnen" || a == "--bericht") {
         if (i + 1 >= args.size()) return fail("Bei " + a + " fehlt der Dateiname.");
-        if (args.size() != 2) return fail(a + " steht allein: " + a + " NAME.");
+        if (args.size() != 2) return fail("Zu " + a + " NAME geh\u00f6rt keine weitere Option.");
         NamedCalculation calculation(ed, directory, args[i + 1]);
         if (a == "--rechnen") {
           Write(output.out, SheetText(calculation.P()));

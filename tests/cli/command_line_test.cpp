@@ -305,7 +305,7 @@ TEST(RunCommandLine, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--rechnen", "FEHLT"}, "lorapix: Datei FEHLT nicht gefunden.\n"},
       {{"--bericht", "fehlt.dat"}, "lorapix: Datei fehlt.dat nicht gefunden.\n"},
       {{"--rechnen", "FALSCH"}, "lorapix: FALSCH ist keine Kalkulationsdatei.\n"},
-      {{"--rechnen", "ALPHA", "--liste"}, "lorapix: --rechnen steht allein: --rechnen NAME.\n"},
+      {{"--rechnen", "ALPHA", "--liste"}, "lorapix: Zu --rechnen NAME geh\u00f6rt keine weitere Option.\n"},
   };
   for (const Case& c : cases) {
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
@@ -362,6 +362,19 @@ Gemeinkostensatz/Np....     20.00     Verkaufsauflage II.        1,417.874
 Gewinnsatz/Np..........     10.00   * DB-Ladenpreis......           28.675
 Deckungsbeitrag........   2000.00     DB-Verkaufsauflage.        2,077.350
 )");
+}
+
+TEST(RunCommandLine, ANameMayCarryADirectory) {
+  Folder f;
+  const Outcome plain = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--rechnen", "alpha"});
+  const Outcome absolute = RunOptions(sheet::VgaEdition(), "/", {"--rechnen", (f.dir.Path() / "alpha").string()});
+  const Outcome relative =
+      RunOptions(sheet::VgaEdition(), f.dir.Path().parent_path(), {"--rechnen", f.dir.Path().filename().string() + "/ALPHA.dat"});
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(absolute.status, 0) << absolute.err;
+  EXPECT_EQ(absolute.out, plain.out);
+  EXPECT_EQ(relative.status, 0) << relative.err;
+  EXPECT_EQ(relative.out, plain.out);
 }
 
 TEST(RunCommandLine, TheGeneralEditionsSheetAsTextEndsWithItsRates) {
