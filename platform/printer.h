@@ -17,6 +17,10 @@ inline constexpr std::uint8_t TimedOut = 0x01;
 
 // Not busy and selected, no paper-out and no I/O error.
 inline constexpr std::uint8_t Ready = NotBusy | Selected;
+// The bits that decide whether a byte may go (acknowledge and time-out play
+// no part).
+inline constexpr std::uint8_t ReadyMask = NotBusy | OutOfPaper | Selected | IoError;
+inline constexpr bool IsReady(std::uint8_t status) { return (status & ReadyMask) == Ready; }
 // What a port without a printer reports: nothing selected.
 inline constexpr std::uint8_t Absent = 0x00;
 }  // namespace printer_status

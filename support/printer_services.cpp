@@ -14,10 +14,6 @@ constexpr int BadNumber = 99;
 constexpr int EscPressed = 1;
 constexpr int EmptyText = 0;
 
-// Not busy, paper-out, selected and I/O error: the bits that decide whether
-// a byte may go.
-constexpr std::uint8_t ReadyMask = bits::NotBusy | bits::OutOfPaper | bits::Selected | bits::IoError;
-
 // How long one look at the keyboard waits while the printer is not ready,
 // so that the wait does not spin.
 constexpr std::chrono::milliseconds KeyPoll(20);
@@ -42,7 +38,7 @@ int ASMPRNWRITE(platform::Machine& machine, int printerNumber, const char* buffe
   platform::PrinterPort& port = machine.Printer(printerNumber);
   std::size_t next = 0;
   while (next < length) {
-    if ((port.Status() & ReadyMask) == bits::Ready && port.Send(static_cast<std::uint8_t>(buffer[next]))) {
+    if (bits::IsReady(port.Status()) && port.Send(static_cast<std::uint8_t>(buffer[next]))) {
       ++next;
       continue;
     }

@@ -26,7 +26,7 @@ std::uint8_t ScriptedPrinter::Status() {
 
 bool ScriptedPrinter::Send(std::uint8_t byte) {
   // A printer that is not ready takes nothing, as the wire would.
-  if ((status_ & 0xB8) != Ready) {
+  if (!printer_status::IsReady(status_)) {
     ++offeredWhileNotReady_;
     return false;
   }

@@ -14,15 +14,16 @@ constexpr std::chrono::milliseconds ReadyStatusKept(50);
 
 }  // namespace
 
-std::uint8_t StatusFromDevice(int deviceStatus) {
+std::uint8_t StatusFromDevice(int deviceStatus, bool usb) {
   namespace bits = printer_status;
-  std::uint8_t status = static_cast<std::uint8_t>(
-      deviceStatus & (LP_PBUSY | LP_PACK | LP_POUTPA | LP_PSELECD));
+  const int lines = usb ? (LP_POUTPA | LP_PSELECD) : (LP_PBUSY | LP_PACK | LP_POUTPA | LP_PSELECD);
+  std::uint8_t status = static_cast<std::uint8_t>(deviceStatus & lines);
+  if (usb) status |= bits::NotBusy;
   if (!(deviceStatus & LP_PERRORP)) status |= bits::IoError;
   return status;
 }
 
-DevicePrinter::DevicePrinter(std::string path) : path_(std::move(path)) {}
+DevicePrinter::DevicePrinter(std::string path, bool usb) : path_(std::move(path)), usb_(usb) {}
 
 DevicePrinter::~DevicePrinter() { CloseDevice(); }
 
@@ -41,7 +42,7 @@ void DevicePrinter::CloseDevice() {
 
 std::uint8_t DevicePrinter::Status() {
   const auto now = std::chrono::steady_clock::now();
-  if (fd_ >= 0 && lastStatus_ == printer_status::Ready && now - lastRead_ < ReadyStatusKept) return lastStatus_;
+  if (fd_ >= 0 && printer_status::IsReady(lastStatus_) && now - lastRead_ < ReadyStatusKept) return lastStatus_;
   int deviceStatus = 0;
   if (!Open()) {
     lastStatus_ = printer_status::Absent;
@@ -51,7 +52,7 @@ std::uint8_t DevicePrinter::Status() {
     CloseDevice();
     lastStatus_ = printer_status::Absent;
   } else {
-    lastStatus_ = StatusFromDevice(deviceStatus);
+    lastStatus_ = StatusFromDevice(deviceStatus, usb_);
   }
   lastRead_ = now;
   return lastStatus_;

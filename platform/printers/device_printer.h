@@ -11,14 +11,17 @@
 
 namespace lora::platform {
 
-// The device's status register (LPGETSTATUS) in the bits of the PC's
-// printer service. The register's error line is active low: a clear bit 3
-// there is an I/O error here.
-std::uint8_t StatusFromDevice(int deviceStatus);
+// The device's status (LPGETSTATUS) in the bits of the PC's printer
+// service. The error line is active low: a clear bit 3 there is an I/O error
+// here. A parallel port reads its busy line into bit 7; the port status of a
+// USB printer has no busy bit (only paper empty, selected and not error), and
+// such a printer is never busy: it takes a write or makes it wait.
+std::uint8_t StatusFromDevice(int deviceStatus, bool usb);
 
 class DevicePrinter final : public PrinterPort {
  public:
-  explicit DevicePrinter(std::string path);
+  // `usb` for a USB printer device (/dev/usb/lp0).
+  DevicePrinter(std::string path, bool usb);
   ~DevicePrinter() override;
   DevicePrinter(const DevicePrinter&) = delete;
   DevicePrinter& operator=(const DevicePrinter&) = delete;
@@ -33,6 +36,7 @@ class DevicePrinter final : public PrinterPort {
   void CloseDevice();
 
   std::string path_;
+  bool usb_;
   int fd_ = -1;
   // A ready status is read again only after a while: on a USB printer each
   // read is a request on the bus.

@@ -29,7 +29,8 @@ std::filesystem::path SystemPrinter::DevicePath() const {
 PrinterPort& SystemPrinter::Current() {
   if (transferring_ && current_) return *current_;
   if (auto path = DevicePath(); !path.empty()) {
-    if (!device_ || device_->Path() != path.string()) device_ = std::make_unique<DevicePrinter>(path.string());
+    if (!device_ || device_->Path() != path.string())
+      device_ = std::make_unique<DevicePrinter>(path.string(), path.parent_path().filename() == "usb");
     current_ = device_.get();
   } else if (number_ == 1) {
     if (!queue_) queue_ = std::make_unique<CupsPrinter>(title_);

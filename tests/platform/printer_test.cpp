@@ -23,19 +23,27 @@ namespace bits = printer_status;
 TEST(DeviceStatus, TheRegisterBecomesTheBitsOfThePrinterService) {
   struct Case {
     int device;
+    bool usb;
     std::uint8_t status;
     const char* what;
   };
   const Case cases[] = {
-      {LP_PBUSY | LP_PSELECD | LP_PERRORP, bits::Ready, "ready"},
-      {LP_PBUSY | LP_PSELECD | LP_PERRORP | LP_PACK, bits::Ready | bits::Acknowledge, "acknowledge kept"},
-      {LP_PSELECD | LP_PERRORP, bits::Selected, "busy"},
-      {LP_PBUSY | LP_PSELECD, bits::Ready | bits::IoError, "error line low: I/O error"},
-      {LP_PBUSY | LP_POUTPA | LP_PSELECD | LP_PERRORP, bits::Ready | bits::OutOfPaper, "out of paper"},
-      {LP_PBUSY | LP_PERRORP, bits::NotBusy, "not selected"},
-      {0, bits::IoError, "switched off: every line low"},
+      {LP_PBUSY | LP_PSELECD | LP_PERRORP, false, bits::Ready, "ready"},
+      {LP_PBUSY | LP_PSELECD | LP_PERRORP | LP_PACK, false, bits::Ready | bits::Acknowledge, "acknowledge kept"},
+      {LP_PSELECD | LP_PERRORP, false, bits::Selected, "busy"},
+      {LP_PBUSY | LP_PSELECD, false, bits::Ready | bits::IoError, "error line low: I/O error"},
+      {LP_PBUSY | LP_POUTPA | LP_PSELECD | LP_PERRORP, false, bits::Ready | bits::OutOfPaper, "out of paper"},
+      {LP_PBUSY | LP_PERRORP, false, bits::NotBusy, "not selected"},
+      {0, false, bits::IoError, "switched off: every line low"},
+      // A USB printer's port status holds only paper empty, selected and
+      // not error; the other bits are reserved.
+      {LP_PSELECD | LP_PERRORP, true, bits::Ready, "USB: ready without a busy bit"},
+      {LP_PBUSY | LP_PACK | LP_PSELECD | LP_PERRORP, true, bits::Ready, "USB: reserved bits play no part"},
+      {LP_POUTPA | LP_PSELECD | LP_PERRORP, true, bits::Ready | bits::OutOfPaper, "USB: paper empty"},
+      {LP_PERRORP, true, bits::NotBusy, "USB: not selected"},
+      {LP_PSELECD, true, bits::Ready | bits::IoError, "USB: error"},
   };
-  for (const Case& c : cases) EXPECT_EQ(int(StatusFromDevice(c.device)), int(c.status)) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(int(StatusFromDevice(c.device, c.usb)), int(c.status)) << c.what;
 }
 
 TEST(QueueStatus, ReadyOnlyWhileTheQueueAcceptsJobsAndIsNotStopped) {
