@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,6 +12,12 @@ namespace lora::platform {
 namespace {
 
 constexpr std::chrono::milliseconds ReadyStatusKept(50);
+
+// How long one byte waits for a device that cannot take it at once. A USB
+// printer takes one write at a time and answers the next one with EAGAIN
+// until the last has gone over the bus: waiting for that here, rather than
+// in the caller's key poll, keeps the transfer at the speed of the bus.
+constexpr std::chrono::milliseconds DeviceBusyWait(100);
 
 }  // namespace
 
@@ -54,21 +61,43 @@ std::uint8_t DevicePrinter::Status() {
   } else {
     lastStatus_ = StatusFromDevice(deviceStatus, usb_);
   }
+  // The device is opened for one user at a time: a printer that is not
+  // ready before a transfer is not held meanwhile.
+  if (!sending_ && !printer_status::IsReady(lastStatus_)) CloseDevice();
   lastRead_ = now;
   return lastStatus_;
 }
 
 bool DevicePrinter::Send(std::uint8_t byte) {
   if (!Open()) return false;
+  const auto until = std::chrono::steady_clock::now() + DeviceBusyWait;
   for (;;) {
     ssize_t n = ::write(fd_, &byte, 1);
-    if (n == 1) return true;
+    if (n == 1) {
+      sending_ = true;
+      return true;
+    }
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && WaitWritable(until)) continue;
     // Busy, off-line or gone: the status is read afresh before the next try.
     if (n < 0 && errno != EAGAIN) CloseDevice();
     lastStatus_ = printer_status::Absent;
     return false;
   }
+}
+
+bool DevicePrinter::WaitWritable(std::chrono::steady_clock::time_point until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  pollfd pfd{fd_, POLLOUT, 0};
+  return ::poll(&pfd, 1, static_cast<int>(left.count())) > 0 && (pfd.revents & POLLOUT);
+}
+
+bool DevicePrinter::EndTransfer(bool) {
+  // Other programs may print on the device between two reports.
+  CloseDevice();
+  sending_ = false;
+  return true;
 }
 
 }  // namespace lora::platform

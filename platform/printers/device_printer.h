@@ -1,6 +1,8 @@
 // A printer port on a parallel or USB printer device (/dev/lp0,
 // /dev/usb/lp0): the status byte from the device, bytes written to it
-// directly, in code page 437 as they are.
+// directly, in code page 437 as they are. The device is held open from a
+// ready status to the end of the transfer, not longer: it serves one
+// program at a time.
 #pragma once
 
 #include <chrono>
@@ -30,14 +32,18 @@ class DevicePrinter final : public PrinterPort {
 
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
+  bool EndTransfer(bool complete) override;
 
  private:
   bool Open();
+  // Waits until the device takes a write again, at most until `until`.
+  bool WaitWritable(std::chrono::steady_clock::time_point until);
   void CloseDevice();
 
   std::string path_;
   bool usb_;
   int fd_ = -1;
+  bool sending_ = false;  // bytes went to the device since the last transfer
   // A ready status is read again only after a while: on a USB printer each
   // read is a request on the bus.
   std::uint8_t lastStatus_ = printer_status::Absent;

@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/headless/scripted_console.h"
 #include "platform/machine.h"
@@ -44,6 +48,68 @@ TEST(DeviceStatus, TheRegisterBecomesTheBitsOfThePrinterService) {
       {LP_PSELECD, true, bits::Ready | bits::IoError, "USB: error"},
   };
   for (const Case& c : cases) EXPECT_EQ(int(StatusFromDevice(c.device, c.usb)), int(c.status)) << c.what;
+}
+
+// A named pipe stands in for the printer device: it takes writes without
+// blocking until it is full, as a device whose printer is busy.
+class DeviceWrites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  }
+  void TearDown() override {
+    if (reader >= 0) ::close(reader);
+  }
+  // What the device has received so far; -1 once no writer holds it open.
+  std::string Drain(bool* closed = nullptr) {
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(reader, buf, sizeof buf)) > 0) got.append(buf, n);
+    if (closed) *closed = n == 0;
+    return got;
+  }
+
+  testing::TempDir dir;
+  std::filesystem::path fifo = dir.Path() / "lp0";
+  int reader = -1;
+};
+
+TEST_F(DeviceWrites, AByteWaitsForADeviceThatTakesItAMomentLater) {
+  DevicePrinter port(fifo.string(), true);
+  ASSERT_TRUE(port.Send('a'));
+  // The device fills up: another writer takes the rest of its room.
+  int other = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  while (::write(other, "f", 1) == 1) {
+  }
+  ::close(other);
+  std::thread device([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    char buf[8192];
+    while (::read(reader, buf, sizeof buf) > 0) {
+    }
+  });
+  EXPECT_TRUE(port.Send('b')) << "the byte waits for the device instead of coming back at once";
+  device.join();
+  EXPECT_EQ(Drain(), "b");
+}
+
+TEST_F(DeviceWrites, TheDeviceIsHeldOnlyDuringATransfer) {
+  DevicePrinter port(fifo.string(), false);
+  ASSERT_TRUE(port.Send('x'));
+  ASSERT_TRUE(port.Send('y'));
+  bool closed = true;
+  EXPECT_EQ(Drain(&closed), "xy");
+  EXPECT_FALSE(closed) << "open while the transfer is under way";
+  EXPECT_TRUE(port.EndTransfer(true));
+  Drain(&closed);
+  EXPECT_TRUE(closed) << "other programs may print between two reports";
+  ASSERT_TRUE(port.Send('z')) << "the next transfer opens it again";
+  EXPECT_EQ(Drain(), "z");
 }
 
 TEST(QueueStatus, ReadyOnlyWhileTheQueueAcceptsJobsAndIsNotStopped) {
