@@ -176,10 +176,11 @@ void CupsPrinter::ForgetDestination() {
 }
 
 std::uint8_t CupsPrinter::Status() {
-  // While a job is open the queue takes what comes; a job that broke off
-  // reports an I/O error until the transfer ends.
-  if (job_) return failed_ ? (bits::Selected | bits::IoError) : bits::Ready;
-  if (failed_) return bits::Selected | bits::IoError;
+  // While a job is open the queue takes what comes. A job that could not be
+  // created or broke off never goes on: rather than have the transfer wait
+  // for it until Esc, the rest is taken and dropped, and the end of the
+  // transfer reports it as not printed.
+  if (job_ || failed_) return bits::Ready;
   const CupsApi* api = Api();
   if (!api) return bits::Absent;
   SigpipeHeld held;
@@ -246,22 +247,19 @@ bool CupsPrinter::Flush(bool final) {
 }
 
 bool CupsPrinter::Send(std::uint8_t byte) {
-  if (failed_) return false;
+  if (failed_) return true;
   if (!job_) {
     SigpipeHeld held;
     if (!StartJob()) {
       failed_ = true;
-      return false;
+      return true;
     }
   }
   char c = static_cast<char>(byte);
   pending_ += QueueText(std::string_view(&c, 1));
   if (pending_.size() < WriteChunk) return true;
   SigpipeHeld held;
-  if (!Flush(false)) {
-    // The bytes of this call went into the buffer, but the job broke off.
-    failed_ = true;
-  }
+  if (!Flush(false)) failed_ = true;
   return true;
 }
 

@@ -100,12 +100,13 @@ TEST_F(CupsQueue, ASchedulerThatGoesAwayMidJobFailsTheTransferWithoutEndingThePr
   // signal handlers of its own afterwards (the terminal's rescue) undoes that.
   ::signal(SIGPIPE, SIG_DFL);
   cups.Stop();
-  // Enough to make the port write to the closed connection (SIGPIPE).
-  for (int i = 0; i < 3 && port.Status() == bits::Ready; ++i)
-    for (int j = 0; j < 4096; ++j) port.Send('x');
-  EXPECT_EQ(int(port.Status()), int(bits::Selected | bits::IoError));
-  EXPECT_FALSE(port.Send('y'));
-  EXPECT_FALSE(port.EndTransfer(true));
+  // Enough to make the port write to the closed connection (SIGPIPE). The
+  // broken job never goes on: the rest is taken without a wait for it.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(int(port.Status()), int(bits::Ready));
+    for (int j = 0; j < 4096; ++j) ASSERT_TRUE(port.Send('x'));
+  }
+  EXPECT_FALSE(port.EndTransfer(true)) << "not printed";
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no scheduler any more";
 }
 

@@ -100,5 +100,36 @@ TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
   EXPECT_EQ(cups.Run("lpstat -W all -o stopped").output, "");
 }
 
+// Stays the last test of the suite: it ends the scheduler.
+TEST_F(CupsPrint, ASchedulerThatGoesAwayMidReportBringsTheMessageWithoutAWait) {
+  ASSERT_TRUE(cups.AddTextQueue("gone").ok);
+  ASSERT_TRUE(cups.SetDefault("gone").ok);
+  auto f = Program(sheet::VgaEdition());
+  // Port 1 as the program sees it: the scheduler ends once part of the
+  // report is on its way.
+  struct Ending final : platform::PrinterPort {
+    Ending(platform::PrinterPort& port, CupsSandbox& cups) : port(port), cups(cups) {}
+    std::uint8_t Status() override { return port.Status(); }
+    bool Send(std::uint8_t byte) override {
+      if (++sent == 6000) cups.Stop();
+      return port.Send(byte);
+    }
+    bool EndTransfer(bool complete) override { return port.EndTransfer(complete); }
+    platform::PrinterPort& port;
+    CupsSandbox& cups;
+    int sent = 0;
+  } ending(*lpt1, cups);
+  f->machine.ConnectPrinter(1, ending);
+  FillWorkedExample(*f);
+  // No key between F8 and the message: the program does not wait for the
+  // broken job.
+  f->Key(keys::F(8)).Then([&] {
+    EXPECT_EQ(f->Row(f->Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
+  });
+  f->Key("x").Then([&] { EXPECT_EQ(f->Input(0), "    20.00"); }).Quit();
+  f->Run();
+  EXPECT_GT(ending.sent, 20000) << "the whole report was handed over";
+}
+
 }  // namespace
 }  // namespace lora::testing
