@@ -27,6 +27,8 @@
 #include "platform/terminal/window_size.h"
 #include "platform/write_all.h"
 
+extern char** environ;
+
 namespace lora::platform {
 namespace {
 
@@ -403,8 +405,9 @@ CursesConsole::CursesConsole(const Options& options) {
   if (options.capabilities != nullptr) {
     s.caps = *options.capabilities;
   } else {
-    const char* none[] = {nullptr};
-    s.caps = terminal::Combine(0, false, none, {}, 0, 0);
+    bool direct = false;
+    const int colours = terminal::TerminalColours(fileno(options.out), options.term, &direct);
+    s.caps = terminal::Combine(colours, direct, environ, {}, 0, 0);
   }
 
   raw();  // no signals from Ctrl-C, no freezing on Ctrl-S

@@ -83,6 +83,16 @@ const Chafa* Load() {
   return ok ? &chafa : nullptr;
 }
 
+// The colours the symbols may use: what the terminal has, down to none at
+// all (the shapes alone, in its own foreground and background).
+ChafaCanvasMode CanvasModeFor(const TerminalCapabilities& caps) {
+  if (caps.directColour) return CHAFA_CANVAS_MODE_TRUECOLOR;
+  if (caps.colours >= 256) return CHAFA_CANVAS_MODE_INDEXED_256;
+  if (caps.colours >= 16) return CHAFA_CANVAS_MODE_INDEXED_16;
+  if (caps.colours >= 8) return CHAFA_CANVAS_MODE_INDEXED_8;
+  return CHAFA_CANVAS_MODE_FGBG;
+}
+
 std::string Place(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
 }  // namespace
@@ -136,9 +146,7 @@ std::optional<std::string> RasterToTerminal(const Raster& raster, const Terminal
     case PixelProtocol::None: break;
   }
   c->config_set_pixel_mode(config, pixelMode);
-  c->config_set_canvas_mode(config, caps.directColour      ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                    : caps.colours >= 256 ? CHAFA_CANVAS_MODE_INDEXED_256
-                                                          : CHAFA_CANVAS_MODE_INDEXED_16);
+  c->config_set_canvas_mode(config, CanvasModeFor(caps));
   ChafaSymbolMap* symbols = c->symbol_map_new();
   c->symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
   c->config_set_symbol_map(config, symbols);

@@ -149,6 +149,54 @@ TEST(RasterView, SymbolsInTheTrueVgaColoursKeepingAFourToThreeShape) {
   EXPECT_NE(indexed->find(";5;"), std::string::npos);
 }
 
+// Colour codes only of the kinds the terminal has: the eight colours of
+// 30-37 and 40-47, or none at all on a terminal without colours (mode 2
+// is offered there too).
+TEST(RasterView, SymbolsOnTerminalsWithFewColoursOrNone) {
+  if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  Raster chart = Filled(12, 9);
+  chart.Box(100, 100, 400, 300, 14);
+  chart.Box(420, 100, 600, 300, 15);
+  auto sgrs = [](const std::string& out) {
+    std::vector<std::string> codes;
+    for (std::size_t i = out.find("\x1b["); i != std::string::npos; i = out.find("\x1b[", i + 2)) {
+      const std::size_t end = out.find_first_not_of("0123456789;", i + 2);
+      if (end != std::string::npos && out[end] == 'm') codes.push_back(out.substr(i + 2, end - i - 2));
+    }
+    return codes;
+  };
+  TerminalCapabilities caps;
+  caps.colours = 8;
+  auto eight = RasterToTerminal(chart, caps, 80, 24);
+  ASSERT_TRUE(eight);
+  bool coloured = false;
+  std::string foreign;  // the first code an 8-colour terminal lacks
+  for (const std::string& code : sgrs(*eight)) {
+    std::size_t start = 0;
+    while (start <= code.size() && foreign.empty()) {
+      std::size_t end = code.find(';', start);
+      if (end == std::string::npos) end = code.size();
+      const int n = end > start ? std::stoi(code.substr(start, end - start)) : 0;
+      if (n >= 38 && !(n >= 40 && n <= 47) && n != 49) foreign = code;
+      coloured = coloured || (n >= 30 && n <= 47);
+      start = end + 1;
+    }
+  }
+  EXPECT_EQ(foreign, "") << "a colour code beyond the eight colours";
+  EXPECT_TRUE(coloured);
+
+  Raster two = Filled(2, 0);
+  two.Box(0, 0, 319, 199, 1);
+  caps.colours = 0;
+  auto none = RasterToTerminal(two, caps, 80, 24);
+  ASSERT_TRUE(none);
+  std::string colourCode;
+  for (const std::string& code : sgrs(*none))
+    if (code != "0" && !code.empty() && colourCode.empty()) colourCode = code;
+  EXPECT_EQ(colourCode, "") << "a colour code on a terminal without colours";
+  EXPECT_NE(none->find("\u2588"), std::string::npos) << "the white half as full blocks";
+}
+
 TEST(RasterView, SixelAtTheTopLeftAndThroughTmux) {
   if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
   TerminalCapabilities caps;
