@@ -157,7 +157,7 @@ struct CursesConsole::Session {
   std::uint64_t rasterVersion = 0;
   bool rasterStale = false;       // the window changed: send it again
 
-  void DrawRaster();
+  void DrawRaster(bool overShown = false);
 
   void SendRaw(const std::string& bytes);
   void SetUpColours();
@@ -313,20 +313,25 @@ void CursesConsole::Session::DrawNotice() {
   doupdate();
 }
 
-// The raster over a blank window, placed from the top left.
-void CursesConsole::Session::DrawRaster() {
+// The raster over a blank window, placed from the top left. A picture that
+// is already shown and has only changed (the clock in its head line) is
+// drawn over itself, without blanking the window first, so that it does not
+// flicker once a second.
+void CursesConsole::Session::DrawRaster(bool overShown) {
   if (!protocolChosen) {
     caps.pixels = terminal::ProtocolFor(caps);
     protocolChosen = true;
   }
-  werase(stdscr);
-  if (visibility != 0) {
-    curs_set(0);
-    visibility = 0;
+  if (!overShown) {
+    werase(stdscr);
+    if (visibility != 0) {
+      curs_set(0);
+      visibility = 0;
+    }
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
   }
-  clearok(curscr, TRUE);
-  wnoutrefresh(stdscr);
-  doupdate();
   auto bytes = terminal::RasterToTerminal(*raster, caps, COLS, std::max(1, LINES - 1));
   if (!bytes) {
     // Without chafa the chart is only in the picture file.
@@ -478,9 +483,10 @@ void CursesConsole::Present(const TextScreen& screen) {
 void CursesConsole::ShowRaster(const Raster& raster) {
   Session& s = *s_;
   if (s.finished) return;
-  if (s.raster == &raster && s.rasterVersion == raster.Version() && !s.rasterStale) return;
+  const bool shown = s.raster == &raster && !s.rasterStale;
+  if (shown && s.rasterVersion == raster.Version()) return;
   s.raster = &raster;
-  s.DrawRaster();
+  s.DrawRaster(shown);
 }
 
 void CursesConsole::TextModeChanged(int rows) {

@@ -15,6 +15,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/terminal/raster_view.h"
 #include "platform/terminal/terminfo.h"
 
 namespace lora::platform {
@@ -147,6 +148,37 @@ TEST_F(ConsoleOnFile, SendsOnlyWhatChanged) {
   std::printf("bytes sent, xterm-256color: full sheet %zu; one cell, cursor behind it %zu; one cell, cursor "
               "elsewhere %zu; cursor move alone %zu\n",
               full.size(), one.size(), apart.size(), move.size());
+}
+
+// A chart over a blanked window; the clock changing its head line redraws
+// the picture over itself without blanking (no flicker); an unchanged one
+// sends nothing; the sheet comes back whole.
+TEST_F(ConsoleOnFile, ARasterIsDrawnOverItselfWhenItChanges) {
+  if (!terminal::ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  Start("xterm-256color");
+  const TextScreen sheet = SheetScreen();
+  console_->Present(sheet);
+  Sent();
+  Raster chart(*GeometryOfMode(12));
+  chart.Box(0, 0, 639, 479, 9);
+  chart.Text(1, 70, "09:30:00", 12);
+  const std::string clear = "\x1b[H\x1b[2J";
+  console_->ShowRaster(chart);
+  const std::string first = Sent();
+  EXPECT_NE(first.find(clear), std::string::npos) << "the window is blanked first";
+  EXPECT_NE(first.find("\x1b[1;1H"), std::string::npos);
+
+  console_->ShowRaster(chart);
+  EXPECT_EQ(Sent(), "") << "an unchanged picture is not sent again";
+
+  chart.Text(1, 70, "09:30:01", 12);
+  console_->ShowRaster(chart);
+  const std::string tick = Sent();
+  EXPECT_NE(tick.find("\x1b[1;1H"), std::string::npos) << "the changed picture is sent";
+  EXPECT_EQ(tick.find(clear), std::string::npos) << "without blanking the window";
+
+  console_->Present(sheet);
+  EXPECT_NE(Sent().find("Ergebnis Größe 20"), std::string::npos) << "the sheet back whole";
 }
 
 TEST_F(ConsoleOnFile, CursorShapeAndVisibility) {
