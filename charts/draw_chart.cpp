@@ -239,8 +239,9 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
     }
   }
 
-  // Head line and caption.
+  // Head line and caption; the record and the results as they were.
   in[k] = saved;
+  Calculate(p);
   const std::string& title = p.record.titleLine;
   const int head = colour(ChartHeadColour);
   if (vga)
@@ -289,8 +290,7 @@ void DrawChart(Program& p, const ChartChoice& choice) {
   p.screen.SetColor(TextFore, TextBack);
   p.screen.Clear();
   DrawFrame(p);
-  Calculate(p);
-  ShowSheet(p);
+  ShowSheet(p);  // the results were put back with the record
   if (!clockInChart) m.StartTicker();
 }
 

@@ -93,7 +93,8 @@ TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
       EXPECT_FALSE(f.console.ShowingRaster());
       EXPECT_EQ(f.Screen().Rows(), f.Ed().screenRows);
       const auto after = WithoutClock(f.Screen(), f.Ed().titleRow);
-      for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+      ASSERT_EQ(after.size(), before.size());
+      for (std::size_t i = 0; i < after.size(); ++i)
         if (!(after[i] == before[i])) {
           ADD_FAILURE() << "cell " << i << " differs after the chart: '" << after[i].ch << "' instead of '" << before[i].ch << "'";
           break;

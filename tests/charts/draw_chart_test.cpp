@@ -44,8 +44,10 @@ struct ChartSetUp {
   Raster Draw(ChartChoice choice) {
     Raster r(*platform::GeometryOfMode(f.P().GraphicsMode, vga ? 60 : 0));
     const core::CalcRecord before = f.P().record;
+    const std::vector<double> results = f.P().results.values;
     figures = DrawChartOnto(f.P(), choice, r);
     EXPECT_EQ(f.P().record, before) << "the axis input is put back";
+    EXPECT_EQ(f.P().results.values, results) << "the results are those of the record again";
     return r;
   }
   lora::testing::ProgramFixture f;
