@@ -5,8 +5,11 @@
 // cannot be started, Problem() says why and the test skips.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +27,10 @@ namespace lora::testing {
 
 class CupsSandbox {
  public:
-  CupsSandbox() {
+  // `jobsNeedPassword`: the scheduler also listens on a TCP port of
+  // localhost, where a job is created only with a user name and password,
+  // as a print server elsewhere may ask; Server() names that port.
+  explicit CupsSandbox(bool jobsNeedPassword = false) : jobsNeedPassword_(jobsNeedPassword) {
     std::string pattern = (std::filesystem::temp_directory_path() / "lora-cups-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       problem_ = "no temporary directory";
@@ -114,6 +120,9 @@ class CupsSandbox {
   }
 
   std::string Socket() const { return (dir_ / "cups.sock").string(); }
+  // Where a client reaches the scheduler: its socket, or the TCP port where
+  // jobs need a password.
+  std::string Server() const { return jobsNeedPassword_ ? "127.0.0.1:" + std::to_string(tcpPort_) : Socket(); }
 
  private:
   void Start() {
@@ -136,9 +145,21 @@ class CupsSandbox {
                                             << "AccessLog " << d << "/log/access_log\nErrorLog " << d
                                             << "/log/error_log\nPageLog " << d << "/log/page_log\n"
                                             << "FileDevice Yes\nSystemGroup root\nUser lp\nGroup lp\n";
-    std::ofstream(dir_ / "cupsd.conf") << "Listen " << Socket() << "\nLogLevel info\nBrowsing No\n"
+    std::string passwordPolicy;
+    if (jobsNeedPassword_) {
+      tcpPort_ = FreePort();
+      if (tcpPort_ == 0) {
+        problem_ = "no free TCP port";
+        return;
+      }
+      passwordPolicy = "  <Limit Create-Job Print-Job>\n    AuthType Basic\n    Require valid-user\n"
+                       "    Order allow,deny\n    Allow all\n  </Limit>\n";
+    }
+    std::ofstream(dir_ / "cupsd.conf") << "Listen " << Socket() << "\n"
+                                       << (tcpPort_ ? "Listen 127.0.0.1:" + std::to_string(tcpPort_) + "\n" : "")
+                                       << "LogLevel info\nBrowsing No\n"
                                        << "WebInterface No\nDefaultAuthType None\n"
-                                       << "<Policy default>\n  <Limit All>\n    Order allow,deny\n"
+                                       << "<Policy default>\n" << passwordPolicy << "  <Limit All>\n    Order allow,deny\n"
                                        << "    Allow all\n  </Limit>\n</Policy>\n"
                                        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n";
     pid_ = ::fork();
@@ -172,6 +193,24 @@ class CupsSandbox {
     problem_ = "cupsd did not answer within 15 seconds";
   }
 
+  // A TCP port of localhost that nothing listens on now.
+  static int FreePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+      port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+  }
+
+  bool jobsNeedPassword_ = false;
+  int tcpPort_ = 0;
   std::filesystem::path dir_;
   pid_t pid_ = -1;
   std::string problem_;

@@ -37,6 +37,7 @@ struct CupsApi {
   decltype(&::cupsEncryption) encryption;
   decltype(&::httpConnect2) connect;
   decltype(&::httpClose) close;
+  decltype(&::cupsSetPasswordCB2) setPasswordCallback;
 };
 
 template <typename F>
@@ -58,11 +59,17 @@ const CupsApi* LoadApi() {
             Look(lib, "cupsFinishDestDocument", api.finishDestDocument) &&
             Look(lib, "cupsCancelDestJob", api.cancelDestJob) && Look(lib, "cupsServer", api.server) &&
             Look(lib, "ippPort", api.port) && Look(lib, "cupsEncryption", api.encryption) &&
-            Look(lib, "httpConnect2", api.connect) && Look(lib, "httpClose", api.close);
+            Look(lib, "httpConnect2", api.connect) && Look(lib, "httpClose", api.close) &&
+            Look(lib, "cupsSetPasswordCB2", api.setPasswordCallback);
   if (!ok) {
     ::dlclose(lib);
     return nullptr;
   }
+  // A server that asks for a password would otherwise have the library
+  // prompt on the terminal and read the answer from it, over the program's
+  // screen and keyboard: here it gets none, and its job fails.
+  api.setPasswordCallback([](const char*, http_t*, const char*, const char*, void*) -> const char* { return nullptr; },
+                          nullptr);
   return &api;  // the library stays loaded for the rest of the run
 }
 

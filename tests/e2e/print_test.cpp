@@ -67,5 +67,22 @@ TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
   EXPECT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
 }
 
+TEST_F(PrintE2e, AServerThatAsksForAPasswordNeverPromptsOverTheScreen) {
+  CupsSandbox cups(true);
+  if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
+  ASSERT_TRUE(cups.AddTextQueue("text").ok);
+  ASSERT_TRUE(cups.SetDefault("text").ok);
+  TmuxSession& t = Start(LORANDIX, 25, cups.Server());
+  t.Keys("F8");
+  EXPECT_TRUE(t.WaitFor("Drucker das nächste Mal einschalten!")) << t.Capture();
+  EXPECT_EQ(t.Capture().find("Password"), std::string::npos) << t.Capture();
+  t.Keys("x");
+  EXPECT_TRUE(t.WaitFor("F8 = Drucken")) << t.Capture();
+  EXPECT_EQ(cups.ReadOut("text.prn"), "");
+  t.Keys("F10");
+  t.Keys("Escape");
+  EXPECT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
+}
+
 }  // namespace
 }  // namespace lora::testing
