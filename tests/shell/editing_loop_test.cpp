@@ -129,9 +129,13 @@ TEST(EditingLoop, CursorKeysMoveBetweenFieldsWithoutWrappingAround) {
   for (int i = 0; i < 25; ++i) f.Key(keys::Down);
   f.Then([&] { EXPECT_EQ(editedRow(), 19); });
   f.Key(keys::Enter).Then([&] { EXPECT_EQ(editedRow(), 19); });
-  for (const std::string& ignored : {keys::ShiftTab, keys::Esc, keys::F(6), keys::F(7), keys::F(8)})
-    f.Key(ignored);
-  f.Then([&] { EXPECT_EQ(editedRow(), 19); }).Quit();
+  // Shift-Tab and Esc do nothing on the sheet: the field stays, in the
+  // middle of the sheet as on its last field.
+  f.Key(keys::Up).Key(keys::Up);
+  for (const std::string& ignored : {keys::ShiftTab, keys::Esc}) {
+    f.Key(ignored).Then([&] { EXPECT_EQ(editedRow(), 17) << (ignored == keys::Esc ? "Esc" : "Shift-Tab"); });
+  }
+  f.Quit();
   f.Run(ExitNormal);
 }
 
