@@ -152,12 +152,21 @@ TEST(LoadDialog, TheDetailSumsAreCarriedIntoTheSheetAsEachEditionDoes) {
 TEST(LoadDialog, AShortFileLoadsWhatItHasAndKeepsTheRest) {
   ProgramFixture f(GeneralEdition());
   f.dir.Write("KURZ.DAT", Title("Nur der Titel") + "\r\n 7 \r\n");
-  f.Enter("5").Enter("200").Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+  f.Enter("5").Enter("200").Then([&] {
+    core::CalcRecord& r = f.P().record;
+    r.constants = {0, 7, 10, 5, 20, 10};
+    r.detailLabels[2] = "Eigenes Etikett         ";
+    r.details[2] = 300;
+    r.details[20] = 40;
+  });
+  f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
     const core::CalcRecord& r = f.P().record;
     EXPECT_EQ(r.titleLine, Title("Nur der Titel"));
     EXPECT_EQ(r.inputs[0], 7);    // read
     EXPECT_EQ(r.inputs[1], 200);  // kept
+    EXPECT_EQ(r.constants, (std::vector<double>{0, 7, 10, 5, 20, 10})) << "constants without a line are kept";
     EXPECT_EQ(r.detailLabels, core::MakeCalcRecord(core::Edition::General).detailLabels);
+    for (int j = 1; j <= core::DetailCount; ++j) EXPECT_EQ(r.details[j], 0) << "detail values without a line become 0: " << j;
     EXPECT_EQ(f.Input(1), "   200.00");
   }).Quit();
   f.Run();
