@@ -57,13 +57,18 @@ bool ReadCalcFile(core::CalcRecord& record, platform::InFile& in) {
   return static_cast<int>(record.titleLine.size()) == core::TitleLength;
 }
 
-bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
-  return ReadCalcFile(record, *files.Open(path));
-}
-
 namespace {
+// A calculation file has a few kilobytes; what lies beyond the first
+// megabyte of a file is never read, so that choosing some other large file
+// of the extension cannot take all the memory (it is not a calculation file
+// either way).
+constexpr std::size_t CalcFileMaxBytes = std::size_t{1} << 20;
 constexpr std::size_t TitleProbeBytes = 4096;
 }  // namespace
+
+bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
+  return ReadCalcFile(record, *files.Open(path, CalcFileMaxBytes));
+}
 
 TitleProbe ReadTitleLine(platform::FileSystem& files, std::string_view path) {
   try {

@@ -41,7 +41,8 @@ void WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, 
 // 65 characters of a calculation file; an empty file has none and is not
 // one. Values are read by the number-reading rule and may lie outside the
 // sheet's ranges; the sheet's range rules bring them in when shown.
-// Failures of the file layer throw platform::PlatformError.
+// Failures of the file layer throw platform::PlatformError. Only the first
+// megabyte of the file is read.
 bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
 bool ReadCalcFile(core::CalcRecord& record, platform::InFile& in);
 

@@ -109,6 +109,19 @@ TEST(CalcFile, AnEmptyFileIsNoCalculationAndChangesNothing) {
   }
 }
 
+TEST(CalcFile, OnlyTheFirstMegabyteOfAFileIsRead) {
+  lora::testing::TempDir dir;
+  platform::FileSystem files(dir.Path());
+  // A title, then a line of two megabytes (some other program's data file),
+  // then a value that lies beyond the first megabyte.
+  dir.Write("GROSS.DAT", std::string(65, 'x') + "\r\n" + std::string(2 << 20, ' ') + "\r\n 42 \r\n");
+  core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
+  r.inputs[1] = 5;
+  EXPECT_TRUE(ReadCalcFile(r, files, "GROSS.DAT"));
+  EXPECT_EQ(r.inputs[0], 0);
+  EXPECT_EQ(r.inputs[1], 5) << "the line after the first megabyte is not read";
+}
+
 TEST(SampleFile, TheShippedCalculationIsInTheFileFormat) {
   std::ifstream in(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT", std::ios::binary);
   ASSERT_TRUE(in) << "data/LORANDIX.DAT";
