@@ -252,18 +252,6 @@ std::optional<std::string> FileSystem::FindExisting(std::string_view name) const
   return found;
 }
 
-std::unique_ptr<OutFile> FileSystem::Create(std::string_view name) {
-  std::string target = FindExisting(name).value_or(std::string(name));
-  std::filesystem::path path = PathOf(target);
-  Check(FileOp::Create, target);
-  struct stat st{};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadOnlyMode(st.st_mode))
-    ThrowErrno(EACCES, target);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowErrno(CreateErrno(errno, dir_), target);
-  return std::make_unique<PosixOutFile>(*this, fd, target);
-}
-
 std::unique_ptr<InFile> FileSystem::Open(std::string_view name, std::size_t maxBytes) {
   auto existing = FindExisting(name);
   if (!existing) ThrowErrno(ENOENT, name);
@@ -301,14 +289,6 @@ std::unique_ptr<InFile> FileSystem::Open(std::string_view name, std::size_t maxB
   }
   ::close(fd);
   return std::make_unique<PosixInFile>(*this, std::move(data), *existing);
-}
-
-void FileSystem::Remove(std::string_view name) {
-  auto existing = FindExisting(name);
-  if (!existing) ThrowErrno(ENOENT, name);
-  std::filesystem::path path = PathOf(*existing);
-  Check(FileOp::Remove, *existing);
-  if (::unlink(path.c_str()) != 0) ThrowErrno(errno, *existing);
 }
 
 void FileSystem::ProveWritable(std::string_view name) {

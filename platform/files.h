@@ -1,7 +1,7 @@
 // Files in one directory (the current directory of the programs). Names are
 // code page 437 texts without a directory part, kept on disk in UTF-8, and
 // are not case-sensitive (a to z and the accented letters that have their
-// capital in code page 437): opening, replacing or deleting a file finds it
+// capital in code page 437): opening or replacing a file finds it
 // whatever the case of its name on disk. A name on disk that is not UTF-8 or
 // has a character outside code page 437 is never seen. Every failure throws
 // PlatformError with its error number; a directory that cannot be read is
@@ -74,14 +74,10 @@ class FileSystem {
   // in code page 437.
   std::vector<std::string> Search(std::string_view mask, std::size_t limit) const;
 
-  // Creates or truncates a file for writing (an existing file of the name in
-  // any case is the one truncated).
-  std::unique_ptr<OutFile> Create(std::string_view name);
   // Opens a regular file; anything else (a directory, a pipe, a device) is
   // refused without waiting on it. At most `maxBytes` of it are read (what
   // lies beyond is as if the file ended there).
   std::unique_ptr<InFile> Open(std::string_view name, std::size_t maxBytes = SIZE_MAX);
-  void Remove(std::string_view name);
 
   // Proves that files can be created in the directory, touching nothing
   // that is there: the file `name` is created exclusively (never through a

@@ -40,11 +40,11 @@ class FilesTest : public ::testing::Test {
 };
 
 TEST_F(FilesTest, LinesAreWrittenWithCarriageReturnAndLineFeedAndReadBack) {
-  auto out = fs.Create("A.DAT");
-  out->WriteLine("eins");
-  out->WriteLine("");
-  out->WriteLine("Gr\x94\xE1" "e");
-  out->Close();
+  fs.Replace("A.DAT", [](OutFile& out) {
+    out.WriteLine("eins");
+    out.WriteLine("");
+    out.WriteLine("Gr\x94\xE1" "e");
+  });
   EXPECT_EQ(dir.Read("A.DAT"), "eins\r\n\r\nGr\x94\xE1" "e\r\n");
 
   auto in = fs.Open("A.DAT");
@@ -67,13 +67,7 @@ TEST_F(FilesTest, NamesAreFoundWhateverTheirCase) {
   dir.Write("abc.dat", "x\r\n");
   EXPECT_EQ(fs.FindExisting("ABC.DAT"), "abc.dat");
   EXPECT_EQ(fs.Open("ABC.DAT")->ReadLine(), "x");
-
-  fs.Create("Abc.Dat")->Close();  // truncates the existing file
-  EXPECT_EQ(dir.Listing(), "abc.dat");
-  EXPECT_EQ(dir.Read("abc.dat"), "");
-
-  fs.Remove("ABC.dat");
-  EXPECT_EQ(dir.Listing(), "");
+  EXPECT_TRUE(fs.Attributes("Abc.Dat").has_value());
 }
 
 TEST_F(FilesTest, AnExactMatchIsPreferredToAnotherCase) {
@@ -118,40 +112,30 @@ TEST_F(FilesTest, AFailedRenameLeavesTheOldFileIntact) {
   EXPECT_EQ(dir.Read("KALK.DAT"), "alt\r\n");
 }
 
-TEST_F(FilesTest, ReadOnlyFilesAreNeitherTruncatedNorReplaced) {
+TEST_F(FilesTest, ReadOnlyFilesAreNotReplaced) {
   dir.Write("FEST.DAT", "alt\r\n");
   ASSERT_EQ(::chmod((dir / "FEST.DAT").c_str(), 0444), 0);
-  EXPECT_EQ(ErrorOf([&] { fs.Create("FEST.DAT"); }), error::PermissionDenied);
   EXPECT_EQ(ErrorOf([&] { fs.Replace("fest.dat", [](OutFile& out) { out.WriteLine("neu"); }); }),
             error::PermissionDenied);
   EXPECT_EQ(dir.Read("FEST.DAT"), "alt\r\n");
   EXPECT_TRUE(fs.Attributes("FEST.DAT")->readOnly);
 }
 
-TEST_F(FilesTest, AFullDeviceGivesDiskFull) {
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  ASSERT_EQ(::symlink("/dev/full", (dir / "VOLL.DAT").c_str()), 0);
-  EXPECT_EQ(ErrorOf([&] {
-              auto out = fs.Create("VOLL.DAT");
-              out->WriteLine("x");
-              out->Close();
-            }),
-            error::DiskFull);
-}
-
 TEST_F(FilesTest, FailuresCarryTheirErrorNumbers) {
   std::filesystem::create_directory(dir / "ORDNER.ABC");
   EXPECT_EQ(ErrorOf([&] { fs.Open("FEHLT.DAT"); }), error::FileNotFound);
-  EXPECT_EQ(ErrorOf([&] { fs.Remove("FEHLT.DAT"); }), error::FileNotFound);
-  EXPECT_EQ(ErrorOf([&] { fs.Create("ORDNER.ABC"); }), error::PathFileAccessError);
+  const auto replace = [](FileSystem& files, std::string_view name) {
+    files.Replace(name, [](OutFile& out) { out.WriteLine("x"); });
+  };
+  EXPECT_EQ(ErrorOf([&] { replace(fs, "ORDNER.ABC"); }), error::PathFileAccessError);
   EXPECT_EQ(ErrorOf([&] { fs.Open("ORDNER.ABC"); }), error::PathFileAccessError);
-  EXPECT_EQ(ErrorOf([&] { fs.Create("../AUSSEN.DAT"); }), error::BadFileName);
-  EXPECT_EQ(ErrorOf([&] { fs.Create(".."); }), error::BadFileName);
-  EXPECT_EQ(ErrorOf([&] { fs.Create(""); }), error::BadFileName);
+  EXPECT_EQ(ErrorOf([&] { replace(fs, "../AUSSEN.DAT"); }), error::BadFileName);
+  EXPECT_EQ(ErrorOf([&] { replace(fs, ".."); }), error::BadFileName);
+  EXPECT_EQ(ErrorOf([&] { replace(fs, ""); }), error::BadFileName);
   EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "AUSSEN.DAT"));
 
   FileSystem missing(dir / "gibt-es-nicht");
-  EXPECT_EQ(ErrorOf([&] { missing.Create("A.DAT"); }), error::PathNotFound);
+  EXPECT_EQ(ErrorOf([&] { replace(missing, "A.DAT"); }), error::PathNotFound);
 }
 
 // What the folder holds when the probe starts, and what must hold after it.
