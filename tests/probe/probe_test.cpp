@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,6 +61,45 @@ TEST(ScreenTypeProbe, SameRuleAsStartUp) {
   EXPECT_EQ(lines[9], "Screen-Typ  12 ja");
   EXPECT_EQ(lines[6], "Screen-Typ  9 ja");
   EXPECT_EQ(lines[10], "Screen-Typ 13 nein");
+}
+
+// The built program on terminals of three kinds: its 14 lines in UTF-8 on
+// standard output, the modes by the terminal's colours, status 0.
+TEST(ScreenTypeProbe, TheBuiltProgramListsTheModesOfTheTerminal) {
+  struct Case {
+    const char* term;
+    const char* mode2;
+    const char* mode12;
+    const char* mode13;
+  };
+  for (const Case& c : {Case{"xterm-256color", "Screen-Typ  2 ja", "Screen-Typ  12 ja", "Screen-Typ  13 ja"},
+                        Case{"xterm", "Screen-Typ  2 ja", "Screen-Typ  12 ja", "Screen-Typ 13 nein"},
+                        Case{"xterm-mono", "Screen-Typ  2 ja", "Screen-Typ 12 nein", "Screen-Typ 13 nein"},
+                        Case{"no-such-terminal", "Screen-Typ  2 ja", "Screen-Typ 12 nein", "Screen-Typ 13 nein"}}) {
+    SCOPED_TRACE(c.term);
+    const std::string command = std::string("TERM=") + c.term + " '" BILDMOD "' </dev/null 2>/dev/null";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> lines;
+    std::string line;
+    for (int ch; (ch = std::fgetc(out)) != EOF;) {
+      if (ch == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += static_cast<char>(ch);
+      }
+    }
+    const int status = ::pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(line, "") << "every line ends with a line feed";
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[0], "Ihr PC unterst\u00fctzt die Grafiktypen");
+    EXPECT_EQ(lines[3], c.mode2);
+    EXPECT_EQ(lines[9], c.mode12);
+    EXPECT_EQ(lines[10], c.mode13);
+    EXPECT_EQ(lines[13], "LORAPIX  erfordert Screen-Typ           12");
+  }
 }
 
 }  // namespace
