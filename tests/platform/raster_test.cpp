@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -188,9 +189,19 @@ TEST(RasterText, CellsByRowAndColumnPerFontHeight) {
     EXPECT_EQ(r.At(8, 3 * fh), bg) << "below the cell";
     EXPECT_EQ(r.At(24, 2 * fh), bg) << "right of the second cell";
   }
+  // The second character is past the right edge: cut off, not wrapped.
   Raster r = Mode12();
-  r.Text(1, 80, "XY", 15);  // the second character is past the edge
-  EXPECT_NE(r.Version(), 0u);
+  r.Text(1, 80, "XY", 15);
+  int lit = 0;
+  for (int line = 0; line < 16; ++line)
+    for (int bit = 0; bit < 8; ++bit) {
+      const bool on = (Glyph(16, 'X')[line] >> (7 - bit)) & 1;
+      EXPECT_EQ(r.At(632 + bit, line), on ? 15 : 0) << "X, line " << line << ", pixel " << bit;
+      lit += on;
+    }
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(std::count_if(r.Pixels().begin(), r.Pixels().end(), [](std::uint8_t c) { return c != 0; }), lit)
+      << "nothing of the Y anywhere";
 }
 
 TEST(RasterVersion, EveryDrawingOperationCounts) {
