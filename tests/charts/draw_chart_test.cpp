@@ -197,6 +197,24 @@ TEST(DrawChart, LongYLabelsAreCutWithAStar) {
   EXPECT_EQ(TextAt(r, 3, 1, 1, 14), " ");
 }
 
+// The VGA edition's x labels of 8 or more characters: their first 7 from
+// three columns into the label's place, the first one a star; shorter ones
+// end under their tick. One blank column parts each label from the one on
+// its left, which ends two columns into the label's place.
+TEST(DrawChart, LongVgaXLabelsAreCutWithAStar) {
+  ChartSetUp s(sheet::VgaEdition(), WorkedExample(core::Edition::Vga, {{1, 5}, {6, 30000}}), 12);
+  const Raster r = s.Draw({'L', 'G'});
+  const std::string last = AxisLabel(s.figures.xmax, false);
+  ASSERT_EQ(last.size(), 8u) << "the example must give a long label: " << last;
+  EXPECT_EQ(TextAt(r, 57, 71, 8, 14), " *" + last.substr(1, 6));
+  const std::string third = AxisLabel(3 * s.figures.xmax / 8, false);
+  ASSERT_EQ(third.size(), 8u) << third;
+  EXPECT_EQ(TextAt(r, 57, 31, 8, 14), " *" + third.substr(1, 6));
+  const std::string second = AxisLabel(2 * s.figures.xmax / 8, false);
+  ASSERT_EQ(second.size(), 7u) << second;
+  EXPECT_EQ(TextAt(r, 57, 23, 8, 14), " " + second) << "ends in the column under its tick";
+}
+
 TEST(DrawChart, VgaChartsWithTilesAndDottedLines) {
   ChartSetUp s(sheet::VgaEdition(), WorkedExample(core::Edition::Vga), 12);
   const Raster r = s.Draw({'L', 'G'});
