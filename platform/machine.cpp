@@ -43,13 +43,14 @@ void Machine::StartTicker() {
   haveLastTick_ = false;
 }
 
-void Machine::ServiceTicker() {
-  if (!tickerOn_ || !tick_) return;
+bool Machine::ServiceTicker() {
+  if (!tickerOn_ || !tick_) return false;
   LocalTime now = clock_.Now();
-  if (haveLastTick_ && now == lastTick_) return;
+  if (haveLastTick_ && now == lastTick_) return false;
   lastTick_ = now;
   haveLastTick_ = true;
   tick_();
+  return true;
 }
 
 std::string Machine::InKey() {
@@ -70,6 +71,10 @@ std::string Machine::WaitKey() {
 std::string Machine::PollKey(std::chrono::milliseconds wait) {
   Show();
   return console_.ReadKey(wait).value_or(std::string());
+}
+
+void Machine::CatchUpClock() {
+  if (ServiceTicker()) Show();
 }
 
 PrinterPort& Machine::Printer(int number) {

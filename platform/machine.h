@@ -61,6 +61,10 @@ class Machine {
   // first but never runs the clock tick (the printer service polls the
   // keyboard this way while it waits for the printer).
   std::string PollKey(std::chrono::milliseconds wait);
+  // Runs the clock tick when it is due and shows the screen then, without
+  // looking at the keyboard: the clock catches up between two texts sent to
+  // the printer.
+  void CatchUpClock();
 
   // Printer ports 1 to 3 (LPT1 to LPT3). A port has no printer until one is
   // connected; numbers outside 1 to 3 name a port without a printer.
@@ -81,7 +85,8 @@ class Machine {
   void Finish();
 
  private:
-  void ServiceTicker();
+  // Runs the tick when a new second has begun; whether it ran.
+  bool ServiceTicker();
   void Show();
 
   Console& console_;

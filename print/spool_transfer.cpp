@@ -28,15 +28,19 @@ std::vector<std::string> ReadSpool(sheet::Program& p) {
   return lines;
 }
 
-// Sends every line; false as soon as a send does not give -1.
+// Sends every line; false as soon as a send does not give -1. The clock
+// stands still while one text waits for the printer and catches up between
+// two.
 bool SendLines(sheet::Program& p, const std::vector<std::string>& lines) {
   const bool pages = p.ed.edition == core::Edition::Vga;
   int lineCounter = 0;
   for (const std::string& line : lines) {
     if (support::BASPRNWRITE(p.machine, PrinterNumber, Margin + line + p.keys.LineEnd) != PrinterOk) return false;
+    p.machine.CatchUpClock();
     if (pages && ++lineCounter == PageLines) {
       lineCounter = 0;
       if (support::BASPRNWRITE(p.machine, PrinterNumber, FormFeed) != PrinterOk) return false;
+      p.machine.CatchUpClock();
     }
   }
   return true;

@@ -82,20 +82,50 @@ TEST(Transfer, APrinterThatGoesOffLineMidwayIsWaitedForAndTheTransferCompletes) 
   ProgramFixture f(sheet::VgaEdition());
   FillWorkedExample(f);
   f.printer.ChangeAt(5000, ScriptedPrinter::OffLine);
+  f.printer.ChangeAt(10000, ScriptedPrinter::OffLine);
   f.Key(keys::F(8)).Tick(1).Key("a").Then([&] {
     EXPECT_EQ(f.printer.Received().size(), 5000u);
     EXPECT_EQ(f.Text(f.Ed().titleRow, sheet::ClockCol, 8), "09:30:00") << "the clock is not serviced meanwhile";
     f.printer.SetStatus(ScriptedPrinter::Ready);
   });
   f.Tick(0).Then([&] {
+    EXPECT_EQ(f.printer.Received().size(), 10000u) << "off-line again, later in the report";
+    EXPECT_EQ(f.Text(f.Ed().titleRow, sheet::ClockCol, 8), "09:30:01") << "the clock caught up between two lines";
+    f.printer.SetStatus(ScriptedPrinter::Ready);
+  });
+  f.Tick(0).Then([&] {
     EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "no message";
-    EXPECT_EQ(f.Text(f.Ed().titleRow, sheet::ClockCol, 8), "09:30:01") << "the clock catches up";
   });
   f.Quit();
   f.Run();
   EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), true));
   ASSERT_EQ(f.printer.Transfers().size(), 1u);
   EXPECT_TRUE(f.printer.Transfers()[0].complete);
+}
+
+TEST(Transfer, WhileAReadyPrinterTakesTheReportTheClockGoesOnOnTheScreen) {
+  ProgramFixture f(sheet::VgaEdition());
+  FillWorkedExample(f);
+  // Port 1 as the program sees it: a second passes while the printer takes
+  // the first part of the report; what the terminal shows is noted later.
+  struct Watched final : platform::PrinterPort {
+    explicit Watched(ProgramFixture& f) : f(f) {}
+    std::uint8_t Status() override { return f.printer.Status(); }
+    bool Send(std::uint8_t byte) override {
+      if (++sent == 3000) f.clock.Advance(1);
+      if (sent == 6000) shown = f.console.Shown().RowText(f.Ed().titleRow).substr(sheet::ClockCol - 1, 8);
+      return f.printer.Send(byte);
+    }
+    bool EndTransfer(bool complete) override { return f.printer.EndTransfer(complete); }
+    ProgramFixture& f;
+    int sent = 0;
+    std::string shown;
+  } watched(f);
+  f.machine.ConnectPrinter(1, watched);
+  f.Key(keys::F(8)).Quit();
+  f.Run();
+  EXPECT_EQ(watched.shown, "09:30:01");
+  EXPECT_TRUE(f.printer.Transfers().at(0).complete);
 }
 
 TEST(Transfer, EscWhileWaitingForThePrinterStopsWithAPrefixSentAndTheMessage) {
