@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace lora::platform {
@@ -16,7 +17,11 @@ volatile sig_atomic_t g_pending = 0;
 void SetPendingTempFile(const char* path) {
   g_pending = 0;
   if (path == nullptr || std::strlen(path) >= sizeof g_path) return;
+  // The fences keep the compiler from moving the copy across the flag, so
+  // that a signal never sees the flag set over a half-written path.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   std::memcpy(g_path, path, std::strlen(path) + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   g_pending = 1;
 }
 
