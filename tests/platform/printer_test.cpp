@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "platform/headless/scripted_console.h"
 #include "platform/machine.h"
@@ -89,9 +90,9 @@ TEST_F(DeviceWrites, AByteWaitsForADeviceThatTakesItAMomentLater) {
   ::close(other);
   std::thread device([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    char buf[8192];
-    while (::read(reader, buf, sizeof buf) > 0) {
-    }
+    // One read takes all that is there, and nothing written after it.
+    std::vector<char> buf(1 << 20);
+    EXPECT_GT(::read(reader, buf.data(), buf.size()), 4000);
   });
   EXPECT_TRUE(port.Send('b')) << "the byte waits for the device instead of coming back at once";
   device.join();
