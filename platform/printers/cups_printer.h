@@ -3,9 +3,11 @@
 // never prints does not pay for it; without the library, a running
 // scheduler or a default queue the port reports no printer selected.
 //
-// One transfer becomes one job of plain text; a job that cannot be created
-// or breaks off takes the rest of the transfer without a wait, and the end
-// of the transfer reports it as not printed. The bytes are code page 437;
+// One transfer becomes one job of plain text. A job that cannot be created
+// (also one the server wants a password for: none is asked on the terminal)
+// or that breaks off is not waited for: the port takes the rest of the
+// transfer and drops it, and the end of the transfer reports it as not
+// printed. The bytes are code page 437;
 // the queue gets them as UTF-8, with carriage returns, line feeds and form
 // feeds kept (a form feed starts a new page). The page is laid out for A4:
 // 12 characters and 6 lines per inch inside margins of 3/4 inch, so that a
