@@ -1,7 +1,6 @@
 #include "charts/draw_chart.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "core/number_text.h"
 #include "platform/error.h"
@@ -64,13 +63,6 @@ const Tile& MonoProfitTile() {
 const Tile& MonoLossTile() {
   static const Tile t{{{0x11, 0, 0, 0}, {0x22, 0, 0, 0}, {0x44, 0, 0, 0}, {0x88, 0, 0, 0}}};
   return t;
-}
-
-std::string TimeOfDay(Program& p) {
-  const platform::LocalTime now = p.machine.GetClock().Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  return text;
 }
 
 bool IsVga(const Program& p) { return p.ed.edition == core::Edition::Vga; }

@@ -95,12 +95,16 @@ void ClearPanel(Program& p) {
   PrintAt(p, p.ed.frameBottomRow, FrameMidCol, std::string(1, Horizontal));
 }
 
-void ShowClock(Program& p) {
-  const int row = p.screen.CursorRow(), col = p.screen.CursorCol();
-  platform::LocalTime now = p.machine.GetClock().Now();
+std::string TimeOfDay(Program& p) {
+  const platform::LocalTime now = p.machine.GetClock().Now();
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  p.machine.PrintAt(p.ed.titleRow, ClockCol, text);  // in a chart: its head line
+  return text;
+}
+
+void ShowClock(Program& p) {
+  const int row = p.screen.CursorRow(), col = p.screen.CursorCol();
+  p.machine.PrintAt(p.ed.titleRow, ClockCol, TimeOfDay(p));  // in a chart: its head line
   p.screen.Locate(row, col);
   p.screen.SetCursorVisible(true);
 }

@@ -2,6 +2,8 @@
 // the sheet and to restore it afterwards.
 #pragma once
 
+#include <string>
+
 #include "sheet/program.h"
 
 namespace lora::sheet {
@@ -24,6 +26,8 @@ void ClearKeyLines(Program& p);
 void ClearPanel(Program& p);
 // The time of day at the right of the title row; the cursor stays where it was.
 void ShowClock(Program& p);
+// The time of day as the clock shows it: "hh:mm:ss".
+std::string TimeOfDay(Program& p);
 // The ChartStep digit in the last frame column of the title row.
 void ShowChartStep(Program& p);
 
