@@ -3,6 +3,7 @@
 #include <string>
 
 #include "charts/draw_chart.h"
+#include "platform/cp437.h"
 #include "sheet/sheet.h"
 #include "support/form_input.h"
 
@@ -18,10 +19,7 @@ void PrintAt(Program& p, int row, int col, const std::string& text) {
   p.screen.Print(text);
 }
 
-char Upper(const std::string& answer) {
-  const char c = answer.empty() ? ' ' : answer[0];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char Upper(const std::string& answer) { return platform::Cp437Upper(answer.empty() ? ' ' : answer[0]); }
 
 }  // namespace
 
