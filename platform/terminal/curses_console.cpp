@@ -155,7 +155,6 @@ struct CursesConsole::Session {
   bool protocolChosen = false;    // caps.pixels completed from chafa's database
   const Raster* raster = nullptr;  // the raster on the terminal, or null
   std::uint64_t rasterVersion = 0;
-  bool rasterStale = false;       // the window changed: send it again
 
   void DrawRaster(bool overShown = false);
 
@@ -335,19 +334,17 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
   auto bytes = terminal::RasterToTerminal(*raster, caps, COLS, std::max(1, LINES - 1));
   if (!bytes) {
     // Without chafa the chart is only in the picture file.
-    bytes = "[1;1H" + terminal::ToLocale("Die Grafik kann hier nicht gezeigt werden (libchafa fehlt), "
+    bytes = "\x1b[1;1H" + terminal::ToLocale("Die Grafik kann hier nicht gezeigt werden (libchafa fehlt), "
                                              "sie steht in LORANDIX.PNG. Weiter mit Esc.");
   }
   SendRaw(terminal::RemovePictureBytes(caps) + *bytes);
   rasterVersion = raster->Version();
-  rasterStale = false;
 }
 
 void CursesConsole::Session::HandleResize() {
   TakeReportedSize();
   if (raster != nullptr) {
-    rasterStale = true;
-    DrawRaster();
+    DrawRaster();  // over a blank window: the terminal may have cut or moved the old picture
     return;
   }
   // The terminal may have reflowed or cut what it showed: everything is
@@ -483,7 +480,7 @@ void CursesConsole::Present(const TextScreen& screen) {
 void CursesConsole::ShowRaster(const Raster& raster) {
   Session& s = *s_;
   if (s.finished) return;
-  const bool shown = s.raster == &raster && !s.rasterStale;
+  const bool shown = s.raster == &raster;
   if (shown && s.rasterVersion == raster.Version()) return;
   s.raster = &raster;
   s.DrawRaster(shown);

@@ -177,6 +177,12 @@ TEST_F(ConsoleOnFile, ARasterIsDrawnOverItselfWhenItChanges) {
   EXPECT_NE(tick.find("\x1b[1;1H"), std::string::npos) << "the changed picture is sent";
   EXPECT_EQ(tick.find(clear), std::string::npos) << "without blanking the window";
 
+  ::raise(SIGWINCH);  // the window changed: the picture again, over a blanked window
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+  const std::string resized = Sent();
+  EXPECT_NE(resized.find(clear), std::string::npos);
+  EXPECT_NE(resized.find("\x1b[1;1H"), std::string::npos);
+
   console_->Present(sheet);
   EXPECT_NE(Sent().find("Ergebnis Größe 20"), std::string::npos) << "the sheet back whole";
 }
