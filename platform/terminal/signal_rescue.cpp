@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 
 #include "platform/temp_files.h"
 #include "platform/write_all.h"
@@ -13,9 +12,18 @@
 namespace lora::platform::terminal {
 namespace {
 
-constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
-                            SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,   SIGSTKFLT,
-                            SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+// Every signal whose default action ends the process and that can be
+// caught; the real-time ones too, whose range is known only at run time.
+const std::vector<int>& Signals() {
+  static const std::vector<int> signals = [] {
+    std::vector<int> list = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                             SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT,
+                             SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) list.push_back(sig);
+    return list;
+  }();
+  return signals;
+}
 
 // What the handler uses, prepared while the rescue is armed.
 struct Rescue {
@@ -42,10 +50,9 @@ extern "C" void RescueTerminal(int sig) {
 
 }  // namespace
 
-std::span<const int> RescuedSignals() { return kSignals; }
-
-SignalRescue::SignalRescue(int ttyFd) : before_(std::size(kSignals)) {
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], nullptr, &before_[i]);
+SignalRescue::SignalRescue(int ttyFd) : before_(Signals().size()) {
+  const auto& signals = Signals();
+  for (std::size_t i = 0; i < signals.size(); ++i) ::sigaction(signals[i], nullptr, &before_[i]);
   g_rescue.ttyFd = -1;
   if (ttyFd >= 0 && ::isatty(ttyFd) && ::tcgetattr(ttyFd, &g_rescue.modes) == 0) g_rescue.ttyFd = ttyFd;
 }
@@ -61,14 +68,16 @@ void SignalRescue::Arm(int outFd, const std::string& reset) {
   struct sigaction sa {};
   sa.sa_handler = RescueTerminal;
   sigemptyset(&sa.sa_mask);
-  for (int s : kSignals) sigaddset(&sa.sa_mask, s);  // one rescue at a time
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    if (before_[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &sa, nullptr);
+  const auto& signals = Signals();
+  for (int s : signals) sigaddset(&sa.sa_mask, s);  // one rescue at a time
+  for (std::size_t i = 0; i < signals.size(); ++i)
+    if (before_[i].sa_handler != SIG_IGN) ::sigaction(signals[i], &sa, nullptr);
 }
 
 void SignalRescue::Disarm() {
   // Also when not armed: curses has installed handlers of its own meanwhile.
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &before_[i], nullptr);
+  const auto& signals = Signals();
+  for (std::size_t i = 0; i < signals.size(); ++i) ::sigaction(signals[i], &before_[i], nullptr);
 }
 
 }  // namespace lora::platform::terminal

@@ -9,14 +9,10 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <span>
 #include <string>
 #include <vector>
 
 namespace lora::platform::terminal {
-
-// Every signal whose default action ends the process and that can be caught.
-std::span<const int> RescuedSignals();
 
 class SignalRescue {
  public:

@@ -312,13 +312,18 @@ TEST_P(FatalSignal, LeavesTheTerminalSane) {
 }
 
 // Every signal whose default action ends a process and that a program can
-// catch (signal(7)); the list is the test's own, so that a signal dropped
-// from the rescue fails here.
+// catch (signal(7)), with real-time ones from both ends of their range; the
+// list is the test's own, so that a signal dropped from the rescue fails
+// here.
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
                          ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
                                            SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
-                                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                                           SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS, SIGRTMIN, SIGRTMIN + 1,
+                                           SIGRTMAX),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           const char* name = sigabbrev_np(info.param);
+                           return name ? std::string(name) : "RT" + std::to_string(info.param);
+                         });
 
 TEST(TerminalInTmux, ASignalDuringASaveLeavesNoHiddenFile) {
   SKIP_WITHOUT_TMUX();
