@@ -339,21 +339,25 @@ TEST(LoadDialog, OfMoreThan1000FilesTheFirst1000ByNameAreListed) {
 }
 
 TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore) {
-  ProgramFixture f(GeneralEdition());
-  core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
-  r.titleLine = Title("Ein langer Titel, der bis weit nach rechts in die Zeile reicht");
-  f.dir.Write("A.DAT", "kein Titel\r\n");
-  f.dir.Write("B.DAT", FileBytes(CalcFileLines(r)));
-  f.dir.Write("C.DAT", "");
-  f.Key(keys::F(6)).Key(keys::Up).Key(keys::Up).Then([&] {
-    EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), "Warnung: Keine Lorandixdatei!" + r.titleLine.substr(29));
-    EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, 16 * sheet::KeyLineBack + sheet::TextFore);
-  });
-  f.Key(keys::Down).Key(keys::Down).Then([&] {
-    // An empty file shows nothing: the title before stays.
-    EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 10), "Ein langer");
-  }).Key(keys::Esc).Quit();
-  f.Run();
+  // A first line shorter or longer than a title line.
+  for (const std::string& firstLine : {std::string("kein Titel"), std::string(66, 'y')}) {
+    ProgramFixture f(GeneralEdition());
+    core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
+    r.titleLine = Title("Ein langer Titel, der bis weit nach rechts in die Zeile reicht");
+    f.dir.Write("A.DAT", firstLine + "\r\n");
+    f.dir.Write("B.DAT", FileBytes(CalcFileLines(r)));
+    f.dir.Write("C.DAT", "");
+    f.Key(keys::F(6)).Key(keys::Up).Key(keys::Up).Then([&] {
+      EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), "Warnung: Keine Lorandixdatei!" + r.titleLine.substr(29))
+          << firstLine;
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, 16 * sheet::KeyLineBack + sheet::TextFore);
+    });
+    f.Key(keys::Down).Key(keys::Down).Then([&] {
+      // An empty file shows nothing: the title before stays.
+      EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 10), "Ein langer");
+    }).Key(keys::Esc).Quit();
+    f.Run();
+  }
 }
 
 TEST(LoadDialog, AFileThatCannotBeOpenedShowsTheWarningAndLoadsNothing) {
