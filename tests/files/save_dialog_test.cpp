@@ -205,6 +205,9 @@ TEST(LegalFileName, Rules) {
   EXPECT_TRUE(IsLegalFileName("\x9A" "ber    "));  // Über
   EXPECT_TRUE(IsLegalFileName("\xE1" "       "));  // ß alone
   EXPECT_FALSE(IsLegalFileName("\x9F" "       "));  // ƒ is no letter of a name
+  // The ends of the ranges of letters: Ç and Ñ are letters, ª is none.
+  EXPECT_TRUE(IsLegalFileName("\x80" "a\xA5" "     "));
+  EXPECT_FALSE(IsLegalFileName("A\xA6" "      "));
   EXPECT_FALSE(IsLegalFileName("M\xFF" "LLER  "));
 }
 
