@@ -200,6 +200,23 @@ TEST(ChartDialog, TheClockTicksInTheHeadLineOfModes12And9Only) {
   }
 }
 
+// A display that no longer takes the mode found at start-up: no chart, the
+// key lines back, the clock running again, no picture.
+TEST(ChartDialog, AModeThatCannotBeEnteredAnyMoreGivesTheSheetBack) {
+  ProgramFixture f(GeneralEdition());
+  TypeFields(f, WorkedExample(GeneralEdition()));
+  f.Then([&] { f.console.SetModes({}); });
+  f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
+    EXPECT_TRUE(f.console.Rasters().empty());
+    EXPECT_EQ(f.machine.Mode(), 0);
+    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+    EXPECT_TRUE(f.machine.TickerRunning());
+  });
+  f.Quit();
+  f.Run();
+  EXPECT_FALSE(f.files.Exists(PictureFileName));
+}
+
 TEST(ChartDialog, APictureThatCannotBeWrittenDoesNotStopTheChart) {
   ProgramFixture f(GeneralEdition());
   f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
