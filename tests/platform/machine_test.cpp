@@ -63,8 +63,16 @@ TEST_F(MachineTest, RunningOutOfKeysThrowsInsteadOfHanging) {
 TEST_F(MachineTest, DisplayModesAndTextModes) {
   console.SetModes({2, 9});
   EXPECT_TRUE(machine.EnterMode(9));
+  ASSERT_NE(machine.Graphics(), nullptr);
+  machine.Graphics()->SetPixel(1, 1, 14);
   EXPECT_FALSE(machine.EnterMode(12));
+  EXPECT_EQ(machine.Mode(), 9) << "a refused mode changes nothing";
+  ASSERT_NE(machine.Graphics(), nullptr);
+  EXPECT_EQ(machine.Graphics()->Height(), 350);
+  EXPECT_EQ(machine.Graphics()->At(1, 1), 14);
   machine.TextMode(43);
+  EXPECT_EQ(machine.Mode(), 0);
+  EXPECT_EQ(machine.Graphics(), nullptr);
   EXPECT_EQ(machine.Screen().Rows(), 43);
   machine.TextMode(43);
   machine.TextMode(25);
