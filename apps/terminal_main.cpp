@@ -19,8 +19,10 @@ namespace lora::apps {
 
 int RunInTerminal(const sheet::EditionSettings& edition) {
   const char* name = edition.programName.c_str();
-  if (!platform::CursesConsole::TerminalAvailable()) {
-    std::fprintf(stderr, "%s: Das Programm braucht ein Terminal (Bildschirm und Tastatur).\n", name);
+  // Checked before the terminal is asked anything: a terminal type that
+  // cannot show the sheet is named, rather than sent queries it cannot read.
+  if (const auto why = platform::CursesConsole::WhyUnavailable({})) {
+    std::fprintf(stderr, "%s: %s\n", name, why->c_str());
     return shell::ExitRefused;
   }
   // A file-size limit (ulimit -f) fails the write that exceeds it with a

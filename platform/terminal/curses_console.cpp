@@ -61,17 +61,19 @@ int TerminalFd(FILE* out, FILE* in) {
   return -1;
 }
 
+// Why the terminal type `term` (nullptr: $TERM) cannot show a full screen.
+std::string UnusableTerminalMessage(const char* term) {
+  const char* name = term ? term : std::getenv("TERM");
+  if (name == nullptr || *name == '\0') return "Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)";
+  return std::string("Das Terminal \"") + name + "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet";
+}
+
 // The ncurses screen, from newterm to delscreen.
 class CursesScreen {
  public:
   CursesScreen(const char* term, FILE* out, FILE* in) {
     if (terminal::KnownFullScreenTerminal(term, fileno(out))) screen_ = newterm(term, out, in);
-    if (screen_ == nullptr) {
-      const char* name = term ? term : std::getenv("TERM");
-      if (name == nullptr || *name == '\0') throw TerminalError("Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)");
-      throw TerminalError(std::string("Das Terminal \"") + name +
-                          "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet");
-    }
+    if (screen_ == nullptr) throw TerminalError(UnusableTerminalMessage(term));
     set_term(screen_);
   }
   ~CursesScreen() {
@@ -393,11 +395,13 @@ void CursesConsole::Session::Close(const TextScreen* finalScreen) {
 
 // ---- The console ---------------------------------------------------------
 
-bool CursesConsole::TerminalAvailable(const Options& options) {
-  if (options.out == nullptr || options.in == nullptr) return false;
-  if (!::isatty(fileno(options.out)) || !::isatty(fileno(options.in))) return false;
-  if (g_consoleActive) return false;
-  return terminal::KnownFullScreenTerminal(options.term, fileno(options.out));
+std::optional<std::string> CursesConsole::WhyUnavailable(const Options& options) {
+  if (options.out == nullptr || options.in == nullptr || !::isatty(fileno(options.out)) ||
+      !::isatty(fileno(options.in)))
+    return "Das Programm braucht ein Terminal (Bildschirm und Tastatur).";
+  if (g_consoleActive) return "Das Terminal wird schon benutzt";
+  if (!terminal::KnownFullScreenTerminal(options.term, fileno(options.out))) return UnusableTerminalMessage(options.term);
+  return std::nullopt;
 }
 
 CursesConsole::CursesConsole(const Options& options) {

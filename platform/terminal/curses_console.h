@@ -40,10 +40,12 @@ class CursesConsole final : public Console {
     const terminal::TerminalCapabilities* capabilities = nullptr;
   };
 
-  // Whether a usable terminal is there: both streams are terminals and the
-  // terminal type is known and can place the cursor. False while a
-  // CursesConsole runs (there is only one terminal).
-  static bool TerminalAvailable(const Options& options);
+  // Why no console can start: a German one-line message that a program can
+  // print as it is (the streams are not both terminals, the terminal type is
+  // unknown or cannot place the cursor, or a CursesConsole runs already: there
+  // is only one terminal); nothing when one can. Sends nothing.
+  static std::optional<std::string> WhyUnavailable(const Options& options);
+  static bool TerminalAvailable(const Options& options) { return !WhyUnavailable(options); }
   static bool TerminalAvailable() { return TerminalAvailable(Options{}); }
 
   // Starts full-screen mode. Throws TerminalError when ncurses cannot start

@@ -316,6 +316,24 @@ TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
   EXPECT_EQ(t.Capture().find("2500"), std::string::npos);
 }
 
+// A terminal type without a terminfo entry (common over ssh from a newer
+// terminal) is named as the reason, not taken for a missing terminal.
+TEST_F(Programs, AnUnknownOrMissingTerminalTypeIsNamed) {
+  const struct {
+    const char* before;
+    const char* message;
+  } cases[] = {
+      {"TERM=no-such-term ", "LORANDIX: Das Terminal \"no-such-term\" ist unbekannt"},
+      {"env -u TERM ", "LORANDIX: Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", c.before);
+    EXPECT_EQ(ExitStatus(), 2);
+    EXPECT_NE(t.Capture().find(c.message), std::string::npos) << t.Capture();
+  }
+}
+
 TEST_F(Programs, AFolderThatCannotBeWrittenEndsOnTheFatalErrorScreen) {
   // The folder is removed under the program's feet: nothing can be created.
   TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "rm -r \"$PWD\" && ");

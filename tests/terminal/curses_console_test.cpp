@@ -441,7 +441,9 @@ TEST_F(ConsoleOnFile, FailsClearlyAndUndoesWhatItSetUp) {
   EXPECT_EQ(Handlers(), before) << "and gone with the console";
   Start("xterm");
   EXPECT_THROW(CursesConsole(CursesConsole::Options{out_, in_, "xterm"}), TerminalError) << "one at a time";
-  EXPECT_FALSE(CursesConsole::TerminalAvailable(CursesConsole::Options{out_, in_, "xterm"})) << "not a terminal";
+  EXPECT_EQ(CursesConsole::WhyUnavailable(CursesConsole::Options{out_, in_, "xterm"}),
+            "Das Programm braucht ein Terminal (Bildschirm und Tastatur).")
+      << "a file and a pipe are no terminal";
 }
 
 }  // namespace
