@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/terminal/characters.h"
+
 extern char** environ;
 
 namespace lora::platform::terminal {
@@ -148,7 +150,9 @@ std::optional<std::string> RasterToTerminal(const Raster& raster, const Terminal
   c->config_set_pixel_mode(config, pixelMode);
   c->config_set_canvas_mode(config, CanvasModeFor(caps));
   ChafaSymbolMap* symbols = c->symbol_map_new();
-  c->symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+  // Block symbols need UTF-8; a locale without it gets ASCII characters.
+  const int shapes = LocaleCharset().utf8 ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII;
+  c->symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(shapes | CHAFA_SYMBOL_TAG_SPACE));
   c->config_set_symbol_map(config, symbols);
 
   ChafaCanvas* canvas = c->canvas_new(config);

@@ -1,7 +1,8 @@
 // A raster as bytes for the terminal, through chafa: pixel graphics where the
 // terminal has them (sixel, kitty, iTerm2; wrapped for tmux passthrough where
-// needed), Unicode block symbols in true, 256 or 16 colours elsewhere, scaled
-// to fit the cells given with the shape of a 4:3 screen.
+// needed), Unicode block symbols elsewhere (ASCII characters in a locale
+// without UTF-8) in as many colours as the terminal has, scaled to fit the
+// cells given with the shape of a 4:3 screen.
 //
 // chafa and GLib are loaded when the first raster is converted, so that a
 // program that never shows one does not pay for them.

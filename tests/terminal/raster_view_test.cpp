@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,20 @@ TEST(TerminalCapabilitiesTest, QueriesAndPassthrough) {
   EXPECT_TRUE(tmux.ends_with("\x1b[16t\x1b[c")) << "tmux answers the last one itself";
 }
 
+// The character type of a locale while the object lives.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+    ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+  bool Ok() const { return ok_; }
+
+ private:
+  std::string saved_;
+  bool ok_ = false;
+};
+
 Raster Filled(int mode, int colour) {
   Raster r(*GeometryOfMode(mode));
   r.Box(0, 0, r.Width() - 1, r.Height() - 1, colour);
@@ -116,6 +132,8 @@ std::vector<int> PlacedRows(const std::string& out) {
 
 TEST(RasterView, SymbolsInTheTrueVgaColoursKeepingAFourToThreeShape) {
   if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.Ok());
   TerminalCapabilities caps;
   caps.colours = 256;
   caps.directColour = true;
@@ -154,6 +172,8 @@ TEST(RasterView, SymbolsInTheTrueVgaColoursKeepingAFourToThreeShape) {
 // is offered there too).
 TEST(RasterView, SymbolsOnTerminalsWithFewColoursOrNone) {
   if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.Ok());
   Raster chart = Filled(12, 9);
   chart.Box(100, 100, 400, 300, 14);
   chart.Box(420, 100, 600, 300, 15);
@@ -195,6 +215,36 @@ TEST(RasterView, SymbolsOnTerminalsWithFewColoursOrNone) {
     if (code != "0" && !code.empty() && colourCode.empty()) colourCode = code;
   EXPECT_EQ(colourCode, "") << "a colour code on a terminal without colours";
   EXPECT_NE(none->find("\u2588"), std::string::npos) << "the white half as full blocks";
+}
+
+// Block symbols are UTF-8; in a locale without it the picture is drawn in
+// ASCII characters, still one line per row.
+TEST(RasterView, AsciiCharactersInALocaleWithoutUtf8) {
+  if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  Raster chart = Filled(12, 9);
+  chart.Line(0, 479, 639, 0, 15);
+  chart.Box(100, 300, 300, 400, 14);
+  TerminalCapabilities caps;
+  caps.colours = 256;
+  caps.directColour = true;
+  std::string ascii, blocks;
+  {
+    ScopedLocale plain("C");
+    ASSERT_TRUE(plain.Ok());
+    ascii = RasterToTerminal(chart, caps, 80, 24).value_or("");
+  }
+  {
+    ScopedLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.Ok());
+    blocks = RasterToTerminal(chart, caps, 80, 24).value_or("");
+  }
+  auto beyondAscii = [](const std::string& out) {
+    return std::count_if(out.begin(), out.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; });
+  };
+  ASSERT_FALSE(ascii.empty());
+  EXPECT_EQ(beyondAscii(ascii), 0);
+  EXPECT_EQ(PlacedRows(ascii).size(), 24u);
+  EXPECT_GT(beyondAscii(blocks), 0) << "block symbols with UTF-8";
 }
 
 TEST(RasterView, SixelAtTheTopLeftAndThroughTmux) {
