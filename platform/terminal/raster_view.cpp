@@ -186,7 +186,9 @@ std::optional<std::string> RasterToTerminal(const Raster& raster, const Terminal
 
 std::string RemovePictureBytes(const TerminalCapabilities& caps) {
   if (caps.pixels != PixelProtocol::Kitty) return {};
-  const std::string remove = "\x1b_Ga=d\x1b\\";
+  // d=A: every placement, and the image data with it, so that a chart sent
+  // again once a second does not pile up pictures in the terminal.
+  const std::string remove = "\x1b_Ga=d,d=A\x1b\\";
   return caps.tmuxPassthrough ? TmuxPassthrough(remove) : remove;
 }
 

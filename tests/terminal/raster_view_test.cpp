@@ -268,9 +268,9 @@ TEST(RasterView, KittyPicturesAreRemovedBeforeTheTextComesBack) {
   TerminalCapabilities caps;
   EXPECT_EQ(RemovePictureBytes(caps), "");
   caps.pixels = PixelProtocol::Kitty;
-  EXPECT_EQ(RemovePictureBytes(caps), "\x1b_Ga=d\x1b\\");
+  EXPECT_EQ(RemovePictureBytes(caps), "\x1b_Ga=d,d=A\x1b\\");
   caps.tmuxPassthrough = true;
-  EXPECT_EQ(RemovePictureBytes(caps), TmuxPassthrough("\x1b_Ga=d\x1b\\"));
+  EXPECT_EQ(RemovePictureBytes(caps), TmuxPassthrough("\x1b_Ga=d,d=A\x1b\\"));
 }
 
 }  // namespace
