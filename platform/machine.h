@@ -33,8 +33,9 @@ class Machine {
 
   // Enters graphics mode 1, 2, 7 … 13 when the console can show it: the
   // machine then holds a blank raster of the mode (`textRows` 60 asks for
-  // mode 12 with 60 text rows), and waits for a key show it instead of the
-  // text screen. False, and nothing changes, when the mode cannot be entered.
+  // mode 12 with 60 text rows), and every wait for a key shows it instead of
+  // the text screen. False, and nothing changes, when the mode cannot be
+  // entered.
   bool EnterMode(int mode, int textRows = 0);
   // Text mode 0 with 25 or 43 rows: the screen is cleared; a graphics mode
   // is left and its raster dropped.

@@ -72,7 +72,8 @@ TEST(Colours, PairsOfEachScheme) {
   CheckPairs(ColourScheme::Sixteen, 256, 16);
   CheckPairs(ColourScheme::Eight, 64, 8);
   EXPECT_TRUE(SchemePairs(ColourScheme::Mono).empty());
-  // Pair 0 is black on black in both: set through assume_default_colors.
+  // Black on black is pair 0 in both; the console draws it with a spare pair
+  // where the terminal has one, else through assume_default_colors.
   EXPECT_EQ(SchemePairs(ColourScheme::Sixteen)[0], (PairColours{0, 0, 0}));
   EXPECT_EQ(SchemePairs(ColourScheme::Eight)[0], (PairColours{0, 0, 0}));
 }
