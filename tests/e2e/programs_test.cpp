@@ -85,6 +85,26 @@ TEST_F(Programs, TheSheetShowsItsFrameUmlautsAndKeyLinesInTheirColours) {
   EXPECT_EQ(field.back, 1) << "the field being edited is red";
 }
 
+// Without colours the field being edited and the key lines stand out in
+// reverse video; the sheet's bright text is bold.
+TEST_F(Programs, OnAMonochromeTerminalTheEditedFieldAndTheKeyLinesStandOut) {
+  TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-mono");
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  t.Type("7");
+  ASSERT_TRUE(t.WaitUntil([&] { return Line(3).find("Ladenpreis............. 7") != std::string::npos; }))
+      << t.Capture();
+  const PaneGrid cells = t.CaptureCells();
+  ASSERT_GE(cells.size(), 25u);
+  const PaneCell field = cells[2][27], label = cells[2][3], keyLine = cells[23][3];
+  EXPECT_EQ(field.ch, "7");
+  EXPECT_TRUE(field.reverse) << "the field being edited";
+  EXPECT_TRUE(keyLine.reverse) << "the key lines";
+  EXPECT_EQ(label.ch, "L");
+  EXPECT_FALSE(label.reverse);
+  EXPECT_TRUE(label.bold) << "bright white";
+  for (const PaneCell& c : {field, label, keyLine}) EXPECT_EQ(c.back, -1) << "no colours";
+}
+
 TEST_F(Programs, TypingAValueAndEnterChangesTheResults) {
   TmuxSession& t = StartSheet();
   t.Type("24.80");
