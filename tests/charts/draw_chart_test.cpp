@@ -188,6 +188,24 @@ TEST(DrawChart, PerCopyOverCopiesSoldHasTheConnectorAndTheLossFillFromTheTop) {
   ExpectGolden(r, "general-12-VS");
 }
 
+// The top of a per-copy price chart: the price at the right end in the
+// general edition, the net revenue per copy there (R0 / I1) in the VGA
+// edition; the top y label says it.
+TEST(DrawChart, PerCopyPriceChartTopByEdition) {
+  struct Case {
+    const sheet::EditionSettings* ed;
+    double ymax;
+    const char* topLabel;
+  };
+  for (const Case& c : {Case{&sheet::GeneralEdition(), 42.224, "42.22"}, Case{&sheet::VgaEdition(), 23.67713, "23.67"}}) {
+    SCOPED_TRACE(c.ed->programName);
+    ChartSetUp s(*c.ed, WorkedExample(c.ed->edition), 12);
+    const Raster r = s.Draw({'L', 'S'});
+    EXPECT_NEAR(s.figures.ymax, c.ymax, 0.0005);
+    EXPECT_EQ(Trim(TextAt(r, 3, 1, 12, 14)), c.topLabel);
+  }
+}
+
 TEST(DrawChart, LongYLabelsAreCutWithAStar) {
   ChartSetUp s(sheet::GeneralEdition(), WorkedExample(core::Edition::General, {{0, 50}, {1, 999999}}), 12);
   const Raster r = s.Draw({'L', 'G'});
