@@ -206,6 +206,31 @@ TEST(DrawChart, PerCopyPriceChartTopByEdition) {
   }
 }
 
+// The right end of the axis per edition, chart and axis: the DS thresholds,
+// in the VGA edition's contribution-margin chart the DB thresholds (the
+// worked example at a price of 45).
+TEST(DrawChart, RightEndOfTheAxisByEditionAndChart) {
+  struct Case {
+    const sheet::EditionSettings* ed;
+    ChartChoice choice;
+    double xmax;
+    const char* threshold;
+  };
+  const Case cases[] = {
+      {&sheet::GeneralEdition(), {'L', 'G'}, 42.224, "DS-Ladenpreis"},
+      {&sheet::GeneralEdition(), {'V', 'G'}, 881.418, "DS-Verkaufsauflage"},
+      {&sheet::VgaEdition(), {'L', 'G'}, 42.224, "DS-Ladenpreis"},
+      {&sheet::VgaEdition(), {'V', 'G'}, 881.418, "DS-Verkaufsauflage"},
+      {&sheet::VgaEdition(), {'L', 'G', true}, 28.675, "DB-Ladenpreis"},
+      {&sheet::VgaEdition(), {'V', 'G', true}, 506.081, "DB-Verkaufsauflage"},
+  };
+  for (const Case& c : cases) {
+    ChartSetUp s(*c.ed, WorkedExample(c.ed->edition, {{0, 45}}), 12);
+    s.Draw(c.choice);
+    EXPECT_NEAR(s.figures.xmax, c.xmax, 0.001) << c.ed->programName << ": " << c.threshold;
+  }
+}
+
 TEST(DrawChart, LongYLabelsAreCutWithAStar) {
   ChartSetUp s(sheet::GeneralEdition(), WorkedExample(core::Edition::General, {{0, 50}, {1, 999999}}), 12);
   const Raster r = s.Draw({'L', 'G'});
