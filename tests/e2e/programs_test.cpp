@@ -329,6 +329,13 @@ TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
   t.Resize(60, 20);
   ASSERT_TRUE(t.WaitFor("Fenster zu klein")) << t.Capture();
   t.Type("2500");  // typed while the notice shows: discarded
+  // The keys are read in order: once the warning of F10 shows, "2500" has
+  // been read too, before the window grows (tmux may otherwise pass the
+  // keys on after the resize). Another key withdraws the warning.
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("nicht gesichert")) << t.Capture();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("gesichert") == std::string::npos; })) << t.Capture();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
   EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
