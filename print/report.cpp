@@ -1,6 +1,5 @@
 #include "print/report.h"
 
-#include <cstdio>
 
 #include "core/number_text.h"
 #include "platform/error.h"
@@ -30,12 +29,9 @@ class Report {
   Report(Program& p, platform::OutFile& out) : p_(p), out_(out) {}
 
   void Heading() {
-    const platform::LocalTime now = p_.machine.GetClock().Now();
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
     std::string title = p_.record.titleLine;
     title.resize(core::TitleLength, ' ');
-    out_.WriteLine(Indent + title + " " + time);
+    out_.WriteLine(Indent + title + " " + sheet::TimeOfDay(p_));
   }
 
   void DashLine() { out_.WriteLine(Indent + std::string(74, '-')); }
