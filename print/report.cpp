@@ -1,6 +1,5 @@
 #include "print/report.h"
 
-
 #include "core/number_text.h"
 #include "platform/error.h"
 #include "print/spool_transfer.h"
