@@ -44,7 +44,7 @@ test-asan: setup
 
 # The calculation-file reader under libFuzzer (clang), about a minute.
 test-fuzz: setup
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DLORA_FUZZ=ON -DLORA_TESTS=OFF -DLORA_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DLORA_FUZZ=ON -DLORA_WERROR=ON -DLORA_TESTS=OFF -DLORA_BENCHMARKS=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_calc_file
 	./tools/run-fuzz.sh $(FUZZ_BUILD)/tests/fuzz/fuzz_calc_file tests/fuzz/corpus $(FUZZ_SECONDS) $(FUZZ_BUILD)/findings
 

@@ -1,7 +1,7 @@
 // The fixed label lists and the record and table as start-up creates them.
-// Texts are code page 437: "\x81" is u-umlaut, "\x94" o-umlaut, "\xC4" the
-// horizontal box line. String literals are split after a hex escape so that
-// the following letters are not read as part of it.
+// Texts are code page 437: "\201" is u-umlaut, "\224" o-umlaut, '\xC4' the
+// horizontal box line. The umlauts are octal escapes, which end after three
+// digits, so that each label stays one literal.
 
 #include "core/calc_record.h"
 
@@ -32,22 +32,22 @@ const char* const kCommonInputLabels[] = {
     "Verkaufsauflage........ ",
     "Freiexemplare.......... ",
     "Rabattsatz............. ",
-    "Vertriebsst\x81" "ckkosten... ",
+    "Vertriebsst\201ckkosten... ",
     "Fester Werbeetat....... ",
     "Fixe Herstellkosten.... ",
-    "Var.Herstellst\x81" "ckkosten ",
+    "Var.Herstellst\201ckkosten ",
     "Honorarsatz/Lp......... ",
     "Honorarsatz/Nlp........ ",
     "Honorarsatz/Np......... ",
-    "Honorarst\x81" "ckkosten..... ",
+    "Honorarst\201ckkosten..... ",
     "Honorarpauschale....... ",
     "Honorarsatz/Lp  (anr.). ",
     "Honorarsatz/Nlp (anr.). ",
     "Honorarsatz/Np  (anr.). ",
-    "Honorarst\x81" "ckko. (anr.). ",
+    "Honorarst\201ckko. (anr.). ",
     "Honorargarantie (anr.). ",
     "Sonstige Kosten........ ",
-    "Sonstige Erl\x94" "se........ ",
+    "Sonstige Erl\224se........ ",
 };
 
 const char* const kCommonResultLabels[] = {
@@ -57,7 +57,7 @@ const char* const kCommonResultLabels[] = {
     "- Herstellungskosten.",
     "- Honorarkosten......",
     "- Sonstige Kosten....",
-    "+ Sonstige Erl\x94" "se....",
+    "+ Sonstige Erl\224se....",
     "= Deckungsbeitrag....",
     "  * Deckungsspanne.%.",
     "- Gemeinkosten.......",
@@ -97,7 +97,7 @@ const char* const kDetailGroupWords[] = {
     "HK-fix",
     "Hk-var.",
     "So. Kosten",
-    "Sonst. Erl\x94" "se",
+    "Sonst. Erl\224se",
 };
 
 template <std::size_t Count>
