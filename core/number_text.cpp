@@ -275,6 +275,13 @@ std::string EditText(double value) {
   return text;
 }
 
-double ValueFromFieldText(std::string_view text) { return InputRange(ReadNumber(text)); }
+double ReadTypedNumber(std::string_view text) {
+  std::string number(text);
+  for (char& c : number)
+    if (c == ',') c = '.';
+  return ReadNumber(number);
+}
+
+double ValueFromFieldText(std::string_view text) { return InputRange(ReadTypedNumber(text)); }
 
 }  // namespace lora::core

@@ -43,8 +43,13 @@ inline constexpr int FieldTextLength = 9;
 // fit.
 std::string EditText(double value);
 
-// The value typed into a field: the number read from the text, with the
-// input range rule.
+// A number the user typed: the number-reading rule with a comma taken as a
+// decimal mark like the point, so that "12,5" is 12.5. Files keep the plain
+// rule (a comma there ends the number).
+double ReadTypedNumber(std::string_view text);
+
+// The value typed into a field: the typed number read from the text, with
+// the input range rule.
 double ValueFromFieldText(std::string_view text);
 
 }  // namespace lora::core

@@ -117,7 +117,8 @@ TEST(ReadNumber, ReadingRule) {
       {"1 2 3", 123},
       {"- 1 2 . 5", -12.5},
       {"1 E 2", 100},
-      // Reading stops at the first character that cannot continue.
+      // Reading stops at the first character that cannot continue; in a
+      // file that is also a comma.
       {"12,5", 12},
       {"1.2.3", 1.2},
       {"12x34", 12},
@@ -299,8 +300,18 @@ TEST(ValueFromFieldText, ReadThenRangeRule) {
       {"1234567  ", 0},  // seven digits
       {"1000000  ", 0},
       {"-5       ", 0},
-      {"12,5     ", 12},
       {"1D+3     ", 1000},
+      // A comma typed is a decimal mark like the point; a second mark of
+      // either kind ends the number.
+      {"12,5     ", 12.5},
+      {"24,80    ", 24.8},
+      {",5       ", 0.5},
+      {"1 2 , 5  ", 12.5},
+      {"1,5D2    ", 150},
+      {"1,2,3    ", 1.2},
+      {"1,2.3    ", 1.2},
+      {"1.2,3    ", 1.2},
+      {"-12,5    ", 0},
       {"abc      ", 0},
       {"         ", 0},
       {"", 0},

@@ -116,6 +116,23 @@ TEST_F(Programs, TypingAValueAndEnterChangesTheResults) {
   EXPECT_EQ(CursorRow(), 5);
 }
 
+// A decimal comma typed in a field is a decimal mark; the sheet and the file
+// show the point.
+TEST_F(Programs, ADecimalCommaTypedInAFieldIsADecimalMark) {
+  TmuxSession& t = StartSheet();
+  t.Type("12,5");
+  t.Keys("Enter");
+  t.Type("1000");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("12,500.000")) << t.Capture();
+  EXPECT_NE(Line(3).find("Ladenpreis.............     12.50"), std::string::npos) << Line(3);
+  t.Keys("F5");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT'")) << t.Capture();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT") && dir.Read("LORANDIX.DAT").size() > 75; }));
+  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(67, 8), " 12.5 \r\n");
+}
+
 TEST_F(Programs, F5EnterWritesTheCalculationFile) {
   TmuxSession& t = StartSheet();
   t.Type("24.80");

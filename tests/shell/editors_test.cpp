@@ -157,6 +157,27 @@ TEST(DetailItems, LabelsAreKeptAsTypedAndAmountsOutOfRangeBecomeZero) {
   f.Run();
 }
 
+// A decimal comma typed into an amount or a constant is a decimal mark, as
+// in the sheet's fields; the screen shows the point.
+TEST(Editors, ADecimalCommaIsADecimalMarkInAmountsAndConstants) {
+  ProgramFixture f(GeneralEdition());
+  f.Key(keys::Tab).Key(keys::Enter);
+  Value(f, "12,5", keys::F(10));
+  f.Then([&] {
+    EXPECT_EQ(f.P().record.details[1], 12.5);
+    EXPECT_EQ(f.Input(6), "    12.50");
+  });
+  f.Key(keys::F(3));
+  Value(f, "7,25", keys::F(10));
+  f.Then([&] {
+    EXPECT_EQ(f.P().record.constants[1], 7.25);
+  });
+  // The next visit edits the value in the program's own form.
+  f.Key(keys::F(3)).Then([&] { EXPECT_EQ(f.Text(f.Ed().firstRow, ValueCol, 9), "7.25     "); });
+  f.Key(keys::F(10)).Quit();
+  f.Run();
+}
+
 TEST(DetailItems, TheVgaEditionShowsTheSeparatorInsideTheFrameAndKeepsTheLastFields) {
   ProgramFixture f(VgaEdition());
   for (int i = 0; i < 21; ++i) f.Key(keys::Down);
