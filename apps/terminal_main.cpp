@@ -29,10 +29,10 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
   // disk-full error instead of killing the program with the calculation.
   ::signal(SIGXFSZ, SIG_IGN);
   try {
-    // What the terminal can show is asked before full-screen mode starts.
-    const auto capabilities = platform::terminal::QueryTerminal(fileno(stdin), fileno(stdout));
+    // What the terminal can show is asked as full-screen mode starts; the
+    // sheet does not wait for the replies.
     platform::CursesConsole::Options options;
-    options.capabilities = &capabilities;
+    options.askTerminal = true;
     platform::CursesConsole console(options);
     platform::SystemClock clock;
     platform::FileSystem files(".");

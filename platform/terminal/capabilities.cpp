@@ -5,7 +5,6 @@
 #include <term.h>
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/terminal/window_size.h"
 #include "platform/write_all.h"
 
 extern char** environ;
@@ -167,6 +167,33 @@ TerminalCapabilities Combine(int colours, bool terminfoDirect, const char* const
   return c;
 }
 
+int AwaitedReplies(bool insideTmux) { return insideTmux ? 2 : 1; }
+
+TerminalAnswers::TerminalAnswers(int colours, bool terminfoDirect, const char* const* envp, int ioctlCellWidth,
+                                 int ioctlCellHeight)
+    : colours_(colours), direct_(terminfoDirect), cellWidth_(ioctlCellWidth), cellHeight_(ioctlCellHeight) {
+  for (const char* const* e = envp; e && *e; ++e) env_.emplace_back(*e);
+  insideTmux_ = Capabilities().insideTmux;
+}
+
+void TerminalAnswers::Take(std::string_view sequence) {
+  // Only what a reply can start with; a bounded record of them.
+  if (sequence.size() < 3 || sequence[0] != Esc || (sequence[1] != '[' && sequence[1] != '_')) return;
+  if (replies_.size() + sequence.size() > 8192) return;
+  replies_ += sequence;
+}
+
+bool TerminalAnswers::Complete() const {
+  return ParseReplies(replies_).attributeReplies >= AwaitedReplies(insideTmux_);
+}
+
+TerminalCapabilities TerminalAnswers::Capabilities() const {
+  std::vector<const char*> envp;
+  for (const std::string& e : env_) envp.push_back(e.c_str());
+  envp.push_back(nullptr);
+  return Combine(colours_, direct_, envp.data(), ParseReplies(replies_), cellWidth_, cellHeight_);
+}
+
 namespace {
 
 // Reads replies until `wanted` attribute replies have come or the time is up.
@@ -213,12 +240,8 @@ TerminalCapabilities QueryTerminal(int inFd, int outFd, const char* term, std::c
   bool direct = false;
   const int colours = TerminalColours(outFd, term, &direct);
 
-  int cellW = 0, cellH = 0;
-  winsize ws{};
-  if (::ioctl(outFd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    cellW = ws.ws_xpixel / ws.ws_col;
-    cellH = ws.ws_ypixel / ws.ws_row;
-  }
+  const auto size = ReportedSize(outFd);
+  const int cellW = size ? size->CellWidth() : 0, cellH = size ? size->CellHeight() : 0;
 
   const char* const* envp = environ;
   ReplyFacts replies;
@@ -231,7 +254,8 @@ TerminalCapabilities QueryTerminal(int inFd, int outFd, const char* term, std::c
     if (::tcsetattr(inFd, TCSANOW, &raw) == 0) {
       const bool tmux = Combine(0, false, envp, {}, 0, 0).insideTmux;
       const std::string q = QueryBytes(tmux);
-      if (WriteAll(outFd, q.data(), q.size()) == 0) replies = ParseReplies(ReadReplies(inFd, tmux ? 2 : 1, timeout));
+      if (WriteAll(outFd, q.data(), q.size()) == 0)
+        replies = ParseReplies(ReadReplies(inFd, AwaitedReplies(tmux), timeout));
       ::tcsetattr(inFd, TCSANOW, &saved);
     }
   }

@@ -1,13 +1,15 @@
-// What the terminal can show, found out before full-screen mode starts: its
-// colours (terminfo), whether it draws pixel graphics (sixel, kitty, iTerm2)
-// and how large a character cell is in pixels. The terminal itself is asked
-// too, since the environment often does not tell (xterm's sixel, the outer
-// terminal of a tmux session): the replies are read with a short timeout.
+// What the terminal can show: its colours (terminfo), whether it draws pixel
+// graphics (sixel, kitty, iTerm2) and how large a character cell is in
+// pixels. The terminal itself is asked too, since the environment often does
+// not tell (xterm's sixel, the outer terminal of a tmux session); its replies
+// come in while the program runs (TerminalAnswers) or are waited for
+// (QueryTerminal).
 #pragma once
 
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lora::platform::terminal {
 
@@ -48,6 +50,34 @@ std::string QueryBytes(bool insideTmux);
 // and of the replies together.
 TerminalCapabilities Combine(int colours, bool terminfoDirect, const char* const* envp, const ReplyFacts& replies,
                              int ioctlCellWidth, int ioctlCellHeight);
+
+// The attribute replies that end the wait for the replies: one, and inside
+// tmux a second one from the terminal outside.
+int AwaitedReplies(bool insideTmux);
+
+// The replies to the query as they come in, beside what terminfo, the
+// environment and the window size tell.
+class TerminalAnswers {
+ public:
+  // `envp` is read here and not kept.
+  TerminalAnswers(int colours, bool terminfoDirect, const char* const* envp, int ioctlCellWidth, int ioctlCellHeight);
+
+  // A sequence the terminal sent that is no key; replies among them count.
+  void Take(std::string_view sequence);
+  // Every awaited reply has come.
+  bool Complete() const;
+  bool InsideTmux() const { return insideTmux_; }
+  // What is known so far.
+  TerminalCapabilities Capabilities() const;
+
+ private:
+  int colours_;
+  bool direct_;
+  std::vector<std::string> env_;
+  int cellWidth_, cellHeight_;
+  bool insideTmux_;
+  std::string replies_;  // the replies' bytes so far
+};
 
 // Wraps a sequence for tmux passthrough: ESC P tmux ; … ESC \ with every
 // ESC inside doubled.

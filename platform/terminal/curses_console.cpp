@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <string_view>
 #include <thread>
 
@@ -35,7 +36,10 @@ namespace {
 using terminal::ColourScheme;
 using terminal::Shape;
 
-constexpr int kResizeWaitMs = 300;
+constexpr std::chrono::milliseconds kResizeWait{300};
+// How long after the query a picture waits for the replies that have not
+// come: a terminal that answers does so at once, even over a slow link.
+constexpr std::chrono::milliseconds kReplyWait{150};
 constexpr int kSparePair = 256;  // the first pair beyond the 16 x 16 of the PC
 
 // One terminal per process: ncurses, the signal handlers and the locale are
@@ -67,6 +71,39 @@ std::string UnusableTerminalMessage(const char* term) {
   if (name == nullptr || *name == '\0') return "Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)";
   return std::string("Das Terminal \"") + name + "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet";
 }
+
+// What SIGTSTP did before curses installed its own handler (which redraws
+// the screen on return), put back before the screen is torn down: a Ctrl-Z
+// then must not reach a screen half taken apart.
+class SuspendHandler {
+ public:
+  SuspendHandler() { ::sigaction(SIGTSTP, nullptr, &before_); }
+  ~SuspendHandler() { Restore(); }
+  SuspendHandler(const SuspendHandler&) = delete;
+  SuspendHandler& operator=(const SuspendHandler&) = delete;
+  void Restore() { ::sigaction(SIGTSTP, &before_, nullptr); }
+
+ private:
+  struct sigaction before_ {};
+};
+
+// Holds back SIGTSTP for its lifetime; one that came meanwhile takes effect
+// afterwards.
+class SuspendHeld {
+ public:
+  SuspendHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    ::pthread_sigmask(SIG_BLOCK, &set, &before_);
+  }
+  ~SuspendHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SuspendHeld(const SuspendHeld&) = delete;
+  SuspendHeld& operator=(const SuspendHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // The ncurses screen, from newterm to delscreen.
 class CursesScreen {
@@ -107,6 +144,15 @@ cchar_t MakeCell(wchar_t glyph, terminal::CellLook look) {
   return cc;
 }
 
+// What the terminal in use shows by terminfo, the environment and the window
+// size, before any reply.
+terminal::TerminalAnswers FirstAnswers(int fd) {
+  const auto size = terminal::ReportedSize(fd);
+  return terminal::TerminalAnswers(std::max(0, tigetnum(const_cast<char*>("colors"))),
+                                   terminal::HasFlag("RGB") || terminal::HasFlag("Tc"), environ,
+                                   size ? size->CellWidth() : 0, size ? size->CellHeight() : 0);
+}
+
 terminal::SequenceTable KeySequences() {
   terminal::SequenceTable table(terminal::TerminfoKeySequences());
   table.Add(terminal::CommonKeySequences());
@@ -124,16 +170,17 @@ struct CursesConsole::Session {
         rescue(TerminalFd(options.out, options.in)),
         glyphs(terminal::GlyphTable()),
         screen(options.term, options.out, options.in),
-        reader(fileno(options.in), KeySequences(), terminal::LocaleCharset(), resize.Fd()),
+        reader(fileno(options.in), KeySequences(), terminal::LocaleCharset(), resize.Fd(), options.waiting),
         cursor(terminal::CursorShapes::FromTerminfo()) {}
 
   FILE* out;
   FILE* in;
   ActiveFlag active;
-  terminal::SignalRescue rescue;  // first: it puts back what curses installs
+  terminal::SignalRescue rescue;  // first: armed before the terminal is touched
   LocaleSetUp locale;
   std::array<wchar_t, 256> glyphs;
   terminal::ResizeSignal resize;  // before curses, which then leaves SIGWINCH alone
+  SuspendHandler suspend;         // before curses installs its own
   CursesScreen screen;
   terminal::KeyReader reader;
   terminal::CursorShapes cursor;
@@ -156,8 +203,17 @@ struct CursesConsole::Session {
   terminal::TerminalCapabilities caps;
   bool protocolChosen = false;    // caps.pixels completed from chafa's database
   const Raster* raster = nullptr;  // the raster on the terminal, or null
+  terminal::TerminalCapabilities shownCaps;  // how it was drawn
   std::uint64_t rasterVersion = 0;
 
+  // The terminal's replies while they come in (with askTerminal).
+  std::optional<terminal::TerminalAnswers> answers;
+  terminal::Waiting::Time askedAt{};
+  std::deque<std::string> typed;  // keys read while waiting for the replies
+
+  void Ask();
+  void TakeSequence(std::string_view sequence);
+  void AwaitReplies();
   void DrawRaster(bool overShown = false);
 
   void SendRaw(const std::string& bytes);
@@ -235,14 +291,10 @@ void CursesConsole::Session::AskToGrow(int rows) {
   grownFor = rows;
   SendRaw("\x1b[8;" + std::to_string(std::max(rows, LINES)) + ";" +
           std::to_string(std::max(TextScreen::Columns, COLS)) + "t");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kResizeWaitMs);
-  while (!Fits(rows)) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    pollfd fd{resize.Fd(), POLLIN, 0};
-    if (::poll(&fd, 1, static_cast<int>(left)) > 0 && resize.Take()) TakeReportedSize();
-  }
+  const terminal::Waiting& clock = reader.Clock();
+  const auto deadline = clock.now() + kResizeWait;
+  while (!Fits(rows) && clock.Readable(resize.Fd(), deadline))
+    if (resize.Take()) TakeReportedSize();
 }
 
 cchar_t CursesConsole::Session::Look(wchar_t glyph, std::uint8_t attr) const {
@@ -319,6 +371,7 @@ void CursesConsole::Session::DrawNotice() {
 // drawn over itself, without blanking the window first, so that it does not
 // flicker once a second.
 void CursesConsole::Session::DrawRaster(bool overShown) {
+  AwaitReplies();
   if (!protocolChosen) {
     caps.pixels = terminal::ProtocolFor(caps);
     protocolChosen = true;
@@ -339,8 +392,40 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
     bytes = "\x1b[1;1H" + terminal::ToLocale("Die Grafik kann hier nicht gezeigt werden (libchafa fehlt), "
                                              "sie steht in LORANDIX.PNG. Weiter mit Esc.");
   }
-  SendRaw(terminal::RemovePictureBytes(caps) + *bytes);
+  SendRaw(terminal::RemovePictureBytes(shownCaps) + *bytes);
+  shownCaps = caps;
   rasterVersion = raster->Version();
+}
+
+// Sends the query; the replies are taken from the keys as they come.
+void CursesConsole::Session::Ask() {
+  answers.emplace(FirstAnswers(fileno(out)));
+  caps = answers->Capabilities();
+  reader.OnSequence([this](std::string_view sequence) { TakeSequence(sequence); });
+  askedAt = reader.Clock().now();
+  SendRaw(terminal::QueryBytes(answers->InsideTmux()));
+}
+
+void CursesConsole::Session::TakeSequence(std::string_view sequence) {
+  answers->Take(sequence);
+  caps = answers->Capabilities();
+  protocolChosen = false;
+}
+
+// A picture waits for replies that have not come yet, a short while after
+// the query at most; the keys typed meanwhile are kept.
+void CursesConsole::Session::AwaitReplies() {
+  if (!answers) return;
+  const auto deadline = askedAt + kReplyWait;
+  while (!answers->Complete()) {
+    const auto now = reader.Clock().now();
+    if (now >= deadline) return;
+    auto event = reader.Next(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+    if (event.kind == terminal::KeyReader::Event::Kind::Key)
+      typed.push_back(std::move(event.key));
+    else if (event.kind == terminal::KeyReader::Event::Kind::Wake && resize.Take())
+      TakeReportedSize();  // the picture is drawn for the window's new size
+  }
 }
 
 void CursesConsole::Session::HandleResize() {
@@ -383,6 +468,8 @@ void CursesConsole::Session::NoticeKey(const std::string& key) {
 void CursesConsole::Session::Close(const TextScreen* finalScreen) {
   if (finished) return;
   finished = true;
+  SuspendHeld held;
+  suspend.Restore();
   screen.End();
   SendRaw(cursor.reset + keypadOff + metaOff);
   if (finalScreen != nullptr) {
@@ -408,17 +495,18 @@ CursesConsole::CursesConsole(const Options& options) {
   if (options.out == nullptr || options.in == nullptr) throw TerminalError("Kein Terminal: Ein- oder Ausgabe fehlt");
   s_ = std::make_unique<Session>(options);
   Session& s = *s_;
-  if (options.capabilities != nullptr) {
-    s.caps = *options.capabilities;
-  } else {
-    bool direct = false;
-    const int colours = terminal::TerminalColours(fileno(options.out), options.term, &direct);
-    s.caps = terminal::Combine(colours, direct, environ, {}, 0, 0);
-  }
 
   raw();  // no signals from Ctrl-C, no freezing on Ctrl-S
   noecho();
   nonl();
+  // Asked once no reply can be echoed or held for a line end.
+  if (options.capabilities != nullptr) {
+    s.caps = *options.capabilities;
+  } else if (options.askTerminal) {
+    s.Ask();
+  } else {
+    s.caps = FirstAnswers(fileno(options.out)).Capabilities();
+  }
   meta(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   typeahead(-1);  // keys are read here, not by curses: every update goes out whole
@@ -453,6 +541,8 @@ CursesConsole::~CursesConsole() { s_->Close(nullptr); }
 void CursesConsole::Finish(const TextScreen& screen) { s_->Close(&screen); }
 
 terminal::ColourScheme CursesConsole::Scheme() const { return s_->scheme; }
+
+terminal::TerminalCapabilities CursesConsole::Capabilities() const { return s_->caps; }
 
 bool CursesConsole::CanEnterMode(int mode) { return ModeCanBeEntered(mode, s_->colours); }
 
@@ -500,12 +590,17 @@ std::optional<std::string> CursesConsole::ReadKey(std::chrono::milliseconds wait
     std::this_thread::sleep_for(wait);
     return std::nullopt;
   }
-  const auto deadline = std::chrono::steady_clock::now() + wait;
+  const terminal::Waiting& clock = s.reader.Clock();
+  const auto deadline = clock.now() + wait;
   for (;;) {
-    const auto left = std::max<std::chrono::milliseconds>(
-        std::chrono::milliseconds(0),
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-    auto event = s.reader.Next(left);
+    terminal::KeyReader::Event event;
+    if (!s.typed.empty()) {
+      event = {terminal::KeyReader::Event::Kind::Key, std::move(s.typed.front())};
+      s.typed.pop_front();
+    } else {
+      event = s.reader.Next(std::max<std::chrono::milliseconds>(
+          std::chrono::milliseconds(0), std::chrono::ceil<std::chrono::milliseconds>(deadline - clock.now())));
+    }
     switch (event.kind) {
       case terminal::KeyReader::Event::Kind::Timeout:
         return std::nullopt;

@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/colours.h"
+#include "platform/terminal/key_reader.h"
 
 namespace lora::platform {
 
@@ -35,9 +36,17 @@ class CursesConsole final : public Console {
     FILE* out = stdout;
     FILE* in = stdin;
     const char* term = nullptr;  // the terminal type; nullptr: $TERM
-    // What the terminal was found to show before full-screen mode (see
-    // QueryTerminal); nullptr: only what terminfo and the environment say.
+    // What the terminal was found to show (see QueryTerminal); nullptr:
+    // what terminfo, the environment and, with `askTerminal`, the terminal's
+    // replies say.
     const terminal::TerminalCapabilities* capabilities = nullptr;
+    // Whether the terminal is asked what it shows (pixel graphics, the cell
+    // size). The query goes out as full-screen mode starts and nothing waits
+    // for it: the replies are read with the keys as they arrive, and only a
+    // picture shown before they came waits for them a short while.
+    bool askTerminal = false;
+    // The clock and the wait of every timeout; tests pass their own.
+    terminal::Waiting waiting{};
   };
 
   // Why no console can start: a German one-line message that a program can
@@ -76,6 +85,8 @@ class CursesConsole final : public Console {
 
   // The colour scheme chosen for the terminal.
   terminal::ColourScheme Scheme() const;
+  // What the terminal is known to show so far.
+  terminal::TerminalCapabilities Capabilities() const;
 
  private:
   struct Session;

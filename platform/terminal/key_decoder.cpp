@@ -129,7 +129,10 @@ Decoded ControlSequence(std::string_view bytes, milliseconds quiet, const Sequen
   }
   const SequenceEnd end = FindFinal(bytes, 2);
   if (end.broken) return Dropped(end.length);
-  if (end.length == 0) return Unfinished(bytes.size(), quiet, kEscWait);
+  // A private marker (ESC [ ? …) starts no key but a reply of the terminal,
+  // which may come in pieces over a slow link.
+  const bool reply = csi && bytes.size() >= 3 && bytes[2] >= '<' && bytes[2] <= '?';
+  if (end.length == 0) return Unfinished(bytes.size(), quiet, reply ? kStringWait : kEscWait);
   return Lookup(bytes.substr(0, end.length), table);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/terminal/key_reader.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,32 +11,61 @@ namespace lora::platform::terminal {
 
 using std::chrono::milliseconds;
 
-KeyReader::KeyReader(int fd, SequenceTable table, InputCharset charset, int wakeFd, Now now)
-    : fd_(fd), table_(std::move(table)), charset_(charset), wakeFd_(wakeFd), now_(std::move(now)) {}
+namespace {
+
+// Milliseconds from `now` to `until`, rounded up, for poll.
+int PollTimeout(Waiting::Time now, Waiting::Time until) {
+  if (until <= now) return 0;
+  const auto ms = std::chrono::ceil<milliseconds>(until - now).count();
+  return static_cast<int>(std::min<long long>(ms, 60'000));
+}
+
+}  // namespace
+
+bool Waiting::Readable(int fd, Time until) const {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const Time t = now();
+    const int r = poll(&p, 1, PollTimeout(t, until));
+    if (r > 0) return true;
+    if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (r < 0 || now() >= until) return false;
+  }
+}
+
+KeyReader::KeyReader(int fd, SequenceTable table, InputCharset charset, int wakeFd, Waiting waiting)
+    : fd_(fd), table_(std::move(table)), charset_(charset), wakeFd_(wakeFd), waiting_(std::move(waiting)) {}
 
 KeyReader::Event KeyReader::Next(milliseconds wait) {
-  const Time deadline = now_() + wait;
+  const Time deadline = waiting_.now() + wait;
+  bool polled = false;
   for (;;) {
     // What has been read already.
     Time decideAt = Time::max();
     while (!buffer_.empty()) {
-      const auto quiet = std::chrono::duration_cast<milliseconds>(now_() - last_);
+      const auto quiet = std::chrono::duration_cast<milliseconds>(waiting_.now() - last_);
       const Decoded d = DecodeKey(buffer_, quiet, table_, charset_);
       if (d.kind == Decoded::Kind::Incomplete) {
         decideAt = last_ + d.wait;
         break;
       }
+      if (d.kind == Decoded::Kind::Dropped && sequences_ && buffer_[0] == '\x1b')
+        sequences_(std::string_view(buffer_).substr(0, d.length));
+      std::string key = d.kind == Decoded::Kind::Key ? d.key : std::string();
       buffer_.erase(0, d.length);
-      if (d.kind == Decoded::Kind::Key) return {Event::Kind::Key, d.key};
+      if (d.kind == Decoded::Kind::Key) return {Event::Kind::Key, std::move(key)};
     }
 
-    const Time now = now_();
-    if (now >= deadline) return {};
+    // Once at least, so that a wait of 0 still finds a key already typed.
+    const Time now = waiting_.now();
+    if (now >= deadline && polled) return {};
+    polled = true;
     const Time until = std::min(deadline, decideAt);
-    const auto timeout = std::chrono::duration_cast<milliseconds>(until - now).count() + (until == decideAt ? 1 : 0);
+    // An unfinished sequence is decided just after its pause is over.
+    const int timeout = PollTimeout(now, until) + (until == decideAt ? 1 : 0);
 
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const int r = ::poll(fds, wakeFd_ >= 0 ? 2 : 1, static_cast<int>(std::clamp<long long>(timeout, 0, 60'000)));
+    const int r = waiting_.poll(fds, wakeFd_ >= 0 ? 2 : 1, timeout);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       throw SessionEnded(SessionEnded::Reason::TerminalGone);
@@ -50,7 +78,7 @@ KeyReader::Event KeyReader::Next(milliseconds wait) {
       const ssize_t n = ::read(fd_, buf, sizeof buf);
       if (n > 0) {
         buffer_.append(buf, static_cast<std::size_t>(n));
-        last_ = now_();
+        last_ = waiting_.now();
         continue;
       }
       if (n == 0 || (errno != EINTR && errno != EAGAIN)) {

@@ -55,23 +55,27 @@ SignalRescue::SignalRescue(int ttyFd) : before_(Signals().size()) {
   for (std::size_t i = 0; i < signals.size(); ++i) ::sigaction(signals[i], nullptr, &before_[i]);
   g_rescue.ttyFd = -1;
   if (ttyFd >= 0 && ::isatty(ttyFd) && ::tcgetattr(ttyFd, &g_rescue.modes) == 0) g_rescue.ttyFd = ttyFd;
+  Arm(-1, {});
 }
 
 SignalRescue::~SignalRescue() { Disarm(); }
 
 void SignalRescue::Arm(int outFd, const std::string& reset) {
-  const std::size_t n = std::min(reset.size(), sizeof g_rescue.reset);
-  std::memcpy(g_rescue.reset, reset.data(), n);
-  g_rescue.resetLength = n;
-  g_rescue.outFd = outFd;
-
   struct sigaction sa {};
   sa.sa_handler = RescueTerminal;
   sigemptyset(&sa.sa_mask);
   const auto& signals = Signals();
   for (int s : signals) sigaddset(&sa.sa_mask, s);  // one rescue at a time
+  // No rescue runs while its strings change.
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &sa.sa_mask, &before);
+  const std::size_t n = std::min(reset.size(), sizeof g_rescue.reset);
+  std::memcpy(g_rescue.reset, reset.data(), n);
+  g_rescue.resetLength = n;
+  g_rescue.outFd = outFd;
   for (std::size_t i = 0; i < signals.size(); ++i)
     if (before_[i].sa_handler != SIG_IGN) ::sigaction(signals[i], &sa, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void SignalRescue::Disarm() {

@@ -133,6 +133,18 @@ TEST_F(Programs, ADecimalCommaTypedInAFieldIsADecimalMark) {
   EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(67, 8), " 12.5 \r\n");
 }
 
+// Typed while the program starts (tmux answers the query itself, the
+// terminal outside it does not): the keys reach the first field.
+TEST_F(Programs, KeysTypedWhileStartingArriveInTheFirstField) {
+  TmuxSession& t = Start(LORANDIX, 80, 25);
+  t.Type("24.80");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  ASSERT_TRUE(t.WaitUntil([&] { return Line(3).find("Ladenpreis.............     24.80") != std::string::npos; }))
+      << t.Capture();
+  EXPECT_EQ(CursorRow(), 4);
+}
+
 TEST_F(Programs, F5EnterWritesTheCalculationFile) {
   TmuxSession& t = StartSheet();
   t.Type("24.80");

@@ -60,6 +60,17 @@ TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
   f.Run(ExitNormal);
 }
 
+// Keys already waiting when the program starts are not thrown away by the
+// start: they are the first field's.
+TEST(Startup, KeysTypedBeforeTheFirstScreenArriveInTheFirstField) {
+  ProgramFixture f(GeneralEdition());
+  f.Type("4711").Key(platform::keys::Enter).Then([&] {
+     EXPECT_EQ(f.Input(0), "  4711.00");
+     EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow + 1);
+   }).Quit();
+  f.Run(ExitNormal);
+}
+
 TEST(Startup, TheSheetIsInItsColours) {
   ProgramFixture f(GeneralEdition());
   f.Then([&] {

@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/terminal/raster_view.h"
 #include "platform/terminal/terminfo.h"
+#include "tests/terminal/test_waiting.h"
 
 namespace lora::platform {
 namespace {
@@ -65,7 +66,9 @@ TextScreen SheetScreen() {
 
 class ConsoleOnFile : public ::testing::Test {
  protected:
-  void Start(const char* term, int lines = 25, int columns = 80) {
+  // Every wait of the console goes by the test's clock. `ask`: the console
+  // asks the terminal what it shows.
+  void Start(const char* term, int lines = 25, int columns = 80, bool ask = false) {
     TearDown();
     ::setenv("LINES", std::to_string(lines).c_str(), 1);
     ::setenv("COLUMNS", std::to_string(columns).c_str(), 1);
@@ -76,7 +79,10 @@ class ConsoleOnFile : public ::testing::Test {
     keys_ = keys[1];
     ASSERT_NE(out_, nullptr);
     ASSERT_NE(in_, nullptr);
-    console_ = std::make_unique<CursesConsole>(CursesConsole::Options{out_, in_, term});
+    CursesConsole::Options options{out_, in_, term};
+    options.askTerminal = ask;
+    options.waiting = clock_.Clock();
+    console_ = std::make_unique<CursesConsole>(options);
     Sent();
   }
   void TearDown() override {
@@ -103,6 +109,7 @@ class ConsoleOnFile : public ::testing::Test {
   // Bytes as the terminal sends them when keys are pressed.
   void Type(const std::string& bytes) { ASSERT_EQ(::write(keys_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
+  terminal::TestWaiting clock_;
   FILE* out_ = nullptr;
   FILE* in_ = nullptr;
   int keys_ = -1;
@@ -323,6 +330,90 @@ TEST_F(ConsoleOnFile, TheInputGoingAwayEndsTheSession) {
   }
 }
 
+// The query goes out as the console starts; the replies are taken from the
+// keys whenever they come and never reach the program, keys around them do.
+TEST_F(ConsoleOnFile, TheTerminalsRepliesAreReadWithTheKeysAndNeverTyped) {
+  ::unsetenv("TMUX");
+  Start("xterm-256color", 25, 80, true);
+  mark_ = 0;
+  const std::string start = Sent();
+  EXPECT_NE(start.find(terminal::QueryBytes(false)), std::string::npos) << "asked at once";
+  EXPECT_EQ(console_->Capabilities().pixels, terminal::PixelProtocol::None);
+  console_->Present(SheetScreen());
+  Type("7[6;20;10t8[?62;4c9");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), "7");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), "8");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), "9");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), std::nullopt) << "nothing of the replies is typed";
+  const auto caps = console_->Capabilities();
+  EXPECT_EQ(caps.pixels, terminal::PixelProtocol::Sixel) << "the attributes list 4";
+  EXPECT_EQ(caps.cellWidth, 10);
+  EXPECT_EQ(caps.cellHeight, 20);
+}
+
+// A reply split over two reads some time apart is still a reply.
+TEST_F(ConsoleOnFile, AReplyInPiecesIsNotTyped) {
+  ::unsetenv("TMUX");
+  Start("xterm-256color", 25, 80, true);
+  console_->Present(SheetScreen());
+  Type("[?62;");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), std::nullopt);
+  Type("4c");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(400)), std::nullopt);
+  EXPECT_EQ(console_->Capabilities().pixels, terminal::PixelProtocol::Sixel);
+}
+
+// A picture asked for before the replies came waits for them, a short while
+// after the query at most, and keeps the keys typed meanwhile; inside tmux
+// both replies (tmux's own and the outer terminal's) are awaited.
+TEST_F(ConsoleOnFile, APictureWaitsAShortWhileForTheReplies) {
+  struct Case {
+    const char* what;
+    const char* tmux;  // $TMUX, nullptr: unset
+    std::string replies;
+    std::chrono::milliseconds later;  // from the query to the picture
+    bool waits;
+  };
+  const std::string tmuxReply = "[?1;2;4c", outerReply = "[?62;22c";
+  const Case cases[] = {
+      {"no reply: waits", nullptr, "", std::chrono::milliseconds(0), true},
+      {"the reply came: no wait", nullptr, outerReply, std::chrono::milliseconds(0), false},
+      {"long after the query: no wait", nullptr, "", std::chrono::milliseconds(1000), false},
+      {"tmux, its own reply only: waits for the second", "/tmp/tmux-1/default,1,0", tmuxReply,
+       std::chrono::milliseconds(0), true},
+      {"tmux, both replies: no wait", "/tmp/tmux-1/default,1,0", tmuxReply + outerReply,
+       std::chrono::milliseconds(0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tmux)
+      ::setenv("TMUX", c.tmux, 1);
+    else
+      ::unsetenv("TMUX");
+    const auto asked = clock_.Now();
+    Start("xterm-256color", 25, 80, true);
+    console_->Present(SheetScreen());
+    Type(c.replies);
+    EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), std::nullopt);
+    clock_.Advance(c.later);
+    Type("5");
+    const auto before = clock_.Now();
+    Raster chart(*GeometryOfMode(12));
+    console_->ShowRaster(chart);
+    if (c.waits) {
+      EXPECT_GT(clock_.Since(before), std::chrono::milliseconds(0));
+      EXPECT_GE(clock_.Since(asked), std::chrono::milliseconds(150)) << "until 150 ms after the query";
+    } else {
+      EXPECT_EQ(clock_.Since(before), std::chrono::milliseconds(0));
+    }
+    EXPECT_LE(clock_.Since(asked), c.later + std::chrono::milliseconds(151)) << "bounded";
+    console_->Present(SheetScreen());
+    EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), "5") << "the key typed meanwhile";
+    TearDown();
+  }
+  ::unsetenv("TMUX");
+}
+
 // The parameters of every SGR sequence in `bytes`.
 std::vector<std::vector<int>> SgrParams(const std::string& bytes) {
   std::vector<std::vector<int>> all;
@@ -423,6 +514,22 @@ std::vector<void (*)(int)> Handlers() {
     handlers.push_back(sa.sa_handler);
   }
   return handlers;
+}
+
+// curses' own suspend handler redraws the screen when the program goes on;
+// it is gone before the screen is torn down, so that a Ctrl-Z at the end
+// cannot bring back a screen half taken apart.
+TEST_F(ConsoleOnFile, TheEndPutsBackWhatCtrlZDid) {
+  struct sigaction before {};
+  ::sigaction(SIGTSTP, nullptr, &before);
+  Start("xterm-256color");
+  struct sigaction running {};
+  ::sigaction(SIGTSTP, nullptr, &running);
+  EXPECT_NE(running.sa_handler, before.sa_handler) << "curses handles a suspend while the program runs";
+  console_->Finish(SheetScreen());
+  struct sigaction after {};
+  ::sigaction(SIGTSTP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST_F(ConsoleOnFile, FailsClearlyAndUndoesWhatItSetUp) {
