@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -10,8 +11,56 @@
 namespace lora::platform {
 namespace {
 
+constexpr const char* PngLibrary = "libpng16.so.16";
+
+// The functions of libpng used here, loaded on the first picture (libpng
+// brings zlib with it), so that a program that never writes one does not
+// pay for them.
+struct PngApi {
+  decltype(&png_create_write_struct) createWriteStruct;
+  decltype(&png_create_info_struct) createInfoStruct;
+  decltype(&png_destroy_write_struct) destroyWriteStruct;
+  decltype(&png_set_longjmp_fn) setLongjmpFn;
+  decltype(&png_set_write_fn) setWriteFn;
+  decltype(&png_get_io_ptr) getIoPtr;
+  decltype(&png_set_IHDR) setIhdr;
+  decltype(&png_set_PLTE) setPlte;
+  decltype(&png_write_info) writeInfo;
+  decltype(&png_write_image) writeImage;
+  decltype(&png_write_end) writeEnd;
+};
+
+template <typename F>
+bool Look(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(lib, name));
+  return f != nullptr;
+}
+
+const PngApi* LoadApi() {
+  void* lib = ::dlopen(PngLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return nullptr;
+  static PngApi api;
+  const bool ok = Look(lib, "png_create_write_struct", api.createWriteStruct) &&
+                  Look(lib, "png_create_info_struct", api.createInfoStruct) &&
+                  Look(lib, "png_destroy_write_struct", api.destroyWriteStruct) &&
+                  Look(lib, "png_set_longjmp_fn", api.setLongjmpFn) && Look(lib, "png_set_write_fn", api.setWriteFn) &&
+                  Look(lib, "png_get_io_ptr", api.getIoPtr) && Look(lib, "png_set_IHDR", api.setIhdr) &&
+                  Look(lib, "png_set_PLTE", api.setPlte) && Look(lib, "png_write_info", api.writeInfo) &&
+                  Look(lib, "png_write_image", api.writeImage) && Look(lib, "png_write_end", api.writeEnd);
+  if (!ok) {
+    ::dlclose(lib);
+    return nullptr;
+  }
+  return &api;
+}
+
+const PngApi* Api() {
+  static const PngApi* api = LoadApi();
+  return api;
+}
+
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  auto* out = static_cast<std::string*>(Api()->getIoPtr(png));
   out->append(reinterpret_cast<const char*>(data), length);
 }
 
@@ -21,22 +70,26 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by a long jump back here; nothing between the
 // setjmp and the jump owns anything that needs cleaning up.
-bool Encode(png_structp png, png_infop info, std::string* out, int w, int h, int depth, const png_color* palette,
-            int paletteSize, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, PNG_COLOR_TYPE_PALETTE,
+bool Encode(const PngApi& png_, png_structp png, png_infop info, std::string* out, int w, int h, int depth,
+            const png_color* palette, int paletteSize, png_bytepp rows) {
+  if (setjmp(*png_.setLongjmpFn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+  png_.setWriteFn(png, out, AppendBytes, NoFlush);
+  png_.setIhdr(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, paletteSize);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
+  png_.setPlte(png, info, palette, paletteSize);
+  png_.writeInfo(png, info);
+  png_.writeImage(png, rows);
+  png_.writeEnd(png, info);
   return true;
 }
 
 }  // namespace
 
+bool PngAvailable() { return Api() != nullptr; }
+
 std::string EncodePng(const Raster& raster) {
+  const PngApi* api = Api();
+  if (api == nullptr) throw PlatformError(error::DeviceUnavailable, PngLibrary);
   const int w = raster.Width(), h = raster.Height();
   const bool twoColours = raster.Colours() == 2;
   const int depth = twoColours ? 1 : raster.Colours() <= 16 ? 4 : 8;
@@ -69,11 +122,11 @@ std::string EncodePng(const Raster& raster) {
   for (int y = 0; y < h; ++y) rowPointers[static_cast<std::size_t>(y)] = &rows[stride * static_cast<std::size_t>(y)];
 
   std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, OnWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool ok = info != nullptr && Encode(png, info, &out, w, h, depth, palette.data(),
+  png_structp png = api->createWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, OnWarning);
+  png_infop info = png != nullptr ? api->createInfoStruct(png) : nullptr;
+  const bool ok = info != nullptr && Encode(*api, png, info, &out, w, h, depth, palette.data(),
                                             static_cast<int>(palette.size()), rowPointers.data());
-  png_destroy_write_struct(&png, &info);
+  api->destroyWriteStruct(&png, &info);
   if (!ok) throw PlatformError(error::OutOfMemory, "PNG");
   return out;
 }

@@ -1,5 +1,6 @@
 // A raster as a PNG picture: the mode's width and height, an indexed image
-// with the VGA palette (black and white in a two-colour mode).
+// with the VGA palette (black and white in a two-colour mode). libpng is
+// loaded on the first picture.
 #pragma once
 
 #include <string>
@@ -10,7 +11,11 @@
 
 namespace lora::platform {
 
-// The bytes of the PNG file.
+// Whether libpng could be loaded (it is, on the first picture).
+bool PngAvailable();
+
+// The bytes of the PNG file. Throws PlatformError when libpng cannot be
+// loaded.
 std::string EncodePng(const Raster& raster);
 
 // Writes the picture to `name` in the file layer's directory, replacing a
