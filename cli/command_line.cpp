@@ -1,14 +1,17 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 
-#include "cli/offscreen.h"
+#include "cli/named_calculation.h"
 #include "cli/overview.h"
 #include "cli/sheet_text.h"
 #include "platform/cp437.h"
@@ -19,6 +22,7 @@ namespace lora::cli {
 namespace {
 
 constexpr int UsageError = 2;
+constexpr int OutputError = 1;
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -38,7 +42,44 @@ int TerminalWidth(std::FILE* out) {
   return 80;
 }
 
-void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+// A stream that remembers the first write that failed: a full disk or a
+// closed output must not pass for success.
+class Sink {
+ public:
+  explicit Sink(std::FILE* stream) : stream_(stream) {}
+
+  void Write(std::string_view text) {
+    if (error_ != 0 || text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) error_ = errno != 0 ? errno : EIO;
+  }
+
+  // Whether the stream's descriptor is open at all (a program started with
+  // its output closed).
+  bool Open() const { return ::fcntl(::fileno(stream_), F_GETFD) != -1; }
+
+  // Flushes; 0, or the errno of the first write that failed.
+  int Finish() {
+    errno = 0;
+    if (error_ == 0 && std::fflush(stream_) != 0) error_ = errno != 0 ? errno : EIO;
+    if (error_ == 0 && std::ferror(stream_)) error_ = EIO;
+    return error_;
+  }
+
+  std::FILE* Stream() const { return stream_; }
+
+ private:
+  std::FILE* stream_;
+  int error_ = 0;
+};
+
+std::string OutputFailure(int err) {
+  const std::string why = err == EBADF || err == EPIPE
+                              ? "sie ist geschlossen"
+                              : "Fehler-Nr. " + std::to_string(platform::ErrorNumberFromErrno(err)) + ", " +
+                                    platform::Cp437ToUtf8(platform::ErrorDescription(platform::ErrorNumberFromErrno(err)));
+  return "Die Ausgabe kann nicht geschrieben werden: " + why + ".";
+}
 
 std::string Usage(const sheet::EditionSettings& ed) {
   const std::string program = Lower(ed.programName);
@@ -88,102 +129,164 @@ class ReportText final : public platform::OutFile {
   std::string bytes_;
 };
 
-class Failure {
- public:
-  explicit Failure(std::string message) : message_(std::move(message)) {}
-  const std::string& Message() const { return message_; }
-
- private:
-  std::string message_;
+// One run of the command line: the option chosen, the file names and the
+// values that go with it, where the answer goes.
+struct Invocation {
+  const sheet::EditionSettings& ed;
+  const std::filesystem::path& directory;
+  std::vector<std::string> names;
+  std::map<std::string, std::string> values;  // "--preise" -> "18,20"
+  bool csv = false;
+  Sink& out;
+  Sink& err;
+  int width;  // columns of the terminal
 };
 
-// The calculation file NAME (with or without ".DAT", in any case, possibly
-// with a directory), loaded into an offscreen sheet.
-class NamedCalculation {
- public:
-  NamedCalculation(const sheet::EditionSettings& ed, const std::filesystem::path& directory, const std::string& name)
-      : files_(Split(directory, name).first), sheet_(ed, files_) {
-    std::string base = Split(directory, name).second;
-    if (base.find('.') == std::string::npos) base += ".DAT";
-    const std::string cp437 = platform::Utf8ToCp437(base);
-    try {
-      if (!files_.Exists(cp437)) throw Failure("Datei " + name + " nicht gefunden.");
-      if (!sheet_.Load(cp437)) throw Failure(name + " ist keine Kalkulationsdatei.");
-    } catch (const platform::PlatformError& e) {
-      throw Failure("Datei " + name + " kann nicht gelesen werden: Fehler-Nr. " + std::to_string(e.Number()) + ", " +
-                    platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())));
+void RunHelp(Invocation& run) { run.out.Write(Usage(run.ed)); }
+
+void RunVersion(Invocation& run) { run.out.Write(Lower(run.ed.programName) + " " LORA_VERSION "\n"); }
+
+void RunList(Invocation& run) {
+  platform::FileSystem files(run.directory);
+  const std::vector<OverviewRow> rows = ReadOverview(run.ed.edition, files);
+  run.out.Write(run.csv ? OverviewCsv(rows) : OverviewTable(rows, run.width));
+}
+
+void RunSheetText(Invocation& run) {
+  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  run.out.Write(SheetText(calculation.P()));
+}
+
+void RunReport(Invocation& run) {
+  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  ReportText report;
+  print::WriteReportTo(calculation.P(), report);
+  run.out.Write(report.Utf8());
+}
+
+// How many file names an option takes.
+enum class Names { None, One, TwoOrMore };
+
+struct Command {
+  std::string_view option;
+  Names names;
+  // The further options it takes (`--csv`, or one with a value).
+  std::vector<std::string_view> extras;
+  void (*run)(Invocation&);
+};
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"--liste", Names::None, {"--csv"}, RunList},
+      {"--rechnen", Names::One, {}, RunSheetText},
+      {"--bericht", Names::One, {}, RunReport},
+      {"--help", Names::None, {}, RunHelp},
+      {"--version", Names::None, {}, RunVersion},
+  };
+  return commands;
+}
+
+// The further options that take a value, and what the value is called.
+const std::map<std::string_view, std::string_view>& ValueOptions() {
+  static const std::map<std::string_view, std::string_view> options = {};
+  return options;
+}
+
+const Command* FindCommand(std::string_view option) {
+  if (option == "-h") option = "--help";
+  for (const Command& c : Commands())
+    if (c.option == option) return &c;
+  return nullptr;
+}
+
+std::string Usage(const Command& c) {
+  return std::string(c.option) + (c.names == Names::None ? "" : c.names == Names::One ? " NAME" : " NAME NAME");
+}
+
+// Reads the arguments into the invocation; returns the command or throws
+// Failure. --help and --version answer at once, whatever follows them.
+const Command& Parse(const std::vector<std::string>& args, Invocation& run, const std::string& program) {
+  const Command* command = nullptr;
+  std::vector<std::string> extras;  // further options in the order given
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (const Command* c = FindCommand(a)) {
+      if (c->run == RunHelp || c->run == RunVersion) return *c;
+      if (command == nullptr) {
+        command = c;
+      } else {
+        extras.push_back(a);
+      }
+    } else if (a == "--csv") {
+      run.csv = true;
+      extras.push_back(a);
+    } else if (auto v = ValueOptions().find(a); v != ValueOptions().end()) {
+      if (i + 1 >= args.size()) throw Failure("Bei " + a + " fehlt " + std::string(v->second) + ".");
+      if (!run.values.emplace(a, args[++i]).second) throw Failure(a + " steht zweimal da.");
+      extras.push_back(a);
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw Failure("Unbekannte Option " + a + " (" + program + " --help zeigt die Optionen).");
+    } else {
+      run.names.push_back(a);
     }
   }
-
-  sheet::Program& P() { return sheet_.P(); }
-
- private:
-  static std::pair<std::filesystem::path, std::string> Split(const std::filesystem::path& directory,
-                                                              const std::string& name) {
-    const std::filesystem::path path(name);
-    std::filesystem::path parent = path.parent_path();
-    // An absolute directory replaces the folder, a relative one goes below it.
-    return {directory / parent, path.filename().string()};
+  // --csv alone is the folder's table as CSV.
+  if (command == nullptr && run.csv) command = FindCommand("--liste");
+  if (command == nullptr) {
+    if (!run.names.empty()) throw Failure("Zu " + run.names[0] + " fehlt die Option (" + program + " --help zeigt die Optionen).");
+    throw Failure("Keine Option angegeben (" + program + " --help zeigt die Optionen).");
   }
-
-  platform::FileSystem files_;
-  Offscreen sheet_;
-};
+  for (const std::string& extra : extras)
+    if (std::find(command->extras.begin(), command->extras.end(), extra) == command->extras.end())
+      throw Failure(command->extras.empty() ? "Zu " + Usage(*command) + " geh\u00f6rt keine weitere Option."
+                                            : "Zu " + std::string(command->option) + " geh\u00f6rt " + extra + " nicht.");
+  const std::string option(command->option);
+  switch (command->names) {
+    case Names::None:
+      if (!run.names.empty()) throw Failure("Zu " + option + " geh\u00f6rt kein Dateiname (" + run.names[0] + ").");
+      break;
+    case Names::One:
+      if (run.names.empty()) throw Failure("Bei " + option + " fehlt der Dateiname.");
+      if (run.names.size() > 1)
+        throw Failure(command->extras.empty() ? "Zu " + Usage(*command) + " geh\u00f6rt keine weitere Option."
+                                              : "Zu " + option + " geh\u00f6rt nur ein Dateiname.");
+      break;
+    case Names::TwoOrMore:
+      if (run.names.size() < 2) throw Failure("Zu " + option + " geh\u00f6ren mindestens zwei Dateinamen.");
+      break;
+  }
+  return *command;
+}
 
 }  // namespace
 
 int RunCommandLine(const sheet::EditionSettings& ed, const std::vector<std::string>& args,
                    const std::filesystem::path& directory, const Output& output) {
   const std::string program = Lower(ed.programName);
-  auto fail = [&](const std::string& message) {
-    Write(output.err, program + ": " + message + "\n");
-    return UsageError;
+  Sink out(output.out), err(output.err);
+  auto fail = [&](const std::string& message, int status) {
+    err.Write(program + ": " + message + "\n");
+    err.Finish();
+    return status;
   };
+  Invocation run{ed, directory, {}, {}, false, out, err, output.width};
   try {
-    bool list = false, csv = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (a == "--help" || a == "-h") {
-        Write(output.out, Usage(ed));
-        return 0;
-      }
-      if (a == "--version") {
-        Write(output.out, program + " " LORA_VERSION "\n");
-        return 0;
-      }
-      if (a == "--liste") {
-        list = true;
-      } else if (a == "--csv") {
-        csv = true;
-      } else if (a == "--rechnen" || a == "--bericht") {
-        if (i + 1 >= args.size()) return fail("Bei " + a + " fehlt der Dateiname.");
-        if (args.size() != 2) return fail("Zu " + a + " NAME geh\u00f6rt keine weitere Option.");
-        NamedCalculation calculation(ed, directory, args[i + 1]);
-        if (a == "--rechnen") {
-          Write(output.out, SheetText(calculation.P()));
-        } else {
-          ReportText report;
-          print::WriteReportTo(calculation.P(), report);
-          Write(output.out, report.Utf8());
-        }
-        return 0;
-      } else {
-        return fail("Unbekannte Option " + a + " (" + program + " --help zeigt die Optionen).");
-      }
-    }
-    if (csv && !list) list = true;
-    if (list) {
-      platform::FileSystem files(directory);
-      const std::vector<OverviewRow> rows = ReadOverview(ed.edition, files);
-      Write(output.out, csv ? OverviewCsv(rows) : OverviewTable(rows, output.width ? output.width : TerminalWidth(output.out)));
-    }
-    return 0;
+    const Command& command = Parse(args, run, program);
+    // Before any file is opened, which would take the closed descriptor's
+    // number and receive the output.
+    if (!out.Open()) return fail(OutputFailure(EBADF), OutputError);
+    if (run.width == 0) run.width = TerminalWidth(output.out);
+    command.run(run);
   } catch (const Failure& f) {
-    return fail(f.Message());
+    return fail(f.Message(), UsageError);
   } catch (const platform::PlatformError& e) {
     return fail("Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. " + std::to_string(e.Number()) + ", " +
-                platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())));
+                    platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())),
+                UsageError);
   }
+  if (const int error = out.Finish(); error != 0) return fail(OutputFailure(error), OutputError);
+  err.Finish();
+  return 0;
 }
 
 }  // namespace lora::cli

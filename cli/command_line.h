@@ -21,9 +21,10 @@ struct Output {
 };
 
 // Runs the options in `args` (without the program name) on the calculation
-// files of `directory`. Returns the exit status: 0, or 2 with a German
-// message on the error stream for an unknown option, a missing or
-// unreadable file or a folder that cannot be read.
+// files of `directory`. Returns the exit status: 0; 2 with a German message
+// on the error stream for an unknown option, a wrong value, a missing or
+// unreadable file or a folder that cannot be read; 1 with a German message
+// when the output cannot be written (full disk, closed stream).
 int RunCommandLine(const sheet::EditionSettings& edition, const std::vector<std::string>& args,
                    const std::filesystem::path& directory, const Output& output);
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "cli/offscreen.h"
+#include "cli/text_table.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/edition.h"
@@ -16,35 +17,6 @@ namespace {
 
 const sheet::EditionSettings& SettingsOf(core::Edition edition) {
   return edition == core::Edition::Vga ? sheet::VgaEdition() : sheet::GeneralEdition();
-}
-
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-// A figure rounded to `decimals`, point as decimal mark, no thousands
-// separators; -0 is written as 0.
-std::string Fixed(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  if (std::round(std::fabs(value) * scale) == 0) value = 0;
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
-// The shortest text that reads back to the value within 15 significant
-// digits, with a decimal comma: numbers for a spreadsheet.
-std::string Unrounded(double value) {
-  if (value == 0) return "0";
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
-  for (char& c : text) {
-    if (c == '.') c = ',';
-    if (c == 'e') c = 'E';
-  }
-  return text;
 }
 
 // A figure column: the short head of the table, the sheet's label for the
@@ -89,52 +61,12 @@ OverviewRow SumRow(const std::vector<OverviewRow>& rows) {
   return sum;
 }
 
-// Characters of a UTF-8 text.
-int Width(std::string_view utf8) {
-  int n = 0;
-  for (unsigned char c : utf8)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string PadRight(std::string text, int width) { return text + std::string(std::max(0, width - Width(text)), ' '); }
-std::string PadLeft(std::string text, int width) { return std::string(std::max(0, width - Width(text)), ' ') + text; }
-
 // A code page 437 text cut to `width` characters (an ellipsis marks the cut),
 // in UTF-8.
 std::string Shortened(const std::string& cp437, int width) {
   if (width <= 0) return "";
   if (static_cast<int>(cp437.size()) <= width) return platform::Cp437ToUtf8(cp437);
   return platform::Cp437ToUtf8(TrimRight(cp437.substr(0, width - 1))) + "\u2026";
-}
-
-// Words of `text` in lines of at most `width` characters.
-std::vector<std::string> Wrapped(std::string_view text, int width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string word(text.substr(pos, end - pos));
-    pos = end + 1;
-    if (!line.empty() && Width(line) + 1 + Width(word) > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-std::string CsvText(std::string_view utf8) {
-  std::string quoted = "\"";
-  for (char c : utf8) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
 }
 
 }  // namespace
@@ -256,7 +188,7 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
 }
 
 std::string OverviewCsv(const std::vector<OverviewRow>& rows) {
-  std::string out = "\xEF\xBB\xBF";
+  std::string out(CsvStart);
   out += CsvText("Datei") + ";" + CsvText("Titel");
   for (const Column& c : Columns) out += std::string(";") + CsvText(c.label);
   out += ";" + CsvText("Hinweis") + "\r\n";

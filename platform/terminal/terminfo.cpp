@@ -45,6 +45,16 @@ bool KnownFullScreenTerminal(const char* term, int fd) {
   return usable;
 }
 
+std::string ClearScreenBytes(const char* term, int fd) {
+  int err = 0;
+  TERMINAL* saved = cur_term;
+  if (setupterm(term, fd, &err) != OK) return {};
+  const std::string bytes = Expand(Capability("clear"));
+  del_curterm(cur_term);
+  set_curterm(saved);
+  return bytes;
+}
+
 std::vector<KeySequence> TerminfoKeySequences() {
   namespace k = keys;
   const std::pair<const char*, std::string> kCaps[] = {

@@ -24,6 +24,11 @@ std::string Expand(const char* capability);
 // it has taken when the type is unknown. `term` nullptr: $TERM.
 bool KnownFullScreenTerminal(const char* term, int fd);
 
+// The bytes that clear the screen of that terminal type and put the cursor
+// at the top left; empty when the type is unknown or cannot clear. Sets the
+// terminal up for the question only. `term` nullptr: $TERM.
+std::string ClearScreenBytes(const char* term, int fd);
+
 // The key sequences of the entry that the programs use.
 std::vector<KeySequence> TerminfoKeySequences();
 

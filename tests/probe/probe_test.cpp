@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "tests/terminal/tmux_session.h"
 
 namespace lora::probe {
 namespace {
@@ -100,6 +101,44 @@ TEST(ScreenTypeProbe, TheBuiltProgramListsTheModesOfTheTerminal) {
     EXPECT_EQ(lines[10], c.mode13);
     EXPECT_EQ(lines[13], "LORAPIX  erfordert Screen-Typ           12");
   }
+}
+
+}  // namespace
+}  // namespace lora::probe
+
+namespace lora::probe {
+namespace {
+
+// The built probe with its output on /dev/full or closed: a German message
+// on the error stream and status 1.
+TEST(ScreenTypeProbe, TheBuiltProgramFailsWhenTheListingCannotBeWritten) {
+  struct Case {
+    const char* redirection;
+    const char* message;
+  };
+  for (const Case& c : {Case{">/dev/full", "bildmod: Die Liste kann nicht geschrieben werden: Fehler-Nr. 61, Datentr\u00e4ger voll.\n"},
+                        Case{">&-", "bildmod: Die Liste kann nicht geschrieben werden: sie ist geschlossen.\n"}}) {
+    SCOPED_TRACE(c.redirection);
+    FILE* pipe = ::popen((std::string("TERM=xterm '" BILDMOD "' 2>&1 ") + c.redirection).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    for (int ch; (ch = std::fgetc(pipe)) != EOF;) err += static_cast<char>(ch);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(err, c.message);
+  }
+}
+
+// In a terminal the listing stands alone on a cleared screen, from the top
+// left.
+TEST(ScreenTypeProbe, InATerminalTheScreenIsClearedBeforeTheListing) {
+  if (!testing::TmuxSession::Installed()) GTEST_SKIP() << "tmux is not installed";
+  testing::TmuxSession t("printf 'alte Zeile\\nnoch eine\\n'; sleep 0.3; '" BILDMOD "'; echo \"[exit $?]\"; sleep 600",
+                         80, 25, "xterm-256color");
+  ASSERT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
+  const std::string screen = t.Capture();
+  EXPECT_EQ(screen.find("alte Zeile"), std::string::npos) << screen;
+  EXPECT_EQ(screen.rfind("Ihr PC unterst\u00fctzt die Grafiktypen\n", 0), 0u) << screen;
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// A calculation file named on the command line, loaded as F6 loads it into
+// a sheet that nobody sees.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "cli/offscreen.h"
+#include "platform/files.h"
+#include "sheet/edition.h"
+
+namespace lora::cli {
+
+// A mistake of the caller or a file that cannot be used: a German message
+// for the error stream, status 2.
+class Failure {
+ public:
+  explicit Failure(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// The calculation file NAME (with or without ".DAT", in any case, possibly
+// with a directory, relative to `directory`), loaded into an offscreen
+// sheet. A missing file, one that cannot be read or one that is no
+// calculation file throws Failure.
+class NamedCalculation {
+ public:
+  NamedCalculation(const sheet::EditionSettings& ed, const std::filesystem::path& directory, const std::string& name);
+
+  sheet::Program& P() { return sheet_.P(); }
+  // The name as typed, ".DAT" added where it had no extension, without its
+  // directory (UTF-8).
+  const std::string& FileName() const { return fileName_; }
+
+ private:
+  platform::FileSystem files_;
+  Offscreen sheet_;
+  std::string fileName_;
+};
+
+}  // namespace lora::cli

@@ -1,0 +1,73 @@
+#include "cli/text_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace lora::cli {
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string Fixed(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  if (std::round(std::fabs(value) * scale) == 0) value = 0;
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+std::string Unrounded(double value) {
+  if (value == 0) return "0";
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  for (char& c : text) {
+    if (c == '.') c = ',';
+    if (c == 'e') c = 'E';
+  }
+  return text;
+}
+
+std::string CsvText(std::string_view utf8) {
+  std::string quoted = "\"";
+  if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8.front()) != std::string_view::npos) quoted += '\'';
+  for (char c : utf8) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+int Width(std::string_view utf8) {
+  int n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string PadRight(std::string text, int width) { return text + std::string(std::max(0, width - Width(text)), ' '); }
+std::string PadLeft(std::string text, int width) { return std::string(std::max(0, width - Width(text)), ' ') + text; }
+
+std::vector<std::string> Wrapped(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string word(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (!line.empty() && Width(line) + 1 + Width(word) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace lora::cli

@@ -1,0 +1,127 @@
+// Output that cannot be written is an error, and CSV texts stay texts.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/text_table.h"
+#include "tests/cli/cli_fixture.h"
+
+namespace lora::cli {
+namespace {
+
+using namespace lora::cli::testing;
+
+const std::vector<std::vector<std::string>> EveryOption = {
+    {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--help"}, {"--version"}};
+
+std::string Slurp(std::FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// A full disk, a stream that cannot be written and a descriptor that is
+// closed: every option says so on the error stream, status 1.
+TEST(OutputFailure, EveryOptionReportsItAndFails) {
+  Folder f;
+  struct Sink {
+    const char* what;
+    std::FILE* (*open)();
+    const char* message;
+  };
+  const Sink sinks[] = {
+      {"/dev/full", [] { return std::fopen("/dev/full", "w"); },
+       "lorapix: Die Ausgabe kann nicht geschrieben werden: Fehler-Nr. 61, Datentr\u00e4ger voll.\n"},
+      {"read only", [] { return std::fopen("/dev/null", "r"); },
+       "lorapix: Die Ausgabe kann nicht geschrieben werden: sie ist geschlossen.\n"},
+      {"closed", [] {
+         std::FILE* stream = std::fopen("/dev/null", "w");
+         ::close(::fileno(stream));
+         return stream;
+       },
+       "lorapix: Die Ausgabe kann nicht geschrieben werden: sie ist geschlossen.\n"},
+  };
+  for (const Sink& sink : sinks) {
+    for (const auto& args : EveryOption) {
+      SCOPED_TRACE(std::string(sink.what) + " " + args[0]);
+      // The error stream first: the closed descriptor's number stays free.
+      std::FILE* err = std::tmpfile();
+      std::FILE* out = sink.open();
+      ASSERT_NE(out, nullptr);
+      EXPECT_EQ(RunCommandLine(sheet::VgaEdition(), args, f.dir.Path(), Output{out, err, 80}), 1);
+      EXPECT_EQ(Slurp(err), sink.message);
+      std::fclose(out);
+      std::fclose(err);
+    }
+  }
+}
+
+// The same for the built programs, their standard output on /dev/full or
+// closed; with a working output they succeed.
+TEST(OutputFailure, TheBuiltProgramsFailOnAFullOrClosedOutput) {
+  Folder f;
+  for (const char* program : {LORANDIX, LORAPIX}) {
+    for (const auto& args : EveryOption) {
+      std::string command = "cd '" + f.dir.Path().string() + "' && '" + program + "'";
+      for (const std::string& a : args) command += " " + a;
+      for (const char* redirection : {" >/dev/full", " >&-", " >/dev/null"}) {
+        SCOPED_TRACE(command + redirection);
+        std::FILE* pipe = ::popen((command + " 2>&1" + redirection).c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string err;
+        for (int c; (c = std::fgetc(pipe)) != EOF;) err += static_cast<char>(c);
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (std::string(redirection) == " >/dev/null") {
+          EXPECT_EQ(WEXITSTATUS(status), 0);
+          EXPECT_EQ(err, "");
+        } else {
+          EXPECT_EQ(WEXITSTATUS(status), 1);
+          EXPECT_NE(err.find(": Die Ausgabe kann nicht geschrieben werden: "), std::string::npos) << err;
+        }
+      }
+    }
+  }
+}
+
+TEST(CsvText, TextsThatASpreadsheetWouldCalculateStayText) {
+  struct Case {
+    std::string text, field;
+  };
+  const Case cases[] = {
+      {"=1+1", "\"'=1+1\""},          {"+49 30 1234", "\"'+49 30 1234\""}, {"-5 Tipps", "\"'-5 Tipps\""},
+      {"@SUMME(A1)", "\"'@SUMME(A1)\""}, {"\tTab", "\"'\tTab\""},           {"\rZeile", "\"'\rZeile\""},
+      {"Der \"kleine\" Weg", "\"Der \"\"kleine\"\" Weg\""}, {"=\"x\"", "\"'=\"\"x\"\"\""},
+      {" =1+1", "\" =1+1\""},         {"Titel = 1", "\"Titel = 1\""},     {"", "\"\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CsvText(c.text), c.field) << c.text;
+}
+
+// A title that is a formula stays a title; the negative figures on its row
+// stay numbers.
+TEST(CsvText, AFormulaTitleInTheFoldersCsv) {
+  TempDir dir;
+  dir.Write("FORMEL.DAT", CalcFile("=1+1", WorkedExample, true));
+  dir.Write("MINUS.DAT", CalcFile("-2 Auflagen", WorkedExample, true));
+  const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste", "--csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"FORMEL.DAT\";\"'=1+1\";20;1000;"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"MINUS.DAT\";\"'-2 Auflagen\";20;1000;"), std::string::npos) << run.out;
+  const auto rows = ReadCsv(run.out.substr(3));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1][1], "'=1+1");
+  EXPECT_EQ(rows[1][7].rfind("-3510,28", 0), 0u) << "profit unquoted: " << rows[1][7];
+  EXPECT_EQ(run.out.find("\"-3510"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lora::cli
