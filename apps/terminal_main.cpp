@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "charts/draw_chart.h"
 #include "cli/command_line.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/printers/system_printer.h"
@@ -16,6 +18,20 @@
 #include "shell/main_program.h"
 
 namespace lora::apps {
+namespace {
+
+// What the terminal backend shows of its own.
+platform::terminal::ConsoleTexts ConsoleTexts() {
+  platform::terminal::ConsoleTexts t;
+  t.tooSmall = platform::Utf8ToCp437("Fenster zu klein: bitte auf mindestens 80 x {rows} Zeichen vergrößern");
+  t.endKey = "F10 = Programmende";
+  t.unsavedWarning = "Die Kalkulation ist nicht gesichert! Nochmals F10 = Ende ohne Sichern";
+  t.noPicture = std::string("Die Grafik kann hier nicht gezeigt werden (libchafa fehlt), sie steht in ") +
+                charts::PictureFileName + ". Weiter mit Esc.";
+  return t;
+}
+
+}  // namespace
 
 int RunInTerminal(const sheet::EditionSettings& edition) {
   const char* name = edition.programName.c_str();
@@ -33,6 +49,7 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     // sheet does not wait for the replies.
     platform::CursesConsole::Options options;
     options.askTerminal = true;
+    options.texts = ConsoleTexts();
     platform::CursesConsole console(options);
     platform::SystemClock clock;
     platform::FileSystem files(".");

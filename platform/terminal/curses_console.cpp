@@ -167,6 +167,7 @@ struct CursesConsole::Session {
   Session(const Options& options)
       : out(options.out),
         in(options.in),
+        texts(options.texts),
         rescue(TerminalFd(options.out, options.in)),
         glyphs(terminal::GlyphTable()),
         screen(options.term, options.out, options.in),
@@ -175,6 +176,7 @@ struct CursesConsole::Session {
 
   FILE* out;
   FILE* in;
+  terminal::ConsoleTexts texts;
   ActiveFlag active;
   terminal::SignalRescue rescue;  // first: armed before the terminal is touched
   LocaleSetUp locale;
@@ -348,7 +350,7 @@ void CursesConsole::Session::DrawNotice() {
   const cchar_t blank = Look(L' ', look);
   for (int r = 0; r < LINES; ++r)
     for (int c = 0; c < COLS; ++c) mvwadd_wchnstr(stdscr, r, c, &blank, 1);
-  const auto text = terminal::NoticeLines(std::max(COLS, 1), rows, warned);
+  const auto text = terminal::NoticeLines(std::max(COLS, 1), rows, warned, texts);
   for (int r = 0; r < static_cast<int>(text.size()) && r < LINES; ++r) {
     std::vector<cchar_t> cells;
     for (char32_t ch : text[r]) {
@@ -387,11 +389,7 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
     doupdate();
   }
   auto bytes = terminal::RasterToTerminal(*raster, caps, COLS, std::max(1, LINES - 1));
-  if (!bytes) {
-    // Without chafa the chart is only in the picture file.
-    bytes = "\x1b[1;1H" + terminal::ToLocale("Die Grafik kann hier nicht gezeigt werden (libchafa fehlt), "
-                                             "sie steht in LORANDIX.PNG. Weiter mit Esc.");
-  }
+  if (!bytes) bytes = "\x1b[1;1H" + terminal::ToLocale(texts.noPicture);  // without chafa
   SendRaw(terminal::RemovePictureBytes(shownCaps) + *bytes);
   shownCaps = caps;
   rasterVersion = raster->Version();

@@ -20,6 +20,7 @@
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/key_reader.h"
+#include "platform/terminal/notice.h"
 
 namespace lora::platform {
 
@@ -47,6 +48,8 @@ class CursesConsole final : public Console {
     bool askTerminal = false;
     // The clock and the wait of every timeout; tests pass their own.
     terminal::Waiting waiting{};
+    // What the console shows of its own: the notice of a small window.
+    terminal::ConsoleTexts texts{};
   };
 
   // Why no console can start: a German one-line message that a program can

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace lora::platform::terminal {
 
 std::vector<std::u32string> Wrap(std::u32string_view text, int width) {
@@ -35,16 +37,19 @@ std::vector<std::u32string> Wrap(std::u32string_view text, int width) {
   return wrapped;
 }
 
-std::vector<std::u32string> NoticeLines(int width, int rows, bool unsaved) {
-  std::u32string size;
-  for (char d : std::to_string(rows)) size += static_cast<char32_t>(d);
-  std::vector<std::u32string> lines =
-      Wrap(U"Fenster zu klein: bitte auf mindestens 80 x " + size + U" Zeichen vergrößern", width);
+std::vector<std::u32string> NoticeLines(int width, int rows, bool unsaved, const ConsoleTexts& texts) {
+  const auto unicode = [](std::string_view cp437) {
+    std::u32string text;
+    for (char c : cp437) text += Cp437ToUnicode(static_cast<std::uint8_t>(c));
+    return text;
+  };
+  std::u32string tooSmall = unicode(texts.tooSmall);
+  const std::u32string mark = U"{rows}";
+  if (const std::size_t at = tooSmall.find(mark); at != std::u32string::npos)
+    tooSmall.replace(at, mark.size(), unicode(std::to_string(rows)));
+  std::vector<std::u32string> lines = Wrap(tooSmall, width);
   lines.emplace_back();
-  for (auto& l : Wrap(unsaved ? U"Die Kalkulation ist nicht gesichert! Nochmals F10 = Ende ohne Sichern"
-                              : U"F10 = Programmende",
-                      width))
-    lines.push_back(std::move(l));
+  for (auto& l : Wrap(unicode(unsaved ? texts.unsavedWarning : texts.endKey), width)) lines.push_back(std::move(l));
   return lines;
 }
 

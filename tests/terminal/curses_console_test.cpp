@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/terminal/raster_view.h"
 #include "platform/terminal/terminfo.h"
+#include "tests/terminal/test_texts.h"
 #include "tests/terminal/test_waiting.h"
 
 namespace lora::platform {
@@ -82,6 +83,7 @@ class ConsoleOnFile : public ::testing::Test {
     CursesConsole::Options options{out_, in_, term};
     options.askTerminal = ask;
     options.waiting = clock_.Clock();
+    options.texts = terminal::TestTexts();
     console_ = std::make_unique<CursesConsole>(options);
     Sent();
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "tests/terminal/test_texts.h"
 
 namespace lora::platform::terminal {
 namespace {
@@ -43,10 +44,11 @@ TEST(Notice, WrapsAtBlanksAndCutsOnlyWordsLongerThanALine) {
 }
 
 TEST(Notice, NamesTheRowsAndWarnsWhenTheCalculationIsNotSaved) {
-  EXPECT_EQ(Lines(NoticeLines(80, 43, false)),
+  const ConsoleTexts texts = TestTexts();
+  EXPECT_EQ(Lines(NoticeLines(80, 43, false, texts)),
             (std::vector<std::string>{"Fenster zu klein: bitte auf mindestens 80 x 43 Zeichen vergrößern", "",
                                       "F10 = Programmende"}));
-  EXPECT_EQ(Lines(NoticeLines(40, 25, true)),
+  EXPECT_EQ(Lines(NoticeLines(40, 25, true, texts)),
             (std::vector<std::string>{"Fenster zu klein: bitte auf mindestens", "80 x 25 Zeichen vergrößern", "",
                                       "Die Kalkulation ist nicht gesichert!", "Nochmals F10 = Ende ohne Sichern"}));
 }

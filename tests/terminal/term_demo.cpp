@@ -23,6 +23,7 @@
 #include "platform/keys.h"
 #include "platform/terminal/curses_console.h"
 #include "platform/text_screen.h"
+#include "tests/terminal/test_texts.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    lora::platform::CursesConsole console;
+    lora::platform::CursesConsole::Options options;
+    options.texts = lora::platform::terminal::TestTexts();
+    lora::platform::CursesConsole console(options);
     Demo demo;
     demo.screen.SetRows(rows);
     console.TextModeChanged(rows);
