@@ -206,10 +206,11 @@ struct FileSystem::DirEntry {
   }
 };
 
-void FileSystem::ForEachEntry(const std::function<bool(const DirEntry&)>& visit) const {
-  Check(FileOp::ReadDirectory, dir_.string());
-  DIR* d = ::opendir(dir_.c_str());
-  if (!d) ThrowErrno(errno == ENOENT ? ENOTDIR : errno, dir_.string());
+void FileSystem::ForEachEntryIn(const std::filesystem::path& dir,
+                                const std::function<bool(const DirEntry&)>& visit) const {
+  Check(FileOp::ReadDirectory, dir.string());
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) ThrowErrno(errno == ENOENT ? ENOTDIR : errno, dir.string());
   DirEntry entry{{}, nullptr, DT_UNKNOWN, ::dirfd(d)};
   for (;;) {
     errno = 0;
@@ -217,7 +218,7 @@ void FileSystem::ForEachEntry(const std::function<bool(const DirEntry&)>& visit)
     if (!e) {
       int err = errno;
       ::closedir(d);
-      if (err != 0) ThrowErrno(err, dir_.string());
+      if (err != 0) ThrowErrno(err, dir.string());
       return;
     }
     const std::string_view raw = e->d_name;
@@ -234,18 +235,21 @@ void FileSystem::ForEachEntry(const std::function<bool(const DirEntry&)>& visit)
 }
 
 std::optional<std::string> FileSystem::FindExisting(std::string_view name) const {
-  std::filesystem::path exact;
   try {
-    exact = PathOf(name);
+    (void)PathOf(name);  // a plain name in the directory, or none
   } catch (const PlatformError&) {
     return std::nullopt;
   }
+  return FindIn(dir_, name);
+}
+
+std::optional<std::string> FileSystem::FindIn(const std::filesystem::path& dir, std::string_view name) const {
   struct stat st{};
-  if (::lstat(exact.c_str(), &st) == 0) return std::string(name);
+  if (::lstat((dir / Cp437ToUtf8(name)).c_str(), &st) == 0) return std::string(name);
   // The other matches in byte order, so that the same directory always
   // gives the same answer.
   std::optional<std::string> found;
-  ForEachEntry([&](const DirEntry& entry) {
+  ForEachEntryIn(dir, [&](const DirEntry& entry) {
     if (SameNameIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
     return true;
   });
@@ -391,15 +395,35 @@ void FileSystem::Replace(std::string_view name, const std::function<void(OutFile
   }
 }
 
-std::optional<FileAttributes> FileSystem::Attributes(std::string_view name) const {
-  auto existing = FindExisting(name);
-  if (!existing) return std::nullopt;
+std::optional<FileAttributes> FileSystem::Attributes(std::string_view path) const {
+  if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
+  // Part by part from the directory (or the root): "." and ".." as they
+  // are, every other part as found in the directory reached so far.
+  std::filesystem::path at = path.front() == '/' ? std::filesystem::path("/") : dir_;
+  std::string last;
+  for (std::size_t pos = 0; pos <= path.size();) {
+    std::size_t end = path.find('/', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      at /= std::string(part);
+      last = part;
+      continue;
+    }
+    auto found = FindIn(at, part);
+    if (!found) return std::nullopt;
+    at /= Cp437ToUtf8(*found);
+    last = *found;
+  }
+  if (path.back() == '/') at /= ".";  // only a directory ends with a slash
   struct stat st{};
-  if (::stat(PathOf(*existing).c_str(), &st) != 0) return std::nullopt;
+  if (::stat(at.c_str(), &st) != 0) return std::nullopt;
   FileAttributes a;
   a.directory = S_ISDIR(st.st_mode);
   a.system = !a.directory && !S_ISREG(st.st_mode);
-  a.hidden = !existing->empty() && (*existing)[0] == '.';
+  a.hidden = last.size() > 0 && last[0] == '.' && last != "." && last != "..";
   a.readOnly = ReadOnlyMode(st.st_mode);
   return a;
 }

@@ -97,8 +97,10 @@ class FileSystem {
   // are removed before the next write.
   void Replace(std::string_view name, const std::function<void(OutFile&)>& write);
 
-  // Attributes of an existing entry; nothing when there is none.
-  std::optional<FileAttributes> Attributes(std::string_view name) const;
+  // Attributes of an existing entry; nothing when there is none. `path` is
+  // a name in the directory or a path with directories ("/" between them;
+  // relative ones from the directory), every part found regardless of case.
+  std::optional<FileAttributes> Attributes(std::string_view path) const;
 
   // Names of the ordinary files in the directory, code page 437.
   std::vector<std::string> List() const;
@@ -114,10 +116,14 @@ class FileSystem {
   void Check(FileOp op, std::string_view name) const;
   void RemoveStaleTempFiles(std::string_view target) const;
   std::filesystem::path PathOf(std::string_view cp437Name) const;
-  // Calls `visit` with every entry of the directory (not "." and "..")
-  // whose name is seen in code page 437; stops when it returns false.
+  // Calls `visit` with every entry of the directory (or of `dir`; not "."
+  // and "..") whose name is seen in code page 437; stops when it returns
+  // false.
   struct DirEntry;
-  void ForEachEntry(const std::function<bool(const DirEntry&)>& visit) const;
+  void ForEachEntry(const std::function<bool(const DirEntry&)>& visit) const { ForEachEntryIn(dir_, visit); }
+  void ForEachEntryIn(const std::filesystem::path& dir, const std::function<bool(const DirEntry&)>& visit) const;
+  // The entry of `dir` that matches `name` regardless of case, as FindExisting.
+  std::optional<std::string> FindIn(const std::filesystem::path& dir, std::string_view name) const;
 
   std::filesystem::path dir_;
   FaultHook hook_;

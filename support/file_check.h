@@ -1,5 +1,5 @@
-// Whether a name in the program's directory is an ordinary file, asked
-// without opening it (a pipe or a device is never opened, so nothing hangs).
+// Whether a path names an ordinary file, asked without opening it (a pipe or
+// a device is never opened, so nothing hangs).
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,10 @@ inline constexpr int BadArgument = 99;    // empty, or 128 characters or longer
 inline constexpr std::size_t MaxPathLength = 127;
 }  // namespace filecheck
 
-// The raw layer: the name as bytes (code page 437) and their count. The name
-// is found whatever its case. Read-only means the file's own write bits are
+// The raw layer: the path as bytes (code page 437) and their count; a name
+// in the program's directory or a path with directories ("/" between them,
+// relative ones from the program's directory), each part found whatever its
+// case. Read-only means the file's own write bits are
 // clear (so it holds for root too); hidden is a name starting with a point;
 // system is anything neither a regular file nor a directory (device, socket,
 // pipe). Checked in this order: hidden or system, directory, read-only.

@@ -62,6 +62,54 @@ TEST_F(FileCheck, EveryKindOfEntryGivesItsCode) {
   for (const Case& c : cases) EXPECT_EQ(BASFILECHECK(fs, c.name), c.code) << c.name;
 }
 
+// A path with directories is checked like a name: relative ones from the
+// program's directory, absolute ones from the root, every part whatever its
+// case; the attributes are those of the last part.
+TEST_F(FileCheck, PathsWithDirectoriesGiveTheCodeOfTheirLastPart) {
+  std::filesystem::create_directories(dir / "Kalk" / "Alt");
+  std::filesystem::create_directory(dir / ".sub");
+  dir.Write("Kalk/TITEL.DAT", "x");
+  dir.Write("Kalk/NUR.DAT", "x");
+  Mode("Kalk/NUR.DAT", 0444);
+  dir.Write("Kalk/.VERSTECK.DAT", "x");
+  dir.Write("Kalk/Alt/alt.dat", "x");
+  dir.Write(".sub/IN.DAT", "x");
+  dir.Write("KALK.DAT", "x");
+  const std::string root = dir.Path().string();
+  const std::string outer = dir.Path().filename().string();
+
+  struct Case {
+    std::string path;
+    int code;
+  };
+  const Case cases[] = {
+      {"Kalk/TITEL.DAT", fc::Ordinary},
+      {"KALK/titel.dat", fc::Ordinary},
+      {"kalk/alt/ALT.DAT", fc::Ordinary},
+      {"./Kalk//TITEL.DAT", fc::Ordinary},
+      {"Kalk/Alt/../TITEL.DAT", fc::Ordinary},
+      {"../" + outer + "/KALK.DAT", fc::Ordinary},
+      {root + "/Kalk/TITEL.DAT", fc::Ordinary},
+      {root + "/KALK/ALT/ALT.DAT", fc::Ordinary},
+      {".sub/IN.DAT", fc::Ordinary},  // the file's own attributes count
+      {"Kalk/NUR.DAT", fc::ReadOnly},
+      {"Kalk/.versteck.dat", fc::HiddenOrSystem},
+      {"Kalk/../.sub", fc::HiddenOrSystem},
+      {"Kalk", fc::Directory},
+      {"Kalk/Alt/", fc::Directory},
+      {"Kalk/..", fc::Directory},
+      {".", fc::Directory},
+      {"/", fc::Directory},
+      {root, fc::Directory},
+      {"Kalk/TITEL.DAT/", fc::NotFound},
+      {"Kalk/NICHTDA.DAT", fc::NotFound},
+      {"Weg/TITEL.DAT", fc::NotFound},
+      {"KALK.DAT/TITEL.DAT", fc::NotFound},
+      {root + "/Weg/KALK.DAT", fc::NotFound},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BASFILECHECK(fs, c.path), c.code) << c.path;
+}
+
 TEST_F(FileCheck, ASocketIsASystemFile) {
   const std::filesystem::path path = dir / "S.DAT";
   sockaddr_un addr{};
