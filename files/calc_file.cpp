@@ -23,9 +23,9 @@ std::vector<std::string> CalcFileLines(const core::CalcRecord& record) {
   return lines;
 }
 
-void WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
+std::string WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
   const std::vector<std::string> lines = CalcFileLines(record);
-  files.Replace(path, [&](platform::OutFile& out) {
+  return files.Replace(path, [&](platform::OutFile& out) {
     for (const std::string& line : lines) out.WriteLine(line);
   });
 }

@@ -27,9 +27,9 @@ inline constexpr int CalcFileLineCount = 67;
 std::vector<std::string> CalcFileLines(const core::CalcRecord& record);
 
 // Writes the record to the named file, replacing a file of that name (in any
-// case) only once the new one is complete. Failures throw
-// platform::PlatformError.
-void WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
+// case) only once the new one is complete; returns the name of the file
+// written. Failures throw platform::PlatformError.
+std::string WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
 
 // Reads a calculation file into `record`, line by line: the title line as
 // it stands; input values, then (general edition) the constants and the

@@ -2,6 +2,7 @@
 
 #include "files/calc_file.h"
 #include "files/catalogue.h"
+#include "files/known_files.h"
 #include "files/message_screen.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
@@ -37,6 +38,9 @@ LoadOutcome LoadChosen(sheet::Program& p) {
   const std::string& fileName = p.CatalogueFiles[p.CatalogueIndex];
   if (support::BASFILECHECK(files, fileName) != support::filecheck::Ordinary) return LoadOutcome::Refused;
 
+  // What the file holds before it is read: saving over it later asks
+  // nothing while it still holds just that.
+  const auto contents = CalcFileContents(files, fileName);
   core::CalcRecord loaded = p.record;
   bool isCalcFile;
   try {
@@ -51,6 +55,7 @@ LoadOutcome LoadChosen(sheet::Program& p) {
   p.record = std::move(loaded);
   p.files.CurrentFileName = platform::Cp437Upper(choice.entry.substr(0, 8));
   p.files.HasCurrentFile = true;
+  if (contents) RememberCalcFile(p, fileName, *contents);
   return LoadOutcome::Loaded;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "files/calc_file.h"
+#include "files/known_files.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/sheet.h"
@@ -32,6 +33,23 @@ void ShowMessage(sheet::Program& p, std::string_view message) {
   p.screen.SetCursorVisible(false);
 }
 
+// Whether the file may be written: at once where no file of the name
+// exists or it is the calculation on the sheet; otherwise only when the
+// user answers J to the question that names the file and what it holds.
+bool MayReplace(sheet::Program& p, const std::string& path) {
+  const ReplaceCheck check = CheckReplace(p, path);
+  if (check.kind == ReplaceCheck::Silently) return true;
+  const std::string line1 =
+      check.diskName + (check.kind == ReplaceCheck::ChangedFile ? " wurde inzwischen ge\x84ndert." : " existiert bereits.") +
+      " J = Ersetzen, sonst anderer Name";
+  std::string line2 = "Keine Kalkulationsdatei";
+  if (check.title) {
+    const std::string_view title = TrimRight(*check.title);
+    line2 = title.empty() ? "Ohne Titel" : "Titel: " + std::string(title);
+  }
+  return sheet::AskInKeyLines(p, line1, line2);
+}
+
 }  // namespace
 
 bool IsLegalFileName(std::string_view name) {
@@ -48,32 +66,37 @@ bool IsLegalFileName(std::string_view name) {
 }
 
 SaveOutcome SaveDialog(sheet::Program& p) {
-  sheet::ClearKeyLines(p);
-  p.screen.Locate(p.ed.keyRow1, sheet::LabelCol);
-  p.screen.SetCursorVisible(true);
-  p.screen.Print(p.ed.savePrompt);
-
   std::string name = p.files.HasCurrentFile ? p.files.CurrentFileName : p.files.DefaultFileName;
-  const std::string key =
-      support::BASFORMINPUT(p.machine, name, p.ed.keyRow1, NameCol, sheet::EditAttr, sheet::NormalAttr);
-  p.screen.SetCursorVisible(false);
-
   SaveOutcome outcome = SaveOutcome::Saved;
-  if (key == p.keys.Esc) {
-    outcome = SaveOutcome::Cancelled;
-  } else if (!IsLegalFileName(name)) {
-    ShowMessage(p, "Illegaler Dateiname ");
-    outcome = SaveOutcome::Refused;
-  } else {
-    try {
-      WriteCalcFile(p.record, p.machine.Files(), Upper(TrimRight(name)) + ".DAT");
-      p.files.HasCurrentFile = true;
-      p.files.CurrentFileName = Upper(name);
-      sheet::MarkSaved(p);
-    } catch (const platform::PlatformError& e) {
-      // The calculation stays in the program; the user can try again.
-      ShowMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
-      outcome = SaveOutcome::Failed;
+  for (bool asking = true; asking;) {
+    sheet::ClearKeyLines(p);
+    p.screen.Locate(p.ed.keyRow1, sheet::LabelCol);
+    p.screen.SetCursorVisible(true);
+    p.screen.Print(p.ed.savePrompt);
+    const std::string key =
+        support::BASFORMINPUT(p.machine, name, p.ed.keyRow1, NameCol, sheet::EditAttr, sheet::NormalAttr);
+    p.screen.SetCursorVisible(false);
+    asking = false;
+
+    if (key == p.keys.Esc) {
+      outcome = SaveOutcome::Cancelled;
+    } else if (!IsLegalFileName(name)) {
+      ShowMessage(p, "Illegaler Dateiname ");
+      outcome = SaveOutcome::Refused;
+    } else if (const std::string path = Upper(TrimRight(name)) + ".DAT"; !MayReplace(p, path)) {
+      asking = true;  // another name, or Esc
+    } else {
+      try {
+        const std::string written = WriteCalcFile(p.record, p.machine.Files(), path);
+        p.files.HasCurrentFile = true;
+        p.files.CurrentFileName = Upper(name);
+        sheet::MarkSaved(p);
+        RememberSavedCalcFile(p, written);
+      } catch (const platform::PlatformError& e) {
+        // The calculation stays in the program; the user can try again.
+        ShowMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+        outcome = SaveOutcome::Failed;
+      }
     }
   }
   sheet::ShowKeyLines(p);

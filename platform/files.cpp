@@ -256,9 +256,11 @@ std::optional<std::string> FileSystem::FindIn(const std::filesystem::path& dir, 
   return found;
 }
 
-std::unique_ptr<InFile> FileSystem::Open(std::string_view name, std::size_t maxBytes) {
+std::string FileSystem::ReadRegular(std::string_view name, std::size_t maxBytes, std::string& existingName,
+                                    std::uintmax_t* size) const {
   auto existing = FindExisting(name);
   if (!existing) ThrowErrno(ENOENT, name);
+  existingName = *existing;
   std::filesystem::path path = PathOf(*existing);
   Check(FileOp::Open, *existing);
   // Without blocking, so that a pipe or a device is refused instead of
@@ -278,6 +280,7 @@ std::unique_ptr<InFile> FileSystem::Open(std::string_view name, std::size_t maxB
     ::close(fd);
     ThrowErrno(err, *existing);
   }
+  if (size) *size = static_cast<std::uintmax_t>(st.st_size);
   std::string data;
   char buf[8192];
   while (data.size() < maxBytes) {
@@ -292,7 +295,24 @@ std::unique_ptr<InFile> FileSystem::Open(std::string_view name, std::size_t maxB
     data.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return std::make_unique<PosixInFile>(*this, std::move(data), *existing);
+  return data;
+}
+
+std::unique_ptr<InFile> FileSystem::Open(std::string_view name, std::size_t maxBytes) {
+  std::string existing;
+  std::string data = ReadRegular(name, maxBytes, existing);
+  return std::make_unique<PosixInFile>(*this, std::move(data), existing);
+}
+
+std::optional<FileContents> FileSystem::Contents(std::string_view name, std::size_t maxBytes) const {
+  try {
+    std::string existing;
+    FileContents contents;
+    contents.head = ReadRegular(name, maxBytes, existing, &contents.size);
+    return contents;
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
 }
 
 void FileSystem::ProveWritable(std::string_view name) {
@@ -351,7 +371,7 @@ void FileSystem::RemoveStaleTempFiles(std::string_view target) const {
   }
 }
 
-void FileSystem::Replace(std::string_view name, const std::function<void(OutFile&)>& write) {
+std::string FileSystem::Replace(std::string_view name, const std::function<void(OutFile&)>& write) {
   std::string target = FindExisting(name).value_or(std::string(name));
   std::filesystem::path path = PathOf(target);
   Check(FileOp::Create, target);
@@ -367,21 +387,29 @@ void FileSystem::Replace(std::string_view name, const std::function<void(OutFile
 
   RemoveStaleTempFiles(target);
 
-  // The new contents go to a hidden file beside the old one first.
+  // The new contents go to a hidden file beside the old one first. It is
+  // known for removal before it is made, so that a signal that ends the
+  // program at any moment of the save leaves no file behind; a name that
+  // turns out to be taken is forgotten again at once.
   std::filesystem::path temp;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     temp = dir_ / TempName(Cp437ToUtf8(target), attempt);
+    SetPendingTempFile(temp.c_str());
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt > 100)) ThrowErrno(CreateErrno(errno, dir_), target);
+    if (fd < 0) {
+      const int err = errno;
+      SetPendingTempFile(nullptr);
+      if (err != EEXIST || attempt > 100) ThrowErrno(CreateErrno(err, dir_), target);
+    }
   }
-  SetPendingTempFile(temp.c_str());
-  // An existing file keeps its permissions; a new one gets those of the
-  // umask, like any file the user creates.
-  if (existing) (void)::fchmod(fd, mode);
 
   PosixOutFile out(*this, fd, target);
   try {
+    Check(FileOp::Created, target);
+    // An existing file keeps its permissions; a new one gets those of the
+    // umask, like any file the user creates.
+    if (existing) (void)::fchmod(fd, mode);
     write(out);
     out.Sync();
     out.Close();
@@ -393,6 +421,7 @@ void FileSystem::Replace(std::string_view name, const std::function<void(OutFile
     ::unlink(temp.c_str());
     throw;
   }
+  return target;
 }
 
 std::optional<FileAttributes> FileSystem::Attributes(std::string_view path) const {

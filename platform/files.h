@@ -49,8 +49,17 @@ struct FileAttributes {
   bool directory = false;
 };
 
-// The operations a fault can be injected into (tests).
-enum class FileOp { Create, Write, Close, Open, Read, Remove, Rename, ReadDirectory };
+// The operations a fault can be injected into (tests). Created comes right
+// after a save's hidden file was made, before anything is written to it.
+enum class FileOp { Create, Write, Close, Open, Read, Remove, Rename, ReadDirectory, Created };
+
+// What a file holds, to tell later whether it has been changed: its size
+// and its first bytes.
+struct FileContents {
+  std::uintmax_t size = 0;
+  std::string head;
+  bool operator==(const FileContents&) const = default;
+};
 
 class FileSystem {
  public:
@@ -94,8 +103,12 @@ class FileSystem {
   // its permissions; a new file is created under `name` as given. The hidden
   // file is removed when the write fails or a signal ends the program
   // meanwhile; hidden files of the name left by programs that were killed
-  // are removed before the next write.
-  void Replace(std::string_view name, const std::function<void(OutFile&)>& write);
+  // are removed before the next write. Returns the name of the file written.
+  std::string Replace(std::string_view name, const std::function<void(OutFile&)>& write);
+
+  // What the regular file of the name holds now: its size and its first
+  // `maxBytes` bytes. Nothing when there is none or it cannot be read.
+  std::optional<FileContents> Contents(std::string_view name, std::size_t maxBytes) const;
 
   // Attributes of an existing entry; nothing when there is none. `path` is
   // a name in the directory or a path with directories ("/" between them;
@@ -115,6 +128,10 @@ class FileSystem {
   friend class PosixInFile;
   void Check(FileOp op, std::string_view name) const;
   void RemoveStaleTempFiles(std::string_view target) const;
+  // Opens the regular file of the name (any case) and reads at most
+  // `maxBytes` of it; throws like Open.
+  std::string ReadRegular(std::string_view name, std::size_t maxBytes, std::string& existing,
+                          std::uintmax_t* size = nullptr) const;
   std::filesystem::path PathOf(std::string_view cp437Name) const;
   // Calls `visit` with every entry of the directory (or of `dir`; not "."
   // and "..") whose name is seen in code page 437; stops when it returns

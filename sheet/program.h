@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct FileDialogState {
   std::string DefaultFileName = "LORANDIX";   // offered before any save or load
   // The record as it stood at start-up or at the last save or load.
   core::CalcRecord savedRecord;
+  // The calculation files this run has read or written, by their names on
+  // disk, with what each held then: saving over one of them asks nothing
+  // while it still holds that and the sheet's title is its title.
+  std::map<std::string, platform::FileContents> knownFiles;
 };
 
 // Start-up fills the tables; until then they are empty.

@@ -88,6 +88,16 @@ void ClearKeyLines(Program& p) {
   PrintAt(p, p.ed.keyRow2, 1, blanks);
 }
 
+bool AskInKeyLines(Program& p, std::string_view line1, std::string_view line2) {
+  ClearKeyLines(p);
+  PrintAt(p, p.ed.keyRow2, LabelCol, line2);
+  PrintAt(p, p.ed.keyRow1, LabelCol, line1);
+  p.screen.SetCursorVisible(true);
+  const std::string key = p.machine.WaitKey();
+  p.screen.SetCursorVisible(false);
+  return key == "J" || key == "j";
+}
+
 void ClearPanel(Program& p) {
   const std::string blanks(FrameRightCol - LabelCol - 1, ' ');  // columns 4 to 77
   for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) PrintAt(p, row, LabelCol, blanks);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sheet/program.h"
 
@@ -22,6 +23,10 @@ void ShowSheet(Program& p);
 void RefreshSheet(Program& p);
 // Blanks both key-line rows (79 columns) in the current colours.
 void ClearKeyLines(Program& p);
+// A question in the key-line rows: `line1` in the first, `line2` in the
+// second, the cursor after line 1 until a key is pressed. True for J (or
+// j); the key lines are left to the caller.
+bool AskInKeyLines(Program& p, std::string_view line1, std::string_view line2);
 // Blanks the interior of the frame for a full-width text page.
 void ClearPanel(Program& p);
 // The time of day at the right of the title row; the cursor stays where it was.

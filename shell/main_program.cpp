@@ -109,6 +109,14 @@ bool EndProgram(Program& p) {
     p.machine.StartTicker();
     return false;
   }
+  // Esc with changes that are not saved: they are thrown away only when the
+  // user says so.
+  if (outcome == files::SaveOutcome::Cancelled && HasUnsavedChanges(p) &&
+      !AskInKeyLines(p, "Kalkulation nicht gespeichert! J = Ende ohne Speichern, sonst zur\x81" "ck", "")) {
+    ShowKeyLines(p);
+    p.machine.StartTicker();
+    return false;
+  }
   ShowFarewell(p);
   return true;
 }

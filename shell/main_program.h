@@ -33,7 +33,9 @@ class MainProgram {
 };
 
 // F10: offers to save, then the farewell screen. Returns false when the save
-// failed, so that the calculation is not lost and the sheet goes on.
+// failed, or when Esc left changes unsaved and the user did not confirm
+// ending without them, so that the calculation is not lost and the sheet
+// goes on.
 bool EndProgram(sheet::Program& p);
 
 // The farewell screen of the end of the program.

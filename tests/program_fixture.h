@@ -60,9 +60,13 @@ class ProgramFixture {
     console.Then(std::move(check));
     return *this;
   }
-  // F10, then Esc in the save dialog.
+  // F10, then Esc in the save dialog, and J where the program asks whether
+  // to end without saving; the last step of a script.
   ProgramFixture& Quit() {
-    console.Key(keys::F(10)).Key(keys::Esc);
+    console.Key(keys::F(10)).Then([this] {
+      if (sheet::HasUnsavedChanges(P())) console.Key("J");
+    });
+    console.Key(keys::Esc);
     return *this;
   }
 

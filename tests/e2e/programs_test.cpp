@@ -191,6 +191,8 @@ TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
   t.Keys("F5");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
   t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("LORANDIX.DAT existiert bereits.")) << t.Capture();
+  t.Keys("J");
   ASSERT_TRUE(t.WaitFor("Fehler-Nr. 61")) << t.Capture();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
@@ -224,7 +226,42 @@ TEST_F(Programs, AltDigitsAreFunctionKeys) {
   t.Keys("M-0");  // F10: the save dialog is offered
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
   t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert!")) << t.Capture();
+  t.Keys("J");
   EXPECT_EQ(ExitStatus(), 0);
+}
+
+// The first F10 then Enter with the sample in the folder asks before the
+// sample is replaced; any other key goes back to the name, and Esc there,
+// with the calculation changed, asks before it is thrown away.
+TEST_F(Programs, TheSampleIsReplacedAndAChangedCalculationLeftOnlyWhenTheUserSaysSo) {
+  std::filesystem::copy_file(std::filesystem::path(LORA_SOURCE_DATA_DIR) / "LORANDIX.DAT", dir / "LORANDIX.DAT");
+  const std::string sample = dir.Read("LORANDIX.DAT");
+  TmuxSession& t = StartSheet();
+  t.Type("24.80");
+  t.Keys("Enter");
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("LORANDIX.DAT existiert bereits. J = Ersetzen, sonst anderer Name")) << t.Capture();
+  EXPECT_EQ(Line(25), "   Titel: Die Uckermark zu Fuß - Wanderführer, 2. Auflage       14.11.2026");
+  t.Keys("n");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert! J = Ende ohne Speichern, sonst zurück")) << t.Capture();
+  t.Keys("n");
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
+  EXPECT_EQ(dir.Read("LORANDIX.DAT"), sample);
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert!")) << t.Capture();
+  t.Keys("J");
+  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_EQ(dir.Read("LORANDIX.DAT"), sample);
+  EXPECT_EQ(dir.Listing(), "LORANDIX.DAT");
 }
 
 TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 #include "files/calc_file.h"
+#include "platform/temp_files.h"
 #include "tests/program_fixture.h"
 
 namespace lora::files {
@@ -34,6 +37,11 @@ TEST(SaveDialog, TheFirstSaveOffersLorandixAndEnterWritesTheCalculation) {
      EXPECT_EQ(f.Screen().At(row, 42).attr, sheet::EditAttr);
      EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
    }).Key(keys::Enter);
+  // The file there is none of this run's: replaced once the user says so.
+  f.Then([&] {
+     EXPECT_EQ(f.Row(f.Ed().keyRow1), "   LORANDIX.DAT existiert bereits. J = Ersetzen, sonst anderer Name");
+     EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Keine Kalkulationsdatei");
+   }).Key("J");
   f.Then([&] {
      EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
      EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), FileBytes(f.P().record));
@@ -114,7 +122,8 @@ TEST(SaveDialog, LegalNames) {
 TEST(SaveDialog, SavingReplacesAFileOfTheSameNameInAnyCase) {
   ProgramFixture f(GeneralEdition());
   f.dir.Write("abc.dat", "alt\r\n");
-  f.Key(keys::F(5)).Key(keys::AltT).Type("ABC").Key(keys::Enter).Quit();
+  f.Key(keys::F(5)).Key(keys::AltT).Type("ABC").Key(keys::Enter);
+  f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 27), "abc.dat existiert bereits. "); }).Key("j").Quit();
   f.Run();
   EXPECT_EQ(f.dir.Listing(), "abc.dat");
   EXPECT_EQ(f.dir.Read("abc.dat"), FileBytes(f.P().record));
@@ -129,13 +138,13 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.DAT", "alt\r\n");
     f.files.SetFaultHook([&](platform::FileOp op, std::string_view) { return op == platform::FileOp::Write ? c.err : 0; });
-    f.Enter("20").Key(keys::F(5)).Key(keys::Enter);
+    f.Enter("20").Key(keys::F(5)).Key(keys::Enter).Key("J");
     f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 14), c.message); }).Key("x");
     f.Then([&] {
        EXPECT_FALSE(f.P().files.HasCurrentFile);
        EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
        f.files.SetFaultHook({});
-     }).Key(keys::F(5)).Key(keys::Enter);  // the next try succeeds
+     }).Key(keys::F(5)).Key(keys::Enter).Key("J");  // the next try succeeds
     f.Quit();
     f.Run(shell::ExitNormal);
     EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
@@ -146,7 +155,7 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
 TEST(SaveDialog, AnUmlautNameReplacesItsFileWhateverTheCaseOnDiskAndListsAgain) {
   ProgramFixture f(GeneralEdition());
   f.dir.Write("m\xC3\xBCller.dat", "alt\r\n");  // müller.dat
-  f.Key(keys::F(5)).Key(keys::AltT).Type("M\x81LLER").Key(keys::Enter);
+  f.Key(keys::F(5)).Key(keys::AltT).Type("M\x81LLER").Key(keys::Enter).Key("J");
   f.Then([&] { EXPECT_EQ(f.P().files.CurrentFileName, "M\x9ALLER  "); }).Quit();
   f.Run();
   EXPECT_EQ(f.dir.Listing(), "m\xC3\xBCller.dat");
@@ -159,7 +168,7 @@ TEST(SaveDialog, SavingOverAFileKeepsItsPermissions) {
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.DAT", "alt\r\n");
     ASSERT_EQ(::chmod((f.dir / "LORANDIX.DAT").c_str(), mode), 0);
-    f.Enter("20").Key(keys::F(5)).Key(keys::Enter).Quit();
+    f.Enter("20").Key(keys::F(5)).Key(keys::Enter).Key("J").Quit();
     f.Run();
     struct stat st{};
     ASSERT_EQ(::stat((f.dir / "LORANDIX.DAT").c_str(), &st), 0);
@@ -179,7 +188,8 @@ TEST(SaveDialog, WithBothCasesOnDiskTheExactNameIsReplaced) {
         f.dir.Write("abc.dat", "klein\r\n");
       }
     }
-    f.Key(keys::F(5)).Key(keys::AltT).Type("abc").Key(keys::Enter).Quit();
+    f.Key(keys::F(5)).Key(keys::AltT).Type("abc").Key(keys::Enter);
+    f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 27), "ABC.DAT existiert bereits. "); }).Key("J").Quit();
     f.Run();
     EXPECT_EQ(f.dir.Read("ABC.DAT"), FileBytes(f.P().record));
     EXPECT_EQ(f.dir.Read("abc.dat"), "klein\r\n");
@@ -193,6 +203,198 @@ TEST(SaveDialog, F5CarriesTheDetailSumsBeforeSaving) {
   std::string bytes = f.dir.Read("LORANDIX.DAT");
   EXPECT_NE(bytes.find("\r\n 2.5 \r\n"), std::string::npos);
   EXPECT_EQ(f.P().record.inputs[7], 2.5);
+}
+
+// Both editions (a function: the settings are not to be taken before their
+// own statics are made).
+std::vector<const sheet::EditionSettings*> Editions() { return {&GeneralEdition(), &VgaEdition()}; }
+
+std::string SampleBytes() {
+  std::ifstream in(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* SampleTitleShown = "   Titel: Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage       14.11.2026";
+
+// F2, the title blanked and typed anew.
+void SetTitle(ProgramFixture& f, const std::string& title) {
+  f.Key(keys::F(2)).Key(keys::Home).Key(keys::AltT).Type(title).Key(keys::Enter);
+}
+
+// The first F10 then Enter of a fresh start, with the sample calculation in
+// the folder: the empty sheet does not replace it unasked. Any key but J
+// goes back to the name prompt, with the name as it was; Esc there ends.
+TEST(SaveDialog, AnUnloadedSheetDoesNotReplaceTheSampleUnasked) {
+  for (const sheet::EditionSettings* ed : Editions()) {
+    for (const std::string& answer : {std::string("n"), std::string(keys::Enter), std::string(keys::Esc)}) {
+      ProgramFixture f(*ed);
+      f.dir.Write("LORANDIX.DAT", SampleBytes());
+      f.Key(keys::F(10)).Key(keys::Enter);
+      f.Then([&] {
+         EXPECT_EQ(f.Row(f.Ed().keyRow1), "   LORANDIX.DAT existiert bereits. J = Ersetzen, sonst anderer Name");
+         EXPECT_EQ(f.Row(f.Ed().keyRow2), SampleTitleShown);
+         EXPECT_TRUE(f.Screen().CursorVisible());
+         EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1);
+         EXPECT_EQ(f.Screen().CursorCol(), static_cast<int>(f.Row(f.Ed().keyRow1).size()) + 1);
+       }).Key(answer);
+      f.Then([&] {
+         const std::string prompt(f.Ed().savePrompt);
+         EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + prompt + std::string(38 - prompt.size(), ' ') + "LORANDIX");
+         EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
+         EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), SampleBytes());
+       }).Key(keys::Esc);  // nothing was changed: the end comes at once
+      f.Run();
+      EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), SampleBytes()) << ed->programName;
+      EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
+      EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
+    }
+  }
+}
+
+// Back at the name prompt another name saves beside the sample; J replaces it.
+TEST(SaveDialog, AfterTheQuestionAnotherNameOrJ) {
+  {
+    ProgramFixture f(GeneralEdition());
+    f.dir.Write("LORANDIX.DAT", SampleBytes());
+    f.Enter("20").Key(keys::F(5)).Key(keys::Enter).Key("x").Key(keys::AltT).Type("neu").Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.P().files.CurrentFileName, "NEU     ");
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+     }).Quit();
+    f.Run();
+    EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT NEU.DAT");
+    EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), SampleBytes());
+    EXPECT_EQ(f.dir.Read("NEU.DAT"), FileBytes(f.P().record));
+  }
+  ProgramFixture f(VgaEdition());
+  f.dir.Write("LORANDIX.DAT", SampleBytes());
+  f.Enter("20").Key(keys::F(10)).Key(keys::Enter).Key("J");
+  f.Run();
+  EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), FileBytes(f.P().record));
+  EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
+}
+
+// The save offers the name of the last file; once the sheet holds another
+// title, Enter there asks before that title's file is replaced. The
+// calculations the question names: another title, no title, another run's
+// file of the same title.
+TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
+  for (const sheet::EditionSettings* ed : Editions()) {
+    ProgramFixture f(*ed);
+    SetTitle(f, "Erster Titel");
+    f.Key(keys::F(5)).Key(keys::AltT).Type("kalk").Key(keys::Enter);
+    SetTitle(f, "Zweiter Titel");
+    f.Key(keys::F(5)).Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, 42, 8), "KALK    "); }).Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   KALK.DAT existiert bereits. J = Ersetzen, sonst anderer Name");
+       EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Titel: Erster Titel");
+       EXPECT_NE(f.dir.Read("KALK.DAT").find("Erster Titel"), std::string::npos);
+     }).Key("J");
+    f.Then([&] {
+       EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(f.P().record));
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+     });
+    // Replaced with J, it is the calculation on the sheet: the next save is silent.
+    f.Enter("30").Key(keys::F(5)).Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+       EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(f.P().record));
+     }).Quit();
+    f.Run();
+  }
+
+  struct Case {
+    std::string fileTitle;  // of a calculation file saved by another run
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Fremder Titel", "   Titel: Fremder Titel"},
+      {"", "   Ohne Titel"},
+      {"Mein Titel", "   Titel: Mein Titel"},  // the same title, but not this run's file
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f(GeneralEdition());
+    core::CalcRecord other = core::MakeCalcRecord(core::Edition::General);
+    other.titleLine = c.fileTitle;
+    f.dir.Write("KALK.DAT", FileBytes(other));
+    SetTitle(f, "Mein Titel");
+    f.Key(keys::F(5)).Key(keys::AltT).Type("KALK").Key(keys::Enter);
+    f.Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow2), c.shown); }).Key("n").Key(keys::Esc).Quit();
+    f.Run();
+    EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(other)) << c.fileTitle;
+  }
+}
+
+// A colleague saves into the shared folder after this run read or wrote the
+// file: the save asks, naming the change, and keeps the colleague's file
+// unless the user says J.
+TEST(SaveDialog, AFileChangedOnDiskSinceItWasLoadedOrSavedAsks) {
+  for (bool loaded : {true, false}) {
+    for (const sheet::EditionSettings* ed : Editions()) {
+      ProgramFixture f(*ed);
+      core::CalcRecord mine = core::MakeCalcRecord(ed->edition);
+      mine.titleLine = "Gemeinsamer Titel";
+      mine.inputs[0] = 12;
+      core::CalcRecord colleagues = mine;
+      colleagues.inputs[0] = 15;
+      if (loaded) {
+        f.dir.Write("KALK.DAT", FileBytes(mine));
+        f.Key(keys::F(6)).Key(keys::F(10));
+      } else {
+        SetTitle(f, "Gemeinsamer Titel");
+        f.Enter("12").Key(keys::F(5)).Key(keys::AltT).Type("kalk").Key(keys::Enter);
+      }
+      f.Then([&] { f.dir.Write("KALK.DAT", FileBytes(colleagues)); });
+      f.Enter("20").Key(keys::F(5)).Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, 42, 8), "KALK    "); }).Key(keys::Enter);
+      f.Then([&] {
+         EXPECT_EQ(f.Row(f.Ed().keyRow1), "   KALK.DAT wurde inzwischen ge\u00e4ndert. J = Ersetzen, sonst anderer Name");
+         EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Titel: Gemeinsamer Titel");
+       }).Key("n");
+      f.Then([&] { EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(colleagues)); }).Key(keys::Enter).Key("J");
+      f.Then([&] { EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(f.P().record)); }).Quit();
+      f.Run();
+    }
+  }
+}
+
+// Re-saving the calculation that was loaded or saved stays F5 Enter, also
+// after changes, under any case of the name and at the end.
+TEST(SaveDialog, TheLoadedCalculationIsSavedAgainWithoutAQuestion) {
+  for (const sheet::EditionSettings* ed : Editions()) {
+    ProgramFixture f(*ed);
+    f.dir.Write("kalk.dat", SampleBytes());
+    f.Key(keys::F(6)).Key(keys::F(10)).Enter("19.80").Key(keys::F(5)).Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+       EXPECT_EQ(f.dir.Read("kalk.dat"), FileBytes(f.P().record));
+       EXPECT_NE(f.dir.Read("kalk.dat").find(" 19.8 \r\n"), std::string::npos);
+     });
+    f.Enter("2000").Key(keys::F(10)).Key(keys::Enter);
+    f.Run();
+    EXPECT_EQ(f.dir.Listing(), "kalk.dat");
+    EXPECT_EQ(f.dir.Read("kalk.dat"), FileBytes(f.P().record)) << ed->programName;
+    EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
+  }
+}
+
+// A signal that ends the program just after the hidden file of a save was
+// made, before anything is written to it: the signal rescue finds it
+// registered and removes it, so no file is left behind.
+TEST(SaveDialog, ASignalRightAfterTheHiddenFileIsMadeLeavesNoFile) {
+  ProgramFixture f(GeneralEdition());
+  std::string seen;
+  f.files.SetFaultHook([&](platform::FileOp op, std::string_view) {
+    if (op != platform::FileOp::Created) return 0;
+    seen = f.dir.Listing();
+    platform::RemovePendingTempFile();  // what the signal rescue does
+    EXPECT_EQ(f.dir.Listing(), "") << "the hidden file outlives the signal";
+    return EINTR;
+  });
+  f.Enter("20").Key(keys::F(5)).Key(keys::Enter);
+  f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 10), "Fehler-Nr."); }).Key("x").Quit();
+  f.Run();
+  EXPECT_EQ(seen.find(".LORANDIX.DAT."), 0u) << seen;
+  EXPECT_EQ(f.dir.Listing(), "");
 }
 
 TEST(LegalFileName, Rules) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "tests/program_fixture.h"
 
@@ -11,16 +12,80 @@ namespace {
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
 
-TEST(Ending, F10ThenEscEndsWithoutSavingAndSaysGoodbye) {
+// With unsaved changes, Esc in the save dialog at the end asks first; J
+// ends without saving.
+TEST(Ending, F10ThenEscAndJEndsWithoutSavingAndSaysGoodbye) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
     ProgramFixture f(*ed);
-    f.Enter("20").Quit();
+    f.Enter("20").Key(keys::F(10)).Key(keys::Esc);
+    f.Then([&] {
+       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Kalkulation nicht gespeichert! J = Ende ohne Speichern, sonst zur\u00fcck");
+       EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
+       EXPECT_TRUE(f.Screen().CursorVisible());
+       const std::string row = f.Screen().RowText(f.Ed().keyRow1);
+       EXPECT_EQ(f.Screen().CursorCol(), static_cast<int>(row.find_last_not_of(' ')) + 2);
+     }).Key("J");
     f.Run(ExitNormal);
     EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
     EXPECT_EQ(f.Screen().Rows(), 25);
     EXPECT_EQ(f.Screen().At(1, 1), (platform::Cell{'A', 0x07}));
     EXPECT_EQ(f.dir.Listing(), "");
     EXPECT_FALSE(f.machine.TickerRunning());
+  }
+}
+
+// Any other key brings the sheet back as it was, the clock running and the
+// field being edited where it was; nothing is written.
+TEST(Ending, AnyOtherKeyThanJBringsTheSheetBack) {
+  for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    for (const std::string& key : {std::string("n"), std::string(keys::Esc), std::string(keys::Enter), keys::F(10)}) {
+      ProgramFixture f(*ed);
+      std::vector<std::string> before;
+      f.Enter("20").Then([&] {
+        for (int row = 1; row <= f.Ed().screenRows; ++row) before.push_back(f.Screen().RowText(row));
+      });
+      f.Key(keys::F(10)).Key(keys::Esc).Key(key);
+      f.Tick().Then([&] {
+         for (int row = 1; row <= f.Ed().screenRows; ++row) {
+           if (row == f.Ed().titleRow) continue;  // the clock
+           EXPECT_EQ(f.Screen().RowText(row), before[row - 1]) << ed->programName << " row " << row;
+         }
+         EXPECT_EQ(f.Screen().At(f.Ed().keyRow1, LabelCol).attr, 16 * KeyLineBack + TextFore);
+         EXPECT_EQ(f.Text(f.Ed().titleRow, ClockCol, 8), "09:30:01");  // the clock runs again
+         EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow + 1);
+         EXPECT_EQ(f.P().record.inputs[0], 20);
+       }).Enter("30").Quit();
+      f.Run(ExitNormal);
+      EXPECT_EQ(f.dir.Listing(), "");
+      EXPECT_EQ(f.P().record.inputs[1], 30) << "the sheet went on";
+    }
+  }
+}
+
+// Nothing changed since the start, the last save or the last load: Esc ends
+// at once.
+TEST(Ending, F10ThenEscWithoutChangesEndsAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgramFixture&)> before;
+  };
+  const Case cases[] = {
+      {"fresh start", [](ProgramFixture&) {}},
+      {"saved", [](ProgramFixture& f) { f.Enter("20").Key(keys::F(5)).Key(keys::Enter); }},
+      {"loaded", [](ProgramFixture& f) {
+         f.Enter("20").Key(keys::F(6)).Key(keys::F(10));
+       }},
+  };
+  for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    for (const Case& c : cases) {
+      ProgramFixture f(*ed);
+      if (std::string(c.what) == "loaded") f.dir.Write("KALK.DAT", std::string(65, 'T') + "\r\n 12 \r\n");
+      c.before(f);
+      f.Key(keys::F(10)).Key(keys::Esc);
+      f.Run(ExitNormal);
+      EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"})) << c.what;
+      EXPECT_FALSE(f.machine.TickerRunning());
+    }
   }
 }
 
