@@ -1,0 +1,2 @@
+// A core header that reads the sheet: refused.
+#include "sheet/sheet.h"

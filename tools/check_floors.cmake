@@ -1,0 +1,53 @@
+# Fails when a source includes a header of a floor above or beside its own
+# (tools/floors.cmake). cmake -DSOURCE_DIR=<tree> -P check_floors.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/floors.cmake)
+
+# The floor a path inside the tree belongs to: the longest listed folder it
+# lies in; empty when none.
+function(floor_of path out)
+  set(best "")
+  foreach(floor IN LISTS LORA_FLOORS)
+    string(LENGTH "${floor}" n)
+    string(LENGTH "${best}" b)
+    string(FIND "${path}/" "${floor}/" at)
+    if(n GREATER b AND at EQUAL 0)
+      set(best "${floor}")
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(wrong "")
+foreach(floor IN LISTS LORA_FLOORS)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${floor}/*.h ${SOURCE_DIR}/${floor}/*.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(dir "${source}" DIRECTORY)
+    floor_of("${dir}" own)
+    if(NOT own STREQUAL floor)
+      continue()  # a source of a floor inside this one, checked with that floor
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+      if(NOT header MATCHES "/")
+        continue()  # a header beside the source or of a library
+      endif()
+      get_filename_component(headerDir "${header}" DIRECTORY)
+      floor_of("${headerDir}" theirs)
+      if(theirs STREQUAL "")
+        string(REGEX REPLACE "/.*" "" top "${header}")
+        if(EXISTS ${SOURCE_DIR}/${top})
+          list(APPEND wrong "${source}: includes ${header}, which belongs to no floor")
+        endif()
+      elseif(NOT theirs STREQUAL own AND NOT theirs IN_LIST LORA_BELOW_${own})
+        list(APPEND wrong "${source}: includes ${header} of floor ${theirs}, which is not below ${own}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(wrong)
+  list(JOIN wrong "\n  " text)
+  message(FATAL_ERROR "Includes against the floors:\n  ${text}")
+endif()
