@@ -55,6 +55,25 @@ TEST_F(FilesTest, LinesAreWrittenWithCarriageReturnAndLineFeedAndReadBack) {
   EXPECT_EQ(ErrorOf([&] { in->ReadLine(); }), error::InputPastEnd);
 }
 
+// What a file holds, as a save compares it later: the size and the first
+// bytes, found whatever the case of the name; nothing for what is no
+// readable regular file. Replace names the file it wrote.
+TEST_F(FilesTest, ContentsGiveTheSizeAndTheFirstBytes) {
+  dir.Write("kalk.dat", "Titel\r\n\x1a 12 \r\n");
+  EXPECT_EQ(fs.Contents("KALK.DAT", 100), (FileContents{14, "Titel\r\n\x1a 12 \r\n"}));
+  EXPECT_EQ(fs.Contents("KALK.DAT", 5), (FileContents{14, "Titel"}));
+  std::filesystem::create_directory(dir / "ORDNER.DAT");
+  EXPECT_EQ(fs.Contents("ORDNER.DAT", 100), std::nullopt);
+  EXPECT_EQ(fs.Contents("FEHLT.DAT", 100), std::nullopt);
+  dir.Write("GESPERRT.DAT", "x");
+  ::chmod((dir / "GESPERRT.DAT").c_str(), 0);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(fs.Contents("GESPERRT.DAT", 100), std::nullopt);
+  }
+  EXPECT_EQ(fs.Replace("KALK.DAT", [](OutFile& out) { out.WriteLine("neu"); }), "kalk.dat");
+  EXPECT_EQ(fs.Replace("NEU.DAT", [](OutFile& out) { out.WriteLine("neu"); }), "NEU.DAT");
+}
+
 TEST_F(FilesTest, ReadingTakesEveryUsualLineEndAndStopsAtCtrlZ) {
   dir.Write("mixed.txt", "a\r\nb\nc\rd\x1a" "garbage\r\n");
   auto in = fs.Open("mixed.txt");
