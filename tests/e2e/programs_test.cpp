@@ -269,7 +269,7 @@ TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
   TmuxSession& t = StartSheet();
   t.Keys("F1");
   ASSERT_TRUE(t.WaitFor("LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe")) << t.Capture();
-  EXPECT_EQ(Line(3), " │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe                    │");
+  EXPECT_EQ(Line(3), " │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe            Seite 1 │");
   EXPECT_NE(Line(22).find("LORAPIX (VGA-Version): 26 Felder"), std::string::npos) << t.Capture();
   EXPECT_EQ(Line(2).find("┬"), std::string::npos) << "the middle line is gone";
   PaneGrid cells = t.CaptureCells();

@@ -1,0 +1,429 @@
+// The shipped help text against the program: every figure it quotes is what
+// the calculation gives, each page carries its number and the contents and
+// cross references point at the right pages, "Auflage" never stands alone
+// for copies sold or print run, and the abbreviations of the sheets are
+// explained.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "charts/draw_chart.h"
+#include "core/calc_record.h"
+#include "core/number_text.h"
+#include "platform/cp437.h"
+#include "platform/raster.h"
+#include "sheet/sheet.h"
+#include "tests/program_fixture.h"
+
+namespace lora::shell {
+namespace {
+
+using core::Edition;
+
+constexpr int PageLines = 20;
+constexpr Edition Editions[] = {Edition::General, Edition::Vga};
+
+const char* Name(Edition e) { return e == Edition::Vga ? "LORAPIX" : "LORANDIX"; }
+
+std::string Utf8(std::string_view cp437) { return platform::Cp437ToUtf8(cp437); }
+
+std::string Trim(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  return s;
+}
+
+// The help file as lines (CR LF taken off), in pages of 20 lines.
+struct HelpText {
+  std::vector<std::string> lines;
+
+  HelpText() {
+    std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (std::size_t pos = 0; pos < text.size();) {
+      std::size_t end = text.find("\r\n", pos);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(pos, end - pos));
+      pos = end + 2;
+    }
+  }
+  int Pages() const { return static_cast<int>((lines.size() + PageLines - 1) / PageLines); }
+  const std::string& Line(int page, int i) const { return lines[(page - 1) * PageLines + i]; }
+  int LinesOn(int page) const { return std::min<int>(PageLines, static_cast<int>(lines.size()) - (page - 1) * PageLines); }
+  // The first line of a page without its page number.
+  std::string Heading(int page) const {
+    const std::string& first = Line(page, 0);
+    const std::size_t at = first.rfind("Seite ");
+    return Trim(first.substr(0, at == std::string::npos ? first.size() : at));
+  }
+  std::vector<int> PagesHeaded(std::string_view prefix) const {
+    std::vector<int> pages;
+    for (int p = 1; p <= Pages(); ++p)
+      if (Heading(p).starts_with(prefix)) pages.push_back(p);
+    return pages;
+  }
+};
+
+const HelpText& Help() {
+  static const HelpText help;
+  return help;
+}
+
+// Whether a page's heading is what a reference names: the name up to an
+// opening bracket or a comma, in capitals, begins the heading.
+bool HeadingIs(int page, std::string name) {
+  for (const char* end : {" (", ","})
+    if (auto at = name.find(end); at != std::string::npos) name.resize(at);
+  return platform::Cp437Upper(Help().Heading(page)).starts_with(platform::Cp437Upper(name));
+}
+
+TEST(HelpText, EveryPageShowsItsNumberAndTheContentsAndReferencesPointAtTheRightPages) {
+  const HelpText& h = Help();
+  ASSERT_GE(h.Pages(), 20);
+  for (int p = 1; p <= h.Pages(); ++p) {
+    const std::string& first = h.Line(p, 0);
+    const std::string number = "Seite " + std::to_string(p);
+    EXPECT_TRUE(first.ends_with(" " + number)) << "page " << p << " begins: " << Utf8(first);
+    EXPECT_EQ(first.size(), 74u) << "the page number stands at the right edge of page " << p;
+    EXPECT_FALSE(h.Heading(p).empty()) << "page " << p << " has a heading";
+  }
+
+  // The contents on page 1: entries "N  Name" or "N-M  Name", in columns.
+  int contentsLine = -1;
+  for (int i = 0; i < PageLines; ++i)
+    if (h.Line(1, i).starts_with("Inhalt")) contentsLine = i;
+  ASSERT_GE(contentsLine, 0) << "page 1 holds the contents";
+  struct Entry {
+    int from, to;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+  const std::regex entry(R"((\d+)(?:-(\d+))? +(\S+(?: \S+)*))");
+  for (int i = contentsLine + 1; i < PageLines && std::regex_search(h.Line(1, i), std::regex(R"(^ +\d)")); ++i) {
+    const std::string& line = h.Line(1, i);
+    for (std::sregex_iterator m(line.begin(), line.end(), entry), end; m != end; ++m) {
+      const int from = std::stoi((*m)[1]);
+      entries.push_back({from, (*m)[2].matched ? std::stoi((*m)[2]) : from, (*m)[3]});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.from < b.from; });
+  int next = 2;  // every page after the first, once
+  for (const Entry& e : entries) {
+    EXPECT_EQ(e.from, next) << "contents entry " << Utf8(e.name);
+    EXPECT_GE(e.to, e.from);
+    for (int p = e.from; p <= e.to && p <= h.Pages(); ++p)
+      EXPECT_TRUE(HeadingIs(p, e.name)) << "contents: " << Utf8(e.name) << " on page " << p << ", which is "
+                                        << Utf8(h.Heading(p));
+    next = e.to + 1;
+  }
+  EXPECT_EQ(next, h.Pages() + 1) << "the contents name every page";
+
+  // References in the text are written "Seite N (Name)", so that each one
+  // can be checked.
+  const std::regex reference(R"(Seite (\d+)( \(([^)]+)\))?)");
+  int references = 0;
+  for (int p = 1; p <= h.Pages(); ++p) {
+    for (int i = 1; i < h.LinesOn(p); ++i) {
+      const std::string& line = h.Line(p, i);
+      for (std::sregex_iterator m(line.begin(), line.end(), reference), end; m != end; ++m, ++references) {
+        ASSERT_TRUE((*m)[2].matched) << "page " << p << ": a reference without the name of its page: "
+                                     << Utf8(line);
+        const int target = std::stoi((*m)[1]);
+        ASSERT_LE(target, h.Pages()) << Utf8(line);
+        EXPECT_TRUE(HeadingIs(target, (*m)[3])) << "page " << p << " refers to " << Utf8((*m)[0].str()) << ", which is "
+                                                << Utf8(h.Heading(target));
+      }
+    }
+  }
+  EXPECT_GE(references, 3);
+}
+
+// ---------------------------------------------------------------------------
+// The figures.
+
+// A result as the sheet shows it, without the blanks on its left.
+std::string Shown(double value) { return Trim(core::FormatResultPicture(value)); }
+
+// The worked example as the help's input pages give it: each input label (as
+// the sheet shows it) followed by its value in the field's picture; inputs
+// it does not name stay 0. In the general edition the five rates are the
+// constants, named by the same labels.
+core::CalcRecord ExampleInputs(Edition e, std::vector<std::string>* named = nullptr) {
+  const HelpText& h = Help();
+  core::CalcRecord record = core::MakeCalcRecord(e);
+  std::vector<std::pair<std::string, double*>> fields;
+  for (std::size_t i = 0; i < record.inputLabels.size(); ++i) fields.push_back({record.inputLabels[i], &record.inputs[i]});
+  for (int n = 1; n <= core::ConstantCount && core::HasConstants(e); ++n)
+    fields.push_back({record.constantLabels[n], &record.constants[n]});
+  for (auto& [label, value] : fields) {
+    int found = 0;
+    for (int p : h.PagesHeaded("BEISPIEL ZUM NACHRECHNEN")) {
+      for (int i = 1; i < h.LinesOn(p); ++i) {
+        const std::string& line = h.Line(p, i);
+        for (std::size_t at = line.find(label); at != std::string::npos; at = line.find(label, at + 1)) {
+          ++found;
+          const std::string text = line.substr(at + label.size(), core::FieldTextLength);
+          *value = std::stod(Trim(text));
+          EXPECT_EQ(text, core::FormatInputPicture(*value)) << Utf8(label) << " as the sheet shows it";
+          if (named) named->push_back(label);
+        }
+      }
+    }
+    EXPECT_LE(found, 1) << Utf8(label) << " is given once";
+  }
+  return record;
+}
+
+struct Results {
+  core::ResultTable totals, perCopy;
+};
+
+Results Calculated(const core::CalcRecord& record) {
+  Results r{core::MakeResultTable(record.edition), core::MakeResultTable(record.edition)};
+  core::Calculate(record, r.totals);
+  r.perCopy = r.totals;
+  core::DivideByCopiesSold(record, r.perCopy);
+  return r;
+}
+
+// Where a checked figure stands in the help: line index and columns.
+struct Span {
+  std::size_t line, from, to;
+};
+
+// The result pages of the example: result labels followed by their figure.
+// A line of only "LORANDIX" and "LORAPIX" splits the following lines of its
+// page into columns, one per edition; without one a line counts for both.
+std::vector<Span> CheckExampleResults() {
+  const HelpText& h = Help();
+  std::map<Edition, core::ResultTable> results;
+  std::map<Edition, std::set<int>> quoted;
+  for (Edition e : Editions) results[e] = Calculated(ExampleInputs(e)).totals;
+  std::vector<Span> checked;
+  for (int p : h.PagesHeaded("BEISPIEL ZUM NACHRECHNEN")) {
+    struct Column {
+      std::size_t from;
+      std::vector<Edition> editions;
+    };
+    std::vector<Column> columns = {{0, {Edition::General, Edition::Vga}}};
+    for (int i = 1; i < h.LinesOn(p); ++i) {
+      const std::size_t index = (p - 1) * PageLines + i;
+      const std::string& line = h.lines[index];
+      if (std::regex_match(line, std::regex(R"( *(LORANDIX|LORAPIX)( +(LORANDIX|LORAPIX))* *)"))) {
+        columns.clear();
+        for (Edition e : Editions)
+          if (auto at = line.find(Name(e)); at != std::string::npos) columns.push_back({at, {e}});
+        std::sort(columns.begin(), columns.end(), [](auto& a, auto& b) { return a.from < b.from; });
+        columns.front().from = 0;
+        continue;
+      }
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        const std::size_t end = c + 1 < columns.size() ? columns[c + 1].from : line.size();
+        if (columns[c].from >= line.size()) continue;
+        const std::string part = line.substr(columns[c].from, end - columns[c].from);
+        for (Edition e : columns[c].editions) {
+          const core::ResultTable& r = results[e];
+          for (std::size_t row = 0; row < r.labels.size(); ++row) {
+            const std::size_t at = part.find(r.labels[row]);
+            if (at == std::string::npos) continue;
+            const std::size_t from = part.find_first_not_of(' ', at + r.labels[row].size());
+            if (from == std::string::npos) {
+              ADD_FAILURE() << "no figure after the label: " << Utf8(line);
+              continue;
+            }
+            const std::size_t to = std::min(part.find(' ', from), part.size());
+            EXPECT_EQ(part.substr(from, to - from), Shown(r.values[row]))
+                << Name(e) << ", page " << p << ": " << Utf8(r.labels[row]);
+            quoted[e].insert(static_cast<int>(row));
+            checked.push_back({index, columns[c].from + from, columns[c].from + to});
+          }
+        }
+      }
+    }
+  }
+  for (Edition e : Editions)
+    EXPECT_EQ(quoted[e].size(), results[e].values.size()) << "the example shows every result row of " << Name(e);
+  return checked;
+}
+
+// Figures quoted in running text, each by the exact text it stands in: the
+// worked example with some inputs changed, as totals or per copy (F9).
+struct Quote {
+  const char* text;  // code page 437; ends with the figure
+  Edition edition;
+  int row;
+  std::vector<std::pair<int, double>> inputs;
+  bool perCopy = false;
+};
+const std::vector<Quote>& Quotes() {
+  static const std::vector<Quote> quotes = {
+      {"Umsatz 11.215", Edition::General, 0, {}, true},
+      {"Deckungsbeitrag -1.267", Edition::General, 7, {}, true},
+      {"23.37 ergibt Deckungsbeitrag 1.972", Edition::General, 7, {{0, 23.37}}},
+      {"33.28 ergibt Gewinn 2.093", Edition::General, 10, {{0, 33.28}}},
+      {"42.23 ergibt Gewinnspanne 10.005", Edition::General, 11, {{0, 42.23}}},
+      {"DS-Verkaufsauflage 881.418", Edition::General, 15, {{0, 45}}},
+      {"Deckungsauflage II 504.602", Edition::General, 19, {{0, 45}}},
+      {"DB-Ladenpreis 28.675", Edition::Vga, 24, {}},
+  };
+  return quotes;
+}
+
+TEST(HelpText, EveryFigureItQuotesIsWhatTheCalculationGives) {
+  const HelpText& h = Help();
+  std::vector<std::string> named;
+  ExampleInputs(Edition::Vga, &named);
+  EXPECT_GE(named.size(), 18u) << "the example names its inputs, rates and the target contribution margin";
+  EXPECT_EQ(ExampleInputs(Edition::General).constants, (std::vector<double>{0, 7, 10, 5, 20, 10}))
+      << "the rates are named by the constants' labels too";
+
+  std::vector<Span> checked = CheckExampleResults();
+  EXPECT_GE(checked.size(), 40u);
+
+  for (const Quote& q : Quotes()) {
+    SCOPED_TRACE(Utf8(q.text));
+    core::CalcRecord record = ExampleInputs(q.edition);
+    for (auto [index, value] : q.inputs) record.inputs[index] = value;
+    const Results r = Calculated(record);
+    const std::string text = q.text;
+    EXPECT_EQ(text.substr(text.rfind(' ') + 1), Shown((q.perCopy ? r.perCopy : r.totals).values[q.row]));
+    int found = 0;
+    for (std::size_t i = 0; i < h.lines.size(); ++i)
+      for (std::size_t at = h.lines[i].find(text); at != std::string::npos; at = h.lines[i].find(text, at + 1), ++found)
+        checked.push_back({i, at, at + text.size()});
+    EXPECT_GT(found, 0) << "the help quotes it";
+  }
+
+  // Every figure with the results' three decimals is one of those checked,
+  // but for a typed text that is not a result.
+  for (std::size_t i = 0; i < h.lines.size(); ++i)
+    if (auto at = h.lines[i].find("1.500 w\x84re 1.5"); at != std::string::npos) checked.push_back({i, at, at + 5});
+  const std::regex figure(R"((^|[^0-9.,])(-?[0-9][0-9,]*\.[0-9]{3})(?![0-9]))");
+  for (std::size_t i = 0; i < h.lines.size(); ++i) {
+    const std::string& line = h.lines[i];
+    for (std::sregex_iterator m(line.begin(), line.end(), figure), end; m != end; ++m) {
+      const std::size_t from = m->position(2), to = from + m->length(2);
+      const bool covered = std::any_of(checked.begin(), checked.end(),
+                                       [&](const Span& s) { return s.line == i && s.from <= from && to <= s.to; });
+      EXPECT_TRUE(covered) << "line " << i + 1 << " quotes " << (*m)[2] << ", which no check covers: " << Utf8(line);
+    }
+  }
+}
+
+// The chart pages: the break-even line stands at Mindest-Lp II over the
+// price and at Verkaufsauflage II (every copy sold also printed) over the
+// copies sold, for totals and per copy alike.
+TEST(HelpText, TheChartsBreakEvenLineIsWhereTheHelpSaysItIs) {
+  for (Edition e : Editions) {
+    for (char axis : {'L', 'V'}) {
+      for (char scale : {'G', 'S'}) {
+        SCOPED_TRACE(::testing::Message() << Name(e) << " " << axis << scale);
+        lora::testing::ProgramFixture f(e == Edition::Vga ? sheet::VgaEdition() : sheet::GeneralEdition());
+        sheet::Program& p = f.P();
+        p.record = ExampleInputs(e);
+        p.record.inputs[0] = 45;  // both charts are allowed at this price
+        p.results = core::MakeResultTable(e);
+        p.GraphicsMode = 12;
+        p.ChartStep = 1;
+        sheet::Calculate(p);
+        core::CalcRecord asVga = ExampleInputs(Edition::Vga);
+        asVga.inputs[0] = 45;
+        const core::ResultTable vga = Calculated(asVga).totals;
+        const double expected = axis == 'L' ? vga.values[19] : vga.values[23];  // Mindest-Lp II, Verkaufsauflage II
+
+        platform::Raster raster(*platform::GeometryOfMode(12, e == Edition::Vga ? 60 : 0));
+        const charts::ChartFigures fig = charts::DrawChartOnto(p, {axis, scale, false}, raster);
+        const double xstep = fig.xmax / 512;
+        EXPECT_GE(fig.breakEvenAxisValue, expected);
+        EXPECT_LT(fig.breakEvenAxisValue - xstep, expected) << "the first point at or above it";
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Words.
+
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80; }
+
+TEST(HelpText, AuflageStandsOnlyInCompoundsThatSayWhichOneIsMeant) {
+  // "Verkaufsauflage" for copies sold, "Druckauflage" for the print run;
+  // the bare word only inside a quoted program text.
+  std::string text;
+  for (const std::string& line : Help().lines) text += line + "\n";
+  bool quoted = false;
+  std::string outside;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    outside += quoted ? ' ' : c;
+  }
+  EXPECT_FALSE(quoted) << "quotes are closed";
+  std::string lower;
+  for (char c : outside) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (std::size_t at = lower.find("auflage"); at != std::string::npos; at = lower.find("auflage", at + 1)) {
+    const bool alone = at == 0 || !IsLetter(static_cast<unsigned char>(lower[at - 1]));
+    EXPECT_FALSE(alone) << "\"Auflage\" alone: ..." << Utf8(outside.substr(at > 30 ? at - 30 : 0, 60)) << "...";
+  }
+  EXPECT_NE(text.find("Druckauflage"), std::string::npos);
+  EXPECT_NE(text.find("Verkaufsauflage"), std::string::npos);
+}
+
+TEST(HelpText, TheAbbreviationsOfBothSheetsAreExplained) {
+  const HelpText& h = Help();
+  const std::vector<int> pages = h.PagesHeaded("ABK\x9aRZUNGEN");
+  ASSERT_EQ(pages.size(), 1u);
+  // The explained abbreviations: the first column of the page's lines,
+  // several separated by commas.
+  std::set<std::string> explained;
+  for (int i = 2; i < h.LinesOn(pages[0]); ++i) {
+    std::string key = h.Line(pages[0], i);
+    key.resize(std::min(key.find("  "), key.size()));
+    for (std::size_t from = 0; from < key.size();) {
+      std::size_t to = std::min(key.find(", ", from), key.size());
+      explained.insert(key.substr(from, to - from));
+      from = to + 2;
+    }
+  }
+  // Each abbreviation with a text of the program that holds it.
+  const std::vector<std::pair<std::string, std::string>> abbreviations = {
+      {"Lp", "Honorarsatz/Lp......... "},
+      {"Nlp", "Honorarsatz/Nlp........ "},
+      {"Np", "Vertriebskostensatz/Np. "},
+      {"anr.", "Honorargarantie (anr.). "},
+      {"DB", "* DB-Ladenpreis......"},
+      {"DS", "  DS-Ladenpreis......"},
+      {"Mindest-Lp", "* Mindest-Lp  I......"},
+      {"I", "  Deckungsauflage  I."},
+      {"II", "  Deckungsauflage II."},
+      {"Var.", "Var.Herstellstückkosten "},
+      {"Honorarstückko.", "Honorarstückko. (anr.). "},
+      {"Absatzhon.", "  Absatzhon.  (anr.)."},
+      {"HK-fix", "HK-fix 1                "},
+      {"Hk-var.", "Hk-var. 1               "},
+      {"So.", "So. Kosten 1            "},
+      {"Sonst.", "Sonst. Erlöse 1         "},
+      {"Stück-R", "F9 = Stück-R"},
+  };
+  std::string programTexts;
+  for (Edition e : Editions) {
+    for (const auto* list : {&core::InputLabelList(e), &core::ResultLabelList(e)})
+      for (const std::string& label : *list) programTexts += label + "|";
+    const sheet::EditionSettings& ed = e == Edition::Vga ? sheet::VgaEdition() : sheet::GeneralEdition();
+    programTexts += ed.keyLine1a + ed.keyLine1b + ed.keyLine2a + ed.keyLine2b + "|";
+  }
+  for (const std::string& label : core::DetailLabelList()) programTexts += label + "|";
+  for (const auto& [abbreviation, where] : abbreviations) {
+    const std::string text = platform::Utf8ToCp437(where);
+    EXPECT_NE(programTexts.find(text), std::string::npos) << "the program shows " << where;
+    EXPECT_TRUE(explained.contains(platform::Utf8ToCp437(abbreviation))) << abbreviation << " is explained";
+  }
+  // The short words of the chart messages.
+  for (const char* word : {"LP", "VA", "Fehler-Nr."}) EXPECT_TRUE(explained.contains(word)) << word;
+}
+
+}  // namespace
+}  // namespace lora::shell
