@@ -195,10 +195,17 @@ struct Span {
   std::size_t line, from, to;
 };
 
+// A result row of the example as the help shows it.
+struct ShownRow {
+  Edition edition;
+  int row;
+  std::string figure;
+};
+
 // The result pages of the example: result labels followed by their figure.
 // A line of only "LORANDIX" and "LORAPIX" splits the following lines of its
 // page into columns, one per edition; without one a line counts for both.
-std::vector<Span> CheckExampleResults() {
+std::vector<Span> CheckExampleResults(std::vector<ShownRow>* rows = nullptr) {
   const HelpText& h = Help();
   std::map<Edition, core::ResultTable> results;
   std::map<Edition, std::set<int>> quoted;
@@ -239,6 +246,7 @@ std::vector<Span> CheckExampleResults() {
             EXPECT_EQ(part.substr(from, to - from), Shown(r.values[row]))
                 << Name(e) << ", page " << p << ": " << Utf8(r.labels[row]);
             quoted[e].insert(static_cast<int>(row));
+            if (rows) rows->push_back({e, static_cast<int>(row), part.substr(from, to - from)});
             checked.push_back({index, columns[c].from + from, columns[c].from + to});
           }
         }
@@ -342,6 +350,39 @@ TEST(HelpText, TheChartsBreakEvenLineIsWhereTheHelpSaysItIs) {
         EXPECT_LT(fig.breakEvenAxisValue - xstep, expected) << "the first point at or above it";
       }
     }
+  }
+}
+
+// The example typed into each program as a user would: the sheet shows the
+// result rows the help shows.
+TEST(HelpText, TheExampleTypedIntoTheSheetShowsTheResultsOfTheHelp) {
+  std::vector<ShownRow> shown;
+  CheckExampleResults(&shown);
+  for (Edition e : Editions) {
+    SCOPED_TRACE(Name(e));
+    lora::testing::ProgramFixture f(e == Edition::Vga ? sheet::VgaEdition() : sheet::GeneralEdition());
+    const core::CalcRecord example = ExampleInputs(e);
+    auto typed = [](double value) { return value == 0 ? std::string() : Trim(core::FormatInputPicture(value)); };
+    for (double value : example.inputs) f.Enter(typed(value));
+    if (core::HasConstants(e)) {
+      f.Key(lora::testing::keys::F(3));
+      for (int n = 1; n <= core::ConstantCount; ++n) f.Enter(typed(example.constants[n]));
+      f.Key(lora::testing::keys::F(10));
+    }
+    f.Then([&] {
+      int rows = 0;
+      for (const ShownRow& r : shown) {
+        if (r.edition != e) continue;
+        ++rows;
+        const int screenRow = f.Ed().firstRow + r.row;
+        EXPECT_EQ(f.Text(screenRow, sheet::ResultLabelCol, core::ResultLabelLength),
+                  Utf8(core::ResultLabelList(e)[r.row]));
+        EXPECT_EQ(Trim(f.Text(screenRow, sheet::ResultValueCol, 17)), r.figure) << Utf8(core::ResultLabelList(e)[r.row]);
+      }
+      EXPECT_EQ(rows, core::ResultCount(e));
+    });
+    f.Quit();
+    f.Run();
   }
 }
 
