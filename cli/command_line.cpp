@@ -152,13 +152,18 @@ void RunList(Invocation& run) {
   run.out.Write(run.csv ? OverviewCsv(rows) : OverviewTable(rows, run.width));
 }
 
+// Warnings about the files an option uses, on the error stream.
+Warn WarningsOf(Invocation& run) {
+  return [&run](const std::string& warning) { run.err.Write(Lower(run.ed.programName) + ": " + warning + "\n"); };
+}
+
 void RunSheetText(Invocation& run) {
-  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
   run.out.Write(SheetText(calculation.P()));
 }
 
 void RunReport(Invocation& run) {
-  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
   ReportText report;
   print::WriteReportTo(calculation.P(), report);
   run.out.Write(report.Utf8());

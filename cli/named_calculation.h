@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "cli/offscreen.h"
@@ -22,13 +23,19 @@ class Failure {
   std::string message_;
 };
 
+// Takes a warning about a file that is used all the same: one line,
+// German, UTF-8, without the program's name.
+using Warn = std::function<void(const std::string&)>;
+
 // The calculation file NAME (with or without ".DAT", in any case, possibly
 // with a directory, relative to `directory`), loaded into an offscreen
 // sheet. A missing file, one that cannot be read or one that is no
-// calculation file throws Failure.
+// calculation file throws Failure. A file that ended early is loaded with 0
+// for what it lacks, and `warn` is told so.
 class NamedCalculation {
  public:
-  NamedCalculation(const sheet::EditionSettings& ed, const std::filesystem::path& directory, const std::string& name);
+  NamedCalculation(const sheet::EditionSettings& ed, const std::filesystem::path& directory, const std::string& name,
+                   const Warn& warn);
 
   sheet::Program& P() { return sheet_.P(); }
   // The name as typed, ".DAT" added where it had no extension, without its

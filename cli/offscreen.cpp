@@ -2,6 +2,7 @@
 
 #include "core/calc_record.h"
 #include "files/calc_file.h"
+#include "platform/cp437.h"
 #include "sheet/sheet.h"
 
 namespace lora::cli {
@@ -15,7 +16,9 @@ Offscreen::Offscreen(const sheet::EditionSettings& edition, platform::FileSystem
 bool Offscreen::Load(std::string_view name) {
   sheet::Program& p = program_;
   core::CalcRecord record = core::MakeCalcRecord(p.ed.edition);
-  if (!files::ReadCalcFile(record, p.machine.Files(), name)) return false;
+  lastRead_ = {};
+  lastRead_ = files::ReadCalcFile(record, p.machine.Files(), name);
+  if (!lastRead_.isCalcFile) return false;
   p.record = std::move(record);
   p.results = core::MakeResultTable(p.ed.edition);
   // As after F6: the VGA edition carries the detail sums before the
@@ -23,6 +26,19 @@ bool Offscreen::Load(std::string_view name) {
   if (p.ed.edition == core::Edition::Vga) core::CarryDetailSums(p.record);
   sheet::RefreshSheet(p);
   return true;
+}
+
+std::string EndedEarlyNote(const core::CalcRecord& record, std::string_view fileName, int lines) {
+  const files::MissingValues missing = files::MissingAfter(record, lines);
+  std::string text = files::EndedEarlyText(fileName, lines) + ", ";
+  if (!missing.firstLabel.empty()) {
+    text += "Werte ab " + missing.firstLabel + (missing.constantsToo ? " und die Konstanten" : "") + " fehlen";
+  } else if (missing.firstDetail > 1) {
+    text += "Einzelposten ab Nr. " + std::to_string(missing.firstDetail) + " fehlen";
+  } else {
+    text += "Einzelposten fehlen";
+  }
+  return platform::Cp437ToUtf8(text);
 }
 
 }  // namespace lora::cli

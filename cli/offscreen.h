@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "files/calc_file.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -28,8 +29,13 @@ class Offscreen {
 
   // Loads the named calculation file as F6 does and redraws the sheet with
   // its calculation. False when the file is not a calculation file; a file
-  // that cannot be read throws platform::PlatformError.
+  // that cannot be read throws platform::PlatformError. A file that ended
+  // early loads as far as it goes (what it lacks is 0, as in a new
+  // calculation) and counts as loaded; LastRead() tells.
   bool Load(std::string_view name);
+  // What the last Load read: whether the file ended early, and after how
+  // many lines.
+  const files::CalcFileRead& LastRead() const { return lastRead_; }
 
   sheet::Program& P() { return program_; }
 
@@ -38,6 +44,12 @@ class Offscreen {
   platform::SystemClock clock_;
   platform::Machine machine_;
   sheet::Program program_;
+  files::CalcFileRead lastRead_;
 };
+
+// "KURZ.DAT endet nach Zeile 5 von 67, Werte ab Verkaufsauflage fehlen" for
+// a file that ended early after `lines` lines; the values without a line
+// are named by the first of them. UTF-8.
+std::string EndedEarlyNote(const core::CalcRecord& record, std::string_view fileName, int lines);
 
 }  // namespace lora::cli

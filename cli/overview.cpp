@@ -46,6 +46,9 @@ constexpr int ColumnCount = sizeof Columns / sizeof Columns[0];
 
 constexpr std::string_view CatalogueMask = "????????.dat";
 
+// After the name of a file that ended early, and before its note below the table.
+const std::string EndedEarlyMark = "*";
+
 const char* const Legend =
     "Lp Ladenpreis, Aufl. Verkaufsauflage, DB Deckungsbeitrag, DB% Deckungsspanne, G% Gewinnspanne, "
     "DA Deckungsauflage, MLp Mindest-Lp, DS-Lp DS-Ladenpreis";
@@ -54,7 +57,7 @@ OverviewRow SumRow(const std::vector<OverviewRow>& rows) {
   OverviewRow sum;
   sum.file = "Summe";
   for (const OverviewRow& row : rows) {
-    if (!row.note.empty()) continue;
+    if (!row.note.empty() || !row.warning.empty()) continue;
     for (const Column& c : Columns)
       if (c.summed) sum.*c.field += row.*c.field;
   }
@@ -97,6 +100,8 @@ std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSyste
         row.coverII = r[t.cover2];
         row.minPriceI = r[t.minPrice1];
         row.dsPrice = r[t.dsPrice];
+        if (sheet.LastRead().EndedEarly())
+          row.warning = EndedEarlyNote(p.record, name, sheet.LastRead().lines) + "; nicht in der Summe";
       }
     } catch (const platform::PlatformError& e) {
       row.note = "nicht lesbar, Fehler-Nr. " + std::to_string(e.Number());
@@ -112,7 +117,11 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
 
   // Column widths: the widest of the head and the figures.
   int nameWidth = Width("Datei");
-  for (const OverviewRow& row : rows) nameWidth = std::max(nameWidth, Width(platform::Cp437ToUtf8(row.file)));
+  // A file that ended early is marked after its name.
+  auto shownName = [](const OverviewRow& row) {
+    return platform::Cp437ToUtf8(row.file) + (row.warning.empty() ? "" : EndedEarlyMark);
+  };
+  for (const OverviewRow& row : rows) nameWidth = std::max(nameWidth, Width(shownName(row)));
   int figureWidth[ColumnCount];
   int figuresWidth = 0;
   for (int i = 0; i < ColumnCount; ++i) {
@@ -163,7 +172,7 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
   }
   emit(std::string(std::min(width, oneLine ? nameWidth + 2 + titleRoom + figuresWidth : width), '-'));
   for (const OverviewRow& row : rows) {
-    const std::string name = platform::Cp437ToUtf8(row.file);
+    const std::string name = shownName(row);
     if (!row.note.empty()) {
       emit(textPart(name, "(" + row.note + ")"));
       continue;
@@ -184,6 +193,9 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
     emit(std::string(indent - 1, ' ') + figures(sum));
   }
   for (const std::string& line : Wrapped(Legend, std::max(width, 20))) emit(line);
+  for (const OverviewRow& row : rows)
+    if (!row.warning.empty())
+      for (const std::string& line : Wrapped(EndedEarlyMark + " " + row.warning, std::max(width, 20))) emit(line);
   return out;
 }
 
@@ -198,7 +210,8 @@ std::string OverviewCsv(const std::vector<OverviewRow>& rows) {
       out += ";";
       if (row.note.empty() && (!sumRow || c.summed)) out += Unrounded(row.*c.field);
     }
-    out += ";" + (row.note.empty() ? std::string() : CsvText(row.note)) + "\r\n";
+    const std::string& note = row.note.empty() ? row.warning : row.note;
+    out += ";" + (note.empty() ? std::string() : CsvText(note)) + "\r\n";
   };
   for (const OverviewRow& row : rows) line(row, false);
   if (!rows.empty()) line(SumRow(rows), true);

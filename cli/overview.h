@@ -17,6 +17,9 @@ struct OverviewRow {
   std::string file;   // the catalogue entry's name, e.g. "ABC.DAT" (code page 437)
   std::string title;  // the title line, trailing blanks removed
   std::string note;   // why there are no figures; empty when there are
+  // Set (German) when the file ended early: its figures are shown, made
+  // with 0 for what it lacks, but left out of the sums.
+  std::string warning;
   double price = 0, copies = 0;
   double revenue = 0, margin = 0, marginPercent = 0, profit = 0, profitPercent = 0;
   double coverI = 0, coverII = 0, minPriceI = 0, dsPrice = 0;
@@ -28,11 +31,13 @@ struct OverviewRow {
 std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSystem& files);
 
 // The table for a terminal of `width` columns (UTF-8). The figures keep their
-// width; the title gets what is left.
+// width; the title gets what is left. A file that ended early is marked
+// with "*" after its name and named below the table.
 std::string OverviewTable(const std::vector<OverviewRow>& rows, int width);
 
 // The table as German spreadsheets open it: UTF-8 with a byte order mark,
-// semicolons, decimal comma, CR LF.
+// semicolons, decimal comma, CR LF. The note or warning of a row stands in
+// its last column.
 std::string OverviewCsv(const std::vector<OverviewRow>& rows);
 
 }  // namespace lora::cli

@@ -1,5 +1,7 @@
 #include "files/calc_file.h"
 
+#include <algorithm>
+
 #include "core/number_text.h"
 #include "platform/error.h"
 
@@ -30,31 +32,66 @@ std::string WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& 
   });
 }
 
-bool ReadCalcFile(core::CalcRecord& record, platform::InFile& in) {
+CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::InFile& in) {
+  CalcFileRead read;
   // An empty file has no title line at all: not a calculation file.
-  if (in.AtEnd()) return false;
-  record.titleLine = in.ReadLine();
+  if (in.AtEnd()) return read;
+  const auto readLine = [&](std::string& line) {
+    if (in.AtEnd()) return false;
+    line = in.ReadLine();
+    ++read.lines;
+    return true;
+  };
+  readLine(record.titleLine);
 
+  std::string line;
   const auto readValue = [&](double& value) {
-    if (!in.AtEnd()) value = core::ReadNumber(in.ReadLine());
+    if (readLine(line)) value = core::ReadNumber(line);
   };
   for (double& value : record.inputs) readValue(value);
   if (core::HasConstants(record.edition)) {
     for (int k = 1; k <= core::ConstantCount; ++k) readValue(record.constants[k]);
-    if (!in.AtEnd()) in.ReadLine();  // reserved line
+    readLine(line);  // reserved line
   }
   for (int j = 1; j <= core::DetailCount; ++j) {
     record.detailLabels[j] = record.defaultDetailLabels[j];
-    if (!in.AtEnd()) {
-      std::string label = in.ReadLine();
-      if (label.size() == record.defaultDetailLabels[j].size()) record.detailLabels[j] = std::move(label);
-    }
+    if (readLine(line) && line.size() == record.defaultDetailLabels[j].size()) record.detailLabels[j] = line;
     record.details[j] = 0;
     readValue(record.details[j]);
   }
   in.Close();
   if (core::HasConstants(record.edition)) core::CarryDetailSums(record);
-  return static_cast<int>(record.titleLine.size()) == core::TitleLength;
+  read.isCalcFile = static_cast<int>(record.titleLine.size()) == core::TitleLength;
+  return read;
+}
+
+namespace {
+// A label as the user reads it: without the dots and blanks that fill it.
+std::string Trimmed(const std::string& label) {
+  const std::size_t end = label.find_last_not_of(". ");
+  return end == std::string::npos ? std::string() : label.substr(0, end + 1);
+}
+}  // namespace
+
+MissingValues MissingAfter(const core::CalcRecord& record, int lines) {
+  constexpr int FirstInputLine = 2, FirstDetailLine = 28;
+  const int fields = core::FieldCount(record.edition);
+  const int missing = std::max(lines + 1, FirstInputLine);  // the first line the file lacks
+  MissingValues m;
+  if (missing > CalcFileLineCount) return m;
+  if (missing < FirstInputLine + fields) {
+    m.firstLabel = Trimmed(record.inputLabels[missing - FirstInputLine]);
+    m.constantsToo = core::HasConstants(record.edition);
+  } else if (core::HasConstants(record.edition) && missing < FirstInputLine + fields + core::ConstantCount) {
+    m.firstLabel = Trimmed(record.constantLabels[missing - FirstInputLine - fields + 1]);
+  }
+  m.firstDetail = missing < FirstDetailLine ? 1 : (missing - FirstDetailLine) / 2 + 1;
+  return m;
+}
+
+std::string EndedEarlyText(std::string_view fileName, int lines) {
+  return std::string(fileName) + " endet nach Zeile " + std::to_string(lines) + " von " +
+         std::to_string(CalcFileLineCount);
 }
 
 namespace {
@@ -66,7 +103,7 @@ constexpr std::size_t CalcFileMaxBytes = std::size_t{1} << 20;
 constexpr std::size_t TitleProbeBytes = 4096;
 }  // namespace
 
-bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
+CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
   return ReadCalcFile(record, *files.Open(path, CalcFileMaxBytes));
 }
 

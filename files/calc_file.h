@@ -31,20 +31,44 @@ std::vector<std::string> CalcFileLines(const core::CalcRecord& record);
 // written. Failures throw platform::PlatformError.
 std::string WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
 
+// What reading a calculation file found.
+struct CalcFileRead {
+  bool isCalcFile = false;  // the title line has the 65 characters of a calculation file
+  int lines = 0;            // lines read, at most CalcFileLineCount
+  // Whether the file ended before the last line of the layout: the values
+  // after it have no line of their own.
+  bool EndedEarly() const { return lines < CalcFileLineCount; }
+};
+
 // Reads a calculation file into `record`, line by line: the title line as
 // it stands; input values, then (general edition) the constants and the
 // reserved line, each only while lines are left (a value without its line
 // keeps what it held); then every detail item's label (its default unless
 // the line has the default's length) and value (0 unless its line is left).
 // Lines past the layout are never read. The general edition then carries
-// the detail sums into the sheet. Returns whether the title line has the
-// 65 characters of a calculation file; an empty file has none and is not
-// one. Values are read by the number-reading rule and may lie outside the
-// sheet's ranges; the sheet's range rules bring them in when shown.
-// Failures of the file layer throw platform::PlatformError. Only the first
-// megabyte of the file is read.
-bool ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
-bool ReadCalcFile(core::CalcRecord& record, platform::InFile& in);
+// the detail sums into the sheet. Tells whether the title line has the 65
+// characters of a calculation file (an empty file has none and is not one)
+// and how many lines there were. Values are read by the number-reading rule
+// and may lie outside the sheet's ranges; the sheet's range rules bring
+// them in when shown. Failures of the file layer throw
+// platform::PlatformError. Only the first megabyte of the file is read.
+CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
+CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::InFile& in);
+
+// Where a file that ended early after `lines` lines left off, as the user
+// knows the values: the first input value or constant without its line, or
+// the first detail item without its value.
+struct MissingValues {
+  // The label of the first input value or constant without a line, without
+  // its dots ("Verkaufsauflage"); empty when every one of them had its line.
+  std::string firstLabel;
+  bool constantsToo = false;  // general edition: the constants have no line either
+  int firstDetail = 0;        // the first detail item without its value, 1 to 20
+};
+MissingValues MissingAfter(const core::CalcRecord& record, int lines);
+
+// "KURZ.DAT endet nach Zeile 5 von 67" (code page 437).
+std::string EndedEarlyText(std::string_view fileName, int lines);
 
 // The first line of a file as the title catalogue shows it.
 struct TitleProbe {

@@ -2,6 +2,8 @@
 // pressed; then the sheet's screen comes back, cleared, for RefreshSheet.
 #pragma once
 
+#include <string_view>
+
 #include "sheet/program.h"
 
 namespace lora::files {
@@ -11,5 +13,10 @@ void BeginMessageScreen(sheet::Program& p);
 // Waits for a key, then gives back the sheet's rows and colours on a
 // cleared screen and starts the clock again.
 void EndMessageScreen(sheet::Program& p);
+
+// A message over the function-key lines of the sheet, until a key is
+// pressed: `first` in the first key-line row, `second` in the second, each
+// from the label column; then the function-key lines come back.
+void ShowKeyLineMessage(sheet::Program& p, std::string_view first, std::string_view second);
 
 }  // namespace lora::files

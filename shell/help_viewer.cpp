@@ -13,6 +13,10 @@ namespace {
 const char* const HelpFileName = "LORANDIX.HLP";
 constexpr int PageLines = 20;
 constexpr std::size_t LineWidth = 74;
+// The help file is read up to this size, like a calculation file, so that
+// no file of that name can take the memory; the shipped help has a few
+// dozen kilobytes. The pages beyond it are not shown.
+constexpr std::size_t HelpFileMaxBytes = std::size_t{1} << 20;
 
 // A help file in the current directory is shown only when the file check
 // finds an ordinary file that may be written; the installed copy, read-only
@@ -21,12 +25,12 @@ std::unique_ptr<platform::InFile> OpenHelpFile(Program& p, std::optional<platfor
   namespace check = support::filecheck;
   platform::FileSystem& here = p.machine.Files();
   const int found = support::BASFILECHECK(here, HelpFileName);
-  if (found == check::Ordinary) return here.Open(HelpFileName);
+  if (found == check::Ordinary) return here.Open(HelpFileName, HelpFileMaxBytes);
   if (found != check::NotFound || p.InstalledDataDir.empty()) return nullptr;
   installed.emplace(p.InstalledDataDir);
   const int copy = support::BASFILECHECK(*installed, HelpFileName);
   if (copy != check::Ordinary && copy != check::ReadOnly) return nullptr;
-  return installed->Open(HelpFileName);
+  return installed->Open(HelpFileName, HelpFileMaxBytes);
 }
 
 // The first 74 columns of a line, tabs taken to the next multiple of 8.

@@ -145,6 +145,103 @@ TEST(Overview, AnEmptyFolderSaysSoAndAnUnreadableFolderFails) {
   EXPECT_EQ(run.err.rfind("lorandix: Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. 76", 0), 0u) << run.err;
 }
 
+// The first `count` lines of a file's bytes.
+std::string FirstLines(const std::string& file, int count) {
+  std::size_t end = 0;
+  for (int i = 0; i < count; ++i) end = file.find("\r\n", end) + 2;
+  return file.substr(0, end);
+}
+
+TEST(Overview, AFileThatEndedEarlyIsMarkedInItsRowAndLeftOutOfTheSums) {
+  struct Case {
+    const sheet::EditionSettings* ed;
+    int lines;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {&sheet::VgaEdition(), 1, "KURZ.DAT endet nach Zeile 1 von 67, Werte ab Ladenpreis fehlen; nicht in der Summe"},
+      {&sheet::VgaEdition(), 3, "KURZ.DAT endet nach Zeile 3 von 67, Werte ab Freiexemplare fehlen; nicht in der Summe"},
+      {&sheet::GeneralEdition(), 3,
+       "KURZ.DAT endet nach Zeile 3 von 67, Werte ab Freiexemplare und die Konstanten fehlen; nicht in der Summe"},
+      {&sheet::VgaEdition(), 26,
+       "KURZ.DAT endet nach Zeile 26 von 67, Werte ab Deckungsbeitrag fehlen; nicht in der Summe"},
+      {&sheet::GeneralEdition(), 66,
+       "KURZ.DAT endet nach Zeile 66 von 67, Einzelposten ab Nr. 20 fehlen; nicht in der Summe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ed->programName << ", " << c.lines << " lines");
+    TempDir dir;
+    dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
+    dir.Write("KURZ.DAT", FirstLines(CalcFile("Gek\x81rzt", WorkedExample, true), c.lines));
+    platform::FileSystem files(dir.Path());
+    const std::vector<OverviewRow> rows = ReadOverview(c.ed->edition, files);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].warning, "");
+    EXPECT_EQ(rows[1].warning, c.warning);
+    EXPECT_EQ(rows[1].note, "");
+    EXPECT_EQ(rows[1].title, "Gek\x81rzt");
+
+    // The table: the row marked, its figures shown, the file named below, the sums ALPHA's alone.
+    const Outcome table = RunOptions(*c.ed, dir.Path(), {"--liste"}, 200);
+    ASSERT_EQ(table.status, 0) << table.err;
+    const std::vector<std::string> lines = Lines(table.out);
+    ASSERT_GE(lines.size(), 7u) << table.out;
+    EXPECT_EQ(Words(lines[3]).size(), 2u + 11) << "name, title and the figures: " << lines[3];
+    EXPECT_EQ(lines[3].rfind("KURZ.DAT*  Gek\u00fcrzt", 0), 0u) << table.out;
+    EXPECT_EQ(lines.back(), std::string("* ") + c.warning);
+    const std::vector<std::string> alpha = Words(lines[2]), sum = Words(lines[5]);
+    ASSERT_EQ(sum.size(), 4u) << lines[5];
+    EXPECT_EQ(sum[1], alpha[alpha.size() - 9]) << "revenue";
+    EXPECT_EQ(sum[3], alpha[alpha.size() - 6]) << "profit";
+
+    const Outcome csv = RunOptions(*c.ed, dir.Path(), {"--liste", "--csv"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto cells = ReadCsv(csv.out.substr(3));
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[2][0], "KURZ.DAT");
+    EXPECT_EQ(cells[2][13], c.warning);
+    EXPECT_NE(cells[2][4], "") << "the figures are there";
+    EXPECT_EQ(cells[1][13], "");
+    EXPECT_EQ(cells[3][0], "Summe");
+    EXPECT_EQ(cells[3][4], cells[1][4]) << "the sum is ALPHA's alone";
+  }
+}
+
+TEST(RunCommandLine, TheSheetAndTheReportOfAFileThatEndedEarlyWarnOnStderr) {
+  TempDir dir;
+  dir.Write("GANZ.DAT", CalcFile("Ganz", WorkedExample, true));
+  dir.Write("KURZ.DAT", FirstLines(CalcFile("Gek\x81rzt", WorkedExample, true), 5));
+  dir.Write("EINZEL.DAT", FirstLines(CalcFile("Einzelposten", WorkedExample, true), 30));
+  struct Case {
+    std::string option, name, err;
+  };
+  const Case cases[] = {
+      {"--rechnen", "kurz",
+       "lorapix: Warnung: KURZ.DAT endet nach Zeile 5 von 67, Werte ab Vertriebsst\u00fcckkosten fehlen (mit 0 "
+       "gerechnet).\n"},
+      {"--bericht", "Kurz.dat",
+       "lorapix: Warnung: KURZ.DAT endet nach Zeile 5 von 67, Werte ab Vertriebsst\u00fcckkosten fehlen (mit 0 "
+       "gerechnet).\n"},
+      {"--rechnen", "EINZEL",
+       "lorapix: Warnung: EINZEL.DAT endet nach Zeile 30 von 67, Einzelposten ab Nr. 2 fehlen (mit 0 gerechnet).\n"},
+      {"--rechnen", "GANZ", ""},
+      {"--bericht", "GANZ", ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {c.option, c.name});
+    EXPECT_EQ(run.status, 0) << c.option << " " << c.name;
+    EXPECT_EQ(run.err, c.err) << c.option << " " << c.name;
+    EXPECT_GT(run.out.size(), 500u) << "the sheet or report is printed all the same";
+  }
+  // What is printed is the file's calculation with 0 for what it lacks.
+  const Outcome shortSheet = RunOptions(sheet::VgaEdition(), dir.Path(), {"--rechnen", "KURZ"});
+  const std::vector<std::string> lines = Lines(shortSheet.out);
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "Gek\u00fcrzt");
+  EXPECT_EQ(lines[5].substr(0, 33), "Rabattsatz.............     40.00");
+  EXPECT_EQ(lines[6].rfind("Vertriebsst\u00fcckkosten...      0.00", 0), 0u) << lines[6];
+}
+
 TEST(Overview, TheCsvOpensInAGermanSpreadsheetWithTheFiguresUnrounded) {
   Folder f;
   const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste", "--csv"});

@@ -86,7 +86,7 @@ TEST(CalcFile, ReadingGivesBackWhatWasWrittenAndStopsAfterTheLayout) {
 
     for (const char* name : {"KALK.DAT", "LANG.DAT"}) {
       core::CalcRecord read = core::MakeCalcRecord(edition);
-      ASSERT_TRUE(ReadCalcFile(read, files, name)) << name;
+      ASSERT_TRUE(ReadCalcFile(read, files, name).isCalcFile) << name;
       core::CalcRecord expected = written;
       if (core::HasConstants(edition)) core::CarryDetailSums(expected);  // the general edition carries while reading
       EXPECT_NEAR(read.inputs[3], 1.0 / 3, 1e-15);
@@ -104,7 +104,7 @@ TEST(CalcFile, AnEmptyFileIsNoCalculationAndChangesNothing) {
   for (const char* name : {"LEER.DAT", "ZETT.DAT"}) {
     core::CalcRecord r = Example(core::Edition::General);
     const core::CalcRecord before = r;
-    EXPECT_FALSE(ReadCalcFile(r, files, name)) << name;
+    EXPECT_FALSE(ReadCalcFile(r, files, name).isCalcFile) << name;
     EXPECT_EQ(r, before) << name;
   }
 }
@@ -117,9 +117,73 @@ TEST(CalcFile, OnlyTheFirstMegabyteOfAFileIsRead) {
   dir.Write("GROSS.DAT", std::string(65, 'x') + "\r\n" + std::string(2 << 20, ' ') + "\r\n 42 \r\n");
   core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
   r.inputs[1] = 5;
-  EXPECT_TRUE(ReadCalcFile(r, files, "GROSS.DAT"));
+  EXPECT_TRUE(ReadCalcFile(r, files, "GROSS.DAT").isCalcFile);
   EXPECT_EQ(r.inputs[0], 0);
   EXPECT_EQ(r.inputs[1], 5) << "the line after the first megabyte is not read";
+}
+
+TEST(CalcFile, ReadingCountsTheLinesAFileHas) {
+  for (core::Edition edition : {core::Edition::General, core::Edition::Vga}) {
+    lora::testing::TempDir dir;
+    platform::FileSystem files(dir.Path());
+    std::vector<std::string> lines = CalcFileLines(Example(edition));
+    lines[0].resize(core::TitleLength, ' ');
+    std::string bytes;
+    for (int n = 1; n <= CalcFileLineCount; ++n) {
+      bytes += lines[n - 1] + "\r\n";
+      dir.Write("KALK.DAT", bytes);
+      core::CalcRecord r = core::MakeCalcRecord(edition);
+      const CalcFileRead read = ReadCalcFile(r, files, "KALK.DAT");
+      EXPECT_TRUE(read.isCalcFile) << n;
+      EXPECT_EQ(read.lines, n);
+      EXPECT_EQ(read.EndedEarly(), n < CalcFileLineCount) << n;
+    }
+    // A last line without its line end is a line; lines past the layout are not counted.
+    for (const std::string& tail : {std::string(), std::string("Satz und Layout         \r\n 99 \r\n")}) {
+      dir.Write("KALK.DAT", bytes.substr(0, tail.empty() ? bytes.size() - 2 : bytes.size()) + tail);
+      core::CalcRecord r = core::MakeCalcRecord(edition);
+      EXPECT_EQ(ReadCalcFile(r, files, "KALK.DAT").lines, CalcFileLineCount);
+    }
+  }
+}
+
+TEST(CalcFile, TheFirstValueWithoutALineIsNamedAsTheSheetCallsIt) {
+  struct Case {
+    core::Edition edition;
+    int lines;
+    const char* firstLabel;  // code page 437
+    bool constantsToo;
+    int firstDetail;
+  };
+  using core::Edition;
+  const Case cases[] = {
+      {Edition::General, 1, "Ladenpreis", true, 1},
+      {Edition::General, 2, "Verkaufsauflage", true, 1},
+      {Edition::General, 5, "Vertriebsst\x81" "ckkosten", true, 1},
+      {Edition::General, 14, "Honorarsatz/Lp  (anr.)", true, 1},
+      {Edition::General, 20, "Sonstige Erl\x94" "se", true, 1},
+      {Edition::General, 21, "Mehrwertsteuersatz", false, 1},
+      {Edition::General, 25, "Gewinnsatz/Np", false, 1},
+      {Edition::General, 26, "", false, 1},  // only the reserved line and the detail items
+      {Edition::General, 27, "", false, 1},
+      {Edition::General, 28, "", false, 1},  // item 1 has its label, not its value
+      {Edition::General, 29, "", false, 2},
+      {Edition::General, 66, "", false, 20},
+      {Edition::General, 67, "", false, 0},
+      {Edition::Vga, 21, "Mehrwertsteuersatz", false, 1},
+      {Edition::Vga, 26, "Deckungsbeitrag", false, 1},
+      {Edition::Vga, 27, "", false, 1},
+      {Edition::Vga, 40, "", false, 7},
+  };
+  for (const Case& c : cases) {
+    const MissingValues m = MissingAfter(core::MakeCalcRecord(c.edition), c.lines);
+    const std::string trace = std::string(c.edition == Edition::Vga ? "VGA" : "general") + ", " +
+                              std::to_string(c.lines) + " lines";
+    EXPECT_EQ(m.firstLabel, c.firstLabel) << trace;
+    EXPECT_EQ(m.constantsToo, c.constantsToo) << trace;
+    EXPECT_EQ(m.firstDetail, c.firstDetail) << trace;
+  }
+  EXPECT_EQ(EndedEarlyText("KURZ.DAT", 5), "KURZ.DAT endet nach Zeile 5 von 67");
 }
 
 TEST(SampleFile, TheShippedCalculationIsInTheFileFormat) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <functional>
 
 #include "core/number_text.h"
 #include "files/calc_file.h"
@@ -168,8 +169,62 @@ TEST(LoadDialog, AShortFileLoadsWhatItHasAndKeepsTheRest) {
     EXPECT_EQ(r.detailLabels, core::MakeCalcRecord(core::Edition::General).detailLabels);
     for (int j = 1; j <= core::DetailCount; ++j) EXPECT_EQ(r.details[j], 0) << "detail values without a line become 0: " << j;
     EXPECT_EQ(f.Input(1), "   200.00");
-  }).Quit();
+    EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: KURZ.DAT endet nach Zeile 2 von 67!");
+    EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Ab Verkaufsauflage Werte der vorigen Kalkulation, auch Konstanten!");
+  }).Key(keys::Esc).Quit();
   f.Run();
+}
+
+TEST(LoadDialog, AFileThatEndedEarlyIsNamedInTheKeyLinesUntilAKey) {
+  struct Case {
+    const EditionSettings* ed;
+    int lines;
+    const char* which;  // the second key-line row
+  };
+  const Case cases[] = {
+      {&GeneralEdition(), 1, "Ab Ladenpreis Werte der vorigen Kalkulation, auch Konstanten!"},
+      {&GeneralEdition(), 21, "Ab Mehrwertsteuersatz Werte der vorigen Kalkulation!"},
+      {&GeneralEdition(), 27, "Einzelposten auf 0 gesetzt!"},
+      {&GeneralEdition(), 40, "Einzelposten ab Nr. 7 auf 0 gesetzt!"},
+      {&VgaEdition(), 5, "Ab Vertriebsst\u00fcckkosten Werte der vorigen Kalkulation!"},
+      {&VgaEdition(), 26, "Ab Deckungsbeitrag Werte der vorigen Kalkulation!"},
+      {&VgaEdition(), 66, "Einzelposten ab Nr. 20 auf 0 gesetzt!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ed->programName << ", " << c.lines << " lines");
+    ProgramFixture f(*c.ed);
+    std::vector<std::string> lines = CalcFileLines(Example(c.ed->edition));
+    lines.resize(c.lines);
+    f.dir.Write("kurz.dat", FileBytes(lines));
+    f.Enter("5").Enter("200").Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: KURZ.DAT endet nach Zeile " + std::to_string(c.lines) + " von 67!");
+      EXPECT_EQ(f.Row(f.Ed().keyRow2), std::string("   ") + c.which);
+      // The sheet behind it shows the loaded calculation.
+      EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 10), "Gr\u00fcne Wege");
+      EXPECT_EQ(f.Input(0), c.lines >= 2 ? "    10.25" : "     5.00");
+      EXPECT_EQ(f.Input(1), c.lines >= 3 ? "    11.25" : "   200.00");
+      EXPECT_TRUE(f.P().files.HasCurrentFile);
+    }).Tick(2).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1).substr(0, 20), "   Warnung: KURZ.DAT") << "the message stays while the clock ticks";
+    }).Key("9").Then([&] {
+      EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+      EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 10), "F6 = Laden");
+      EXPECT_EQ(f.Input(0), c.lines >= 2 ? "    10.25" : "     5.00") << "the key that ends the message is not typed";
+    }).Quit();
+    f.Run();
+  }
+}
+
+TEST(LoadDialog, AWholeFileLoadsWithoutAWord) {
+  for (const EditionSettings* ed : Editions()) {
+    ProgramFixture f(*ed);
+    f.dir.Write("GANZ.DAT", FileBytes(CalcFileLines(Example(ed->edition))) + "Satz und Layout         \r\n");
+    f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+      EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe") << ed->programName;
+      EXPECT_EQ(f.Input(1), "    11.25");
+    }).Quit();
+    f.Run();
+  }
 }
 
 TEST(LoadDialog, AWrongFileShowsItsMessageAndKeepsTheCalculationOnTheSheet) {
@@ -416,16 +471,60 @@ TEST(LoadDialog, AFolderWithoutCalculationFilesShowsItsMessageAndTheSheetComesBa
   }
 }
 
-TEST(LoadDialog, AFolderThatCannotBeReadEndsOnTheFatalErrorScreen) {
-  ProgramFixture f(GeneralEdition());
-  f.dir.Write("KALK.DAT", "x\r\n");
-  f.Then([&] {
-    f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
-      return op == platform::FileOp::ReadDirectory ? EIO : 0;
-    });
-  }).Key(keys::F(6));
-  f.Run(shell::ExitFatal);
-  EXPECT_EQ(f.console.FinalLines().at(10), "Fehler-Nr. 57");
+TEST(LoadDialog, AFolderThatCannotBeListedShowsTheErrorNumberAndKeepsTheCalculation) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgramFixture&)> spoil;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"not readable",
+       [](ProgramFixture& f) {
+         f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
+           return op == platform::FileOp::ReadDirectory ? EACCES : 0;
+         });
+       },
+       "   Verzeichnis kann nicht gelesen werden: Fehler-Nr. 70", "   Zugriff verweigert"},
+      {"a read error",
+       [](ProgramFixture& f) {
+         f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
+           return op == platform::FileOp::ReadDirectory ? EIO : 0;
+         });
+       },
+       "   Verzeichnis kann nicht gelesen werden: Fehler-Nr. 57", "   Ein-/Ausgabefehler des Ger\u00e4ts"},
+      {"removed while the program runs", [](ProgramFixture& f) { std::filesystem::remove_all(f.dir.Path()); },
+       "   Verzeichnis kann nicht gelesen werden: Fehler-Nr. 76", "   Pfad nicht gefunden"},
+  };
+  for (const EditionSettings* ed : Editions()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << ed->programName << ", " << c.what);
+      ProgramFixture f(*ed);
+      f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+      core::CalcRecord before;
+      f.Enter("24.8").Enter("2500").Then([&] {
+        before = f.P().record;
+        c.spoil(f);
+      }).Key(keys::F(6)).Then([&] {
+        EXPECT_EQ(f.Row(f.Ed().keyRow1), c.first);
+        EXPECT_EQ(f.Row(f.Ed().keyRow2), c.second);
+        EXPECT_EQ(f.Input(0), "    24.80");
+      }).Tick().Then([&] {
+        EXPECT_EQ(f.Row(f.Ed().keyRow1), c.first) << "until a key";
+      }).Key("x").Then([&] {
+        EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+        EXPECT_EQ(f.Input(0), "    24.80");
+        EXPECT_EQ(f.Input(1), "  2500.00");
+        EXPECT_EQ(f.P().record, before);
+        // Readable again, F6 lists the folder.
+        f.files.SetFaultHook({});
+        if (std::filesystem::create_directory(f.dir.Path())) f.dir.Write("KALK.DAT", "x\r\n");
+      });
+      f.Key(keys::F(6)).Then([&] { EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "KALK    .DAT"); });
+      f.Key(keys::Esc).Quit();
+      f.Run();
+    }
+  }
 }
 
 TEST(LoadDialog, AFileWithValuesOutOfRangeCountsAsSavedOnceShown) {

@@ -62,7 +62,7 @@ void CheckNumberRule(std::string_view text) {
 
 void CheckCalcFile(core::Edition edition, platform::FileSystem& files, bool empty) {
   core::CalcRecord r = core::MakeCalcRecord(edition);
-  const bool isCalcFile = files::ReadCalcFile(r, files, "F.DAT");
+  const bool isCalcFile = files::ReadCalcFile(r, files, "F.DAT").isCalcFile;
   Require(isCalcFile == (!empty && r.titleLine.size() == core::TitleLength), "the title check");
   for (int j = 1; j <= core::DetailCount; ++j)
     Require(r.detailLabels[j].size() == r.defaultDetailLabels[j].size(), "labels keep their length");

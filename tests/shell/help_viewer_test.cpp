@@ -1,7 +1,10 @@
 // The help viewer on F1: pages of 20 lines, F1 and Esc, a missing or unusable
 // help file, the installed copy.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -196,6 +199,62 @@ TEST(Help, AReadErrorEndsOnTheFatalErrorScreen) {
   f.Key(keys::F(1));
   f.Run(ExitFatal);
   EXPECT_EQ(f.console.FinalLines().at(10), "Fehler-Nr. 57");
+}
+
+TEST(Help, TheFileIsReadUpToOneMegabyteAndThePagesBeyondAreNotShown) {
+  ProgramFixture f(GeneralEdition());
+  // A line of more than the megabyte, then a line beyond it.
+  f.dir.Write("LORANDIX.HLP", "Zeile 1\r\n" + std::string(1 << 20, 'x') + "\r\nJenseits der Grenze\r\n");
+  f.Key(keys::F(1)).Then([&] {
+    EXPECT_EQ(Panel(f, f.Ed().firstRow), "Zeile 1");
+    EXPECT_EQ(Panel(f, f.Ed().firstRow + 1), std::string(74, 'x'));
+    EXPECT_EQ(Panel(f, f.Ed().firstRow + 2), "") << "the line beyond the megabyte is not shown";
+  });
+  f.Key(keys::F(1)).Then([&] { ExpectSheet(f); }).Quit();
+  f.Run();
+}
+
+// The size of the address space this process has mapped, in bytes.
+std::size_t MappedBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A help file of 8 GB (a sparse file: a few lines, then a hole) under a
+// memory limit of 256 MB more than the process has: the help is shown and the
+// sheet comes back. In a child process, since the limit is the process's.
+TEST(Help, AHelpFileOfGigabytesNeitherEndsTheProgramNorTakesItsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps more than any memory limit allows";
+#else
+  ProgramFixture f(GeneralEdition());
+  {
+    std::ofstream help(f.dir / "LORANDIX.HLP", std::ios::binary);
+    help << HelpLines(3);
+  }
+  std::filesystem::resize_file(f.dir / "LORANDIX.HLP", std::uintmax_t{8} << 30);
+  bool shown = false;
+  f.Key(keys::F(1)).Then([&] { shown = Panel(f, f.Ed().firstRow) == "Zeile 1" && Panel(f, f.Ed().firstRow + 2) == "Zeile 3"; });
+  f.Key(keys::F(1)).Quit();
+  const std::size_t limit = MappedBytes() + (std::size_t{256} << 20);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    rlimit as{limit, limit};
+    ::setrlimit(RLIMIT_AS, &as);
+    int code = 2;  // the program threw (out of memory)
+    try {
+      code = f.program.Run() == ExitNormal && f.console.ScriptDone() && shown ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the help was not shown or the sheet did not come back; 2: out of memory";
+#endif
 }
 
 }  // namespace
