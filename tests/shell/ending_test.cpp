@@ -79,7 +79,11 @@ TEST(Ending, F10ThenEscWithoutChangesEndsAtOnce) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
     for (const Case& c : cases) {
       ProgramFixture f(*ed);
-      if (std::string(c.what) == "loaded") f.dir.Write("KALK.DAT", std::string(65, 'T') + "\r\n 12 \r\n");
+      if (std::string(c.what) == "loaded") {
+        std::string file = std::string(65, 'T') + "\r\n 12 \r\n";
+        for (int line = 3; line <= 67; ++line) file += "\r\n";  // a whole file: it loads without a warning
+        f.dir.Write("KALK.DAT", file);
+      }
       c.before(f);
       f.Key(keys::F(10)).Key(keys::Esc);
       f.Run(ExitNormal);
