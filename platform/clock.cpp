@@ -4,18 +4,15 @@
 
 namespace lora::platform {
 
-LocalTime SystemClock::Now() {
-  std::time_t t = std::time(nullptr);
+ClockReading SystemClock::Read() {
+  // One reading of the real-time clock gives both the second and the part
+  // of it (time() may lag behind it by a scheduler tick).
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
   std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
-std::chrono::milliseconds SystemClock::UntilNextSecond() {
-  using namespace std::chrono;
-  auto now = system_clock::now().time_since_epoch();
-  auto ms = duration_cast<milliseconds>(now).count() % 1000;
-  return milliseconds(1000 - ms);
+  localtime_r(&now.tv_sec, &tm);
+  return {{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec},
+          std::chrono::milliseconds(now.tv_nsec / 1000000)};
 }
 
 void TestClock::Advance(int seconds) {
@@ -30,6 +27,12 @@ void TestClock::Advance(int seconds) {
   std::time_t t = timegm(&tm);
   gmtime_r(&t, &tm);
   now_ = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void TestClock::Pass(std::chrono::milliseconds time) {
+  const auto total = into_ + time;
+  Advance(static_cast<int>(total.count() / 1000));
+  into_ = std::chrono::milliseconds(total.count() % 1000);
 }
 
 }  // namespace lora::platform

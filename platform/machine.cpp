@@ -10,6 +10,7 @@ bool Machine::EnterMode(int mode, int textRows) {
   if (!geometry || !console_.CanEnterMode(mode)) return false;
   mode_ = mode;
   raster_ = std::make_unique<Raster>(*geometry);
+  haveLastTick_ = false;  // a blank raster: the time is shown again
   graphicsColour_ = geometry->colours == 2 ? 1 : 15;
   return true;
 }
@@ -17,6 +18,7 @@ bool Machine::EnterMode(int mode, int textRows) {
 void Machine::TextMode(int rows) {
   mode_ = 0;
   raster_.reset();
+  haveLastTick_ = false;  // the screen is cleared, the time with it
   bool changed = rows != screen_.Rows();
   screen_.SetRows(rows);
   if (changed) console_.TextModeChanged(rows);
@@ -45,12 +47,21 @@ void Machine::StartTicker() {
 
 bool Machine::ServiceTicker() {
   if (!tickerOn_ || !tick_) return false;
-  LocalTime now = clock_.Now();
+  const LocalTime now = clock_.Now();
   if (haveLastTick_ && now == lastTick_) return false;
   lastTick_ = now;
   haveLastTick_ = true;
-  tick_();
+  tick_(now);
   return true;
+}
+
+std::chrono::milliseconds Machine::UntilNextTick() {
+  if (!tickerOn_ || !tick_) return std::chrono::milliseconds(1000);
+  // Read again after the tick and the screen: a second that began
+  // meanwhile is shown at once, not a second later.
+  const ClockReading now = clock_.Read();
+  if (!haveLastTick_ || now.time != lastTick_) return std::chrono::milliseconds(0);
+  return now.UntilNextSecond();
 }
 
 std::string Machine::InKey() {
@@ -63,8 +74,7 @@ std::string Machine::WaitKey() {
   for (;;) {
     ServiceTicker();
     Show();
-    auto wait = tickerOn_ ? clock_.UntilNextSecond() : std::chrono::milliseconds(1000);
-    if (auto key = console_.ReadKey(wait)) return *key;
+    if (auto key = console_.ReadKey(UntilNextTick())) return *key;
   }
 }
 

@@ -72,9 +72,13 @@ class Machine {
   PrinterPort& Printer(int number);
   void ConnectPrinter(int number, PrinterPort& port);
 
-  // The once-a-second tick: `tick` runs whenever a wait for a key finds that
-  // a new second has begun, while the ticker is started.
-  void SetTicker(std::function<void()> tick) { tick_ = std::move(tick); }
+  // The once-a-second tick: `tick` runs with the time to show whenever a
+  // wait for a key finds that a new second has begun, while the ticker is
+  // started. A wait for a key wakes at the start of every second, as the
+  // clock counts it. Starting the ticker, and a text or graphics mode that
+  // clears the screen, shows the time at the next wait, also within the
+  // second shown last.
+  void SetTicker(std::function<void(const LocalTime&)> tick) { tick_ = std::move(tick); }
   void StartTicker();
   void StopTicker() { tickerOn_ = false; }
   bool TickerRunning() const { return tickerOn_; }
@@ -88,6 +92,8 @@ class Machine {
  private:
   // Runs the tick when a new second has begun; whether it ran.
   bool ServiceTicker();
+  // How long a wait for a key may last before the next tick is due.
+  std::chrono::milliseconds UntilNextTick();
   void Show();
 
   Console& console_;
@@ -99,7 +105,7 @@ class Machine {
   int mode_ = 0;
   std::unique_ptr<Raster> raster_;
   int graphicsColour_ = 15;
-  std::function<void()> tick_;
+  std::function<void(const LocalTime&)> tick_;
   bool tickerOn_ = false;
   bool haveLastTick_ = false;
   LocalTime lastTick_{};

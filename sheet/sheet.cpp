@@ -105,19 +105,22 @@ void ClearPanel(Program& p) {
   PrintAt(p, p.ed.frameBottomRow, FrameMidCol, std::string(1, Horizontal));
 }
 
-std::string TimeOfDay(Program& p) {
-  const platform::LocalTime now = p.machine.GetClock().Now();
+std::string TimeOfDay(const platform::LocalTime& now) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
   return text;
 }
 
-void ShowClock(Program& p) {
+std::string TimeOfDay(Program& p) { return TimeOfDay(p.machine.GetClock().Now()); }
+
+void ShowClock(Program& p, const platform::LocalTime& now) {
   const int row = p.screen.CursorRow(), col = p.screen.CursorCol();
-  p.machine.PrintAt(p.ed.titleRow, ClockCol, TimeOfDay(p));  // in a chart: its head line
+  p.machine.PrintAt(p.ed.titleRow, ClockCol, TimeOfDay(now));  // in a chart: its head line
   p.screen.Locate(row, col);
   p.screen.SetCursorVisible(true);
 }
+
+void ShowClock(Program& p) { ShowClock(p, p.machine.GetClock().Now()); }
 
 void ShowChartStep(Program& p) {
   p.screen.SetCursorVisible(false);

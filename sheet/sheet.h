@@ -29,9 +29,12 @@ void ClearKeyLines(Program& p);
 bool AskInKeyLines(Program& p, std::string_view line1, std::string_view line2);
 // Blanks the interior of the frame for a full-width text page.
 void ClearPanel(Program& p);
-// The time of day at the right of the title row; the cursor stays where it was.
+// The time of day (`now`, or the clock's) at the right of the title row; the
+// cursor stays where it was.
+void ShowClock(Program& p, const platform::LocalTime& now);
 void ShowClock(Program& p);
 // The time of day as the clock shows it: "hh:mm:ss".
+std::string TimeOfDay(const platform::LocalTime& now);
 std::string TimeOfDay(Program& p);
 // The ChartStep digit in the last frame column of the title row.
 void ShowChartStep(Program& p);

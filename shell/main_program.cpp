@@ -90,7 +90,7 @@ int MainProgram::StartAndEdit() {
     p.machine.SetUnsavedChangesQuery([&p] { return HasUnsavedChanges(p); });
     Calculate(p);
     ShowSheet(p);
-    p.machine.SetTicker([&p] { ShowClock(p); });
+    p.machine.SetTicker([&p](const platform::LocalTime& now) { ShowClock(p, now); });
     p.machine.StartTicker();
 
     EditingLoop(p);

@@ -19,6 +19,11 @@ ScriptedConsole& ScriptedConsole::Tick(int seconds) {
   return *this;
 }
 
+ScriptedConsole& ScriptedConsole::Pass(std::chrono::milliseconds time) {
+  script_.emplace_back(PassStep{time});
+  return *this;
+}
+
 ScriptedConsole& ScriptedConsole::Then(std::function<void()> check) {
   script_.emplace_back(std::move(check));
   return *this;
@@ -43,9 +48,21 @@ void ScriptedConsole::ShowRaster(const Raster& raster) {
   lastVersion_ = raster.Version();
 }
 
-std::optional<std::string> ScriptedConsole::ReadKey(std::chrono::milliseconds) {
+std::optional<std::string> ScriptedConsole::ReadKey(std::chrono::milliseconds wait) {
   for (;;) {
     if (script_.empty()) throw ScriptExhausted();
+    if (auto* pass = std::get_if<PassStep>(&script_.front())) {
+      if (clock_ == nullptr) throw std::logic_error("Pass needs the test clock");
+      if (wait < pass->time) {
+        clock_->Pass(wait);
+        pass->time -= wait;
+        return std::nullopt;  // the wait is over, the time goes on
+      }
+      clock_->Pass(pass->time);
+      wait -= pass->time;
+      script_.pop_front();
+      continue;
+    }
     Step step = std::move(script_.front());
     script_.pop_front();
     if (auto* key = std::get_if<std::string>(&step)) return *key;

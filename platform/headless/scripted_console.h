@@ -32,6 +32,10 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& Key(std::string code);
   ScriptedConsole& Type(std::string_view cp437);          // one key per byte
   ScriptedConsole& Tick(int seconds = 1);                  // the clock moves on
+  // Time passes without a key, as long as the program waits: the clock moves
+  // on by what each wait asks for until `time` is used up, then the next
+  // step follows at that moment.
+  ScriptedConsole& Pass(std::chrono::milliseconds time);
   ScriptedConsole& Then(std::function<void()> check);      // runs when reached
   ScriptedConsole& EndSession(SessionEnded::Reason reason);  // the terminal's side ends the session
   bool ScriptDone() const { return script_.empty(); }
@@ -67,8 +71,9 @@ class ScriptedConsole final : public Console {
 
  private:
   struct TickStep { int seconds; };
+  struct PassStep { std::chrono::milliseconds time; };
   struct EndStep { SessionEnded::Reason reason; };
-  using Step = std::variant<std::string, TickStep, EndStep, std::function<void()>>;
+  using Step = std::variant<std::string, TickStep, PassStep, EndStep, std::function<void()>>;
 
   TestClock* clock_;
   std::set<int> modes_;

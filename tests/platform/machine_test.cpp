@@ -18,7 +18,7 @@ class MachineTest : public ::testing::Test {
   std::vector<LocalTime> ticks;
 
   void CountTicks() {
-    machine.SetTicker([this] { ticks.push_back(clock.Now()); });
+    machine.SetTicker([this](const LocalTime& now) { ticks.push_back(now); });
   }
 };
 
@@ -32,6 +32,62 @@ TEST_F(MachineTest, WaitKeyTicksOnceAtTheStartAndOncePerNewSecond) {
   EXPECT_EQ(ticks[0], (LocalTime{2026, 12, 31, 23, 59, 58}));
   EXPECT_EQ(ticks[1], (LocalTime{2026, 12, 31, 23, 59, 59}));
   EXPECT_EQ(ticks[2], (LocalTime{2027, 1, 1, 0, 0, 1}));
+}
+
+// The wait for a key ends at the start of each second as the clock counts
+// it, and the tick shows that second.
+TEST_F(MachineTest, TheTickComesAtTheStartOfEachSecond) {
+  std::vector<ClockReading> at;
+  machine.SetTicker([&](const LocalTime& now) {
+    EXPECT_EQ(now, clock.Now());
+    at.push_back(clock.Read());
+  });
+  clock.Set({2026, 12, 31, 23, 59, 58}, std::chrono::milliseconds(500));
+  machine.StartTicker();
+  console.Pass(std::chrono::milliseconds(700)).Key("a");  // at 59.200
+  console.Pass(std::chrono::milliseconds(900)).Key("b");   // at 00.100
+  EXPECT_EQ(machine.WaitKey(), "a");
+  EXPECT_EQ(machine.WaitKey(), "b");
+  ASSERT_EQ(at.size(), 3u);
+  EXPECT_EQ(at[0].time, (LocalTime{2026, 12, 31, 23, 59, 58}));
+  EXPECT_EQ(at[0].intoSecond.count(), 500) << "at once when started";
+  EXPECT_EQ(at[1].time, (LocalTime{2026, 12, 31, 23, 59, 59}));
+  EXPECT_EQ(at[1].intoSecond.count(), 0);
+  EXPECT_EQ(at[2].time, (LocalTime{2027, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(at[2].intoSecond.count(), 0) << "after a key";
+}
+
+// Showing a tick can take the clock into the next second; that second is
+// shown at once, not at the start of the one after.
+TEST_F(MachineTest, ASecondThatBeginsWhileTheTickIsShownIsShownAtOnce) {
+  clock.Set({2026, 12, 31, 23, 59, 58}, std::chrono::milliseconds(990));
+  CountTicks();
+  machine.SetTicker([this](const LocalTime& now) {
+    ticks.push_back(now);
+    if (ticks.size() == 1) clock.Pass(std::chrono::milliseconds(20));  // a slow screen
+  });
+  machine.StartTicker();
+  console.Pass(std::chrono::milliseconds(500)).Key("a");
+  EXPECT_EQ(machine.WaitKey(), "a");
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[1], (LocalTime{2026, 12, 31, 23, 59, 59}));
+}
+
+// A mode change clears the screen and the time with it: the next wait shows
+// the time again, also within the same second.
+TEST_F(MachineTest, ANewModeShowsTheTimeAgainWithinTheSecond) {
+  CountTicks();
+  machine.StartTicker();
+  console.Key("a").Key("b").Key("c").Key("d");
+  machine.WaitKey();
+  machine.WaitKey();
+  EXPECT_EQ(ticks.size(), 1u) << "once a second";
+  machine.EnterMode(12);
+  machine.WaitKey();
+  EXPECT_EQ(ticks.size(), 2u) << "on the blank raster";
+  machine.TextMode(25);
+  machine.WaitKey();
+  EXPECT_EQ(ticks.size(), 3u) << "on the cleared text screen";
 }
 
 TEST_F(MachineTest, AStoppedTickerDoesNotTick) {

@@ -249,7 +249,7 @@ TEST(MachinePollKey, ShowsTheScreenAndNeverTicks) {
   FileSystem files{"."};
   Machine machine{console, clock, files};
   int ticks = 0;
-  machine.SetTicker([&] { ++ticks; });
+  machine.SetTicker([&](const LocalTime&) { ++ticks; });
   machine.StartTicker();
   console.Tick(1).Key("k");
   machine.Screen().Print("P");

@@ -193,7 +193,7 @@ TEST_F(FormInputTest, AttributesOfZeroLeaveTheColoursAndTheCursorAlone) {
 }
 
 TEST_F(FormInputTest, TheClockTickDoesNotDisturbTheEdit) {
-  machine.SetTicker([this] {
+  machine.SetTicker([this](const platform::LocalTime&) {
     int r = screen.CursorRow(), c = screen.CursorCol();
     screen.Locate(1, 70);
     screen.Print("12:00:00");

@@ -111,7 +111,7 @@ TEST_F(PrinterServices, EscWhileThePrinterIsReadyIsNotLookedAt) {
 
 TEST_F(PrinterServices, TheClockIsNotServicedWhileThePrinterIsAwaited) {
   int ticks = 0;
-  machine.SetTicker([&] { ++ticks; });
+  machine.SetTicker([&](const platform::LocalTime&) { ++ticks; });
   machine.StartTicker();
   printer.SetStatus(ScriptedPrinter::OffLine);
   console.Tick(1).Tick(1).Then([&] { printer.SetStatus(ScriptedPrinter::Ready); }).Tick(0);
