@@ -11,7 +11,11 @@
 #include <map>
 #include <string_view>
 
+#include "cli/comparison.h"
+#include "cli/goal_seek.h"
+#include "cli/grid.h"
 #include "cli/named_calculation.h"
+#include "cli/number_args.h"
 #include "cli/overview.h"
 #include "cli/sheet_text.h"
 #include "platform/cp437.h"
@@ -97,8 +101,25 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "  --liste --csv    dieselbe Tabelle als CSV f\u00fcr die Tabellenkalkulation\n"
          "  --rechnen NAME   das Kalkulationsblatt der Datei NAME als Text\n"
          "  --bericht NAME   den Druckbericht der Datei NAME als Text\n"
+         "  --tabelle NAME [--preise LISTE] [--auflagen LISTE]\n"
+         "                   Gewinn je Ladenpreis und Verkaufsauflage; ohne Listen 80 bis 120 %\n"
+         "                   des Preises und 50 bis 200 % der Auflage der Datei\n"
+         "                   (LISTE: Werte mit Komma oder Leerzeichen getrennt, Punkt als\n"
+         "                   Dezimalzeichen, z. B. --preise 18,20,24.80)\n"
+         "  --vergleich NAME NAME [NAME \u2026]\n"
+         "                   Eingaben und Ergebnisse nebeneinander, bei zwei mit Differenz,\n"
+         "                   ab drei mit Summe\n"
+         "  --ziel NAME --gewinn BETRAG | --spanne PROZENT\n"
+         "                   Ladenpreis und Verkaufsauflage f\u00fcr diesen Gewinn bzw. diese\n"
+         "                   Gewinnspanne\n"
+         "  --csv            zu --liste, --tabelle, --vergleich, --ziel: als CSV\n"
          "  --help           diese Hilfe\n"
-         "  --version        die Versionsnummer\n";
+         "  --version        die Versionsnummer\n"
+         "\n"
+         "Beispiele:\n"
+         "  " + program + " --tabelle LORANDIX --preise 18,20,24 --auflagen 2000,3000,5000\n"
+         "  " + program + " --vergleich ERSTAUFL NACHDRUCK\n"
+         "  " + program + " --ziel LORANDIX --gewinn 5000\n";
 }
 
 // The report's bytes as the spool file would hold them: each line ended by
@@ -169,6 +190,40 @@ void RunReport(Invocation& run) {
   run.out.Write(report.Utf8());
 }
 
+void RunGrid(Invocation& run) {
+  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  sheet::Program& p = calculation.P();
+  auto list = [&](const char* option, std::vector<double> (*byDefault)(double), int field) {
+    const auto given = run.values.find(option);
+    return given != run.values.end() ? ParseValueList(given->second, option) : byDefault(p.record.inputs[field]);
+  };
+  const std::vector<double> prices = list("--preise", DefaultPrices, 0);
+  const std::vector<double> copies = list("--auflagen", DefaultCopies, 1);
+  const Grid grid = ComputeGrid(p, prices, copies);
+  run.out.Write(run.csv ? GridCsv(grid) : GridTable(grid, calculation.FileName(), p.record.titleLine, run.width));
+}
+
+void RunComparison(Invocation& run) {
+  Comparison comparison;
+  for (const std::string& name : run.names) {
+    NamedCalculation calculation(run.ed, run.directory, name);
+    AddToComparison(comparison, calculation.FileName(), calculation.P());
+  }
+  run.out.Write(run.csv ? ComparisonCsv(comparison) : ComparisonTable(comparison, run.width));
+}
+
+void RunGoal(Invocation& run) {
+  const auto profit = run.values.find("--gewinn"), margin = run.values.find("--spanne");
+  if ((profit == run.values.end()) == (margin == run.values.end()))
+    throw Failure("Zu --ziel geh\u00f6rt entweder --gewinn BETRAG oder --spanne PROZENT.");
+  const Target target = profit != run.values.end() ? Target::Profit : Target::Margin;
+  const auto& [option, text] = *(target == Target::Profit ? profit : margin);
+  const double goal = ParseAmount(text, option);
+  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  const GoalResult result = SolveGoal(calculation.P(), target, goal);
+  run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine));
+}
+
 // How many file names an option takes.
 enum class Names { None, One, TwoOrMore };
 
@@ -185,6 +240,9 @@ const std::vector<Command>& Commands() {
       {"--liste", Names::None, {"--csv"}, RunList},
       {"--rechnen", Names::One, {}, RunSheetText},
       {"--bericht", Names::One, {}, RunReport},
+      {"--tabelle", Names::One, {"--preise", "--auflagen", "--csv"}, RunGrid},
+      {"--vergleich", Names::TwoOrMore, {"--csv"}, RunComparison},
+      {"--ziel", Names::One, {"--gewinn", "--spanne", "--csv"}, RunGoal},
       {"--help", Names::None, {}, RunHelp},
       {"--version", Names::None, {}, RunVersion},
   };
@@ -193,7 +251,12 @@ const std::vector<Command>& Commands() {
 
 // The further options that take a value, and what the value is called.
 const std::map<std::string_view, std::string_view>& ValueOptions() {
-  static const std::map<std::string_view, std::string_view> options = {};
+  static const std::map<std::string_view, std::string_view> options = {
+      {"--preise", "die Liste"},
+      {"--auflagen", "die Liste"},
+      {"--gewinn", "der Betrag"},
+      {"--spanne", "der Prozentsatz"},
+  };
   return options;
 }
 

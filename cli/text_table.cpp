@@ -71,3 +71,61 @@ std::vector<std::string> Wrapped(std::string_view text, int width) {
 }
 
 }  // namespace lora::cli
+
+#include "core/number_text.h"
+#include "platform/cp437.h"
+
+namespace lora::cli {
+namespace {
+
+std::string Trimmed(const std::string& picture) { return picture.substr(std::min(picture.find_first_not_of(' '), picture.size())); }
+
+// Fixed with thousands commas.
+std::string Grouped(double value, int decimals) {
+  std::string text = Fixed(value, decimals);
+  const std::size_t sign = text[0] == '-' ? 1 : 0;
+  std::size_t point = text.find('.');
+  if (point == std::string::npos) point = text.size();
+  for (std::size_t pos = point; pos > sign + 3; pos -= 3) text.insert(pos - 3, ",");
+  return text;
+}
+
+}  // namespace
+
+std::string SheetInput(double value) {
+  return value >= 0 && value < 1000000.0 ? Trimmed(core::FormatInputPicture(value)) : Fixed(value, 2);
+}
+
+std::string SheetResult(double value) {
+  return core::ResultRange(value) == value ? Trimmed(core::FormatResultPicture(value)) : Grouped(value, 3);
+}
+
+std::string PlainLabel(const std::string& cp437, bool withSign) {
+  std::string label = platform::Cp437ToUtf8(TrimRight(cp437));
+  label.erase(0, std::min(label.find_first_not_of(' '), label.size()));
+  if (!withSign && label.size() >= 2 && std::string_view("-+=*").find(label[0]) != std::string_view::npos &&
+      label[1] == ' ')
+    label.erase(0, 2);
+  // Dot leaders become one blank: a run of dots, a dot before "%" and the
+  // dots at the end; the point of an abbreviation stays.
+  std::string out;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if (label[i] != '.') {
+      if (label[i] == ' ' && !out.empty() && out.back() == ' ') continue;
+      out += label[i];
+      continue;
+    }
+    std::size_t end = label.find_first_not_of('.', i);
+    if (end == std::string::npos) end = label.size();
+    const bool leader = end - i >= 2 || end == label.size() || label[end] == '%';
+    if (!leader) {
+      out += '.';
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+    i = end - 1;
+  }
+  return TrimRight(out);
+}
+
+}  // namespace lora::cli

@@ -38,3 +38,19 @@ std::string PadLeft(std::string text, int width);
 std::vector<std::string> Wrapped(std::string_view text, int width);
 
 }  // namespace lora::cli
+
+namespace lora::cli {
+
+// A value as the sheet shows it: an input with "######.##", a result with
+// "#,###,###,###.###", without the leading blanks. Values beyond the
+// picture (a sum or a difference) keep the same form.
+std::string SheetInput(double value);
+std::string SheetResult(double value);
+
+// A label of the sheet (code page 437) without its dot leaders and blanks,
+// in UTF-8: "Mindest-Lp ......I." -> "Mindest-Lp I", "  * Gewinnspanne...%."
+// -> "* Gewinnspanne %". `withSign` false also drops the leading "- ", "+ ",
+// "= " or "* " that the sheet puts before some results.
+std::string PlainLabel(const std::string& cp437, bool withSign);
+
+}  // namespace lora::cli

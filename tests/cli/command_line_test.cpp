@@ -406,7 +406,10 @@ TEST(RunCommandLine, NoOptionChangesAFileInTheFolder) {
   const auto before = Snapshot(f.dir);
   const std::vector<std::vector<std::string>> options = {
       {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--rechnen", "FALSCH"},
-      {"--help"},  {"--version"},        {"--falsch"}};
+      {"--help"},  {"--version"},        {"--falsch"},
+      {"--tabelle", "ALPHA"}, {"--tabelle", "ALPHA", "--csv", "--preise", "10,20"},
+      {"--vergleich", "ALPHA", "beta", "GAMMA"}, {"--vergleich", "ALPHA", "GAMMA", "--csv"},
+      {"--ziel", "ALPHA", "--gewinn", "5000"}, {"--ziel", "GAMMA", "--spanne", "10", "--csv"}};
   for (const auto* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()})
     for (const auto& args : options) RunOptions(*ed, f.dir.Path(), args);
   EXPECT_EQ(Snapshot(f.dir), before);

@@ -1,0 +1,151 @@
+#include "cli/grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cli/named_calculation.h"
+#include "cli/text_table.h"
+#include "cli/variant.h"
+#include "core/calc_record.h"
+#include "platform/cp437.h"
+
+namespace lora::cli {
+namespace {
+
+double Rounded(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
+std::vector<double> Scaled(double value, std::initializer_list<double> percents, int decimals) {
+  std::vector<double> values;
+  for (double percent : percents) {
+    const double v = percent == 100 ? value : Rounded(value * percent / 100, decimals);
+    if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+  }
+  return values;
+}
+
+// Copies as typed: whole ones without decimals.
+std::string CopiesText(double copies) { return Fixed(copies, copies == std::round(copies) ? 0 : 2); }
+
+// A threshold of 0 is none.
+std::string ThresholdText(double value, int decimals) { return value == 0 ? "-" : Fixed(value, decimals); }
+
+}  // namespace
+
+std::vector<double> DefaultPrices(double price) { return Scaled(price, {80, 90, 100, 110, 120}, 2); }
+std::vector<double> DefaultCopies(double copies) { return Scaled(copies, {50, 75, 100, 150, 200}, 0); }
+
+Grid ComputeGrid(sheet::Program& p, std::vector<double> prices, std::vector<double> copies) {
+  Grid grid;
+  const core::ThresholdRows& t = core::ThresholdRowsOf(p.ed.edition);
+  Variant variant(p);
+  grid.filePrice = variant.File().inputs[PriceField];
+  grid.fileCopies = variant.File().inputs[CopiesField];
+  for (double price : prices) {
+    std::vector<double> row;
+    for (double n : copies) row.push_back(variant.Results({{PriceField, price}, {CopiesField, n}})[core::ProfitRow]);
+    grid.profit.push_back(std::move(row));
+    grid.coverI.push_back(variant.Results({{PriceField, price}})[t.cover1]);
+  }
+  for (double n : copies) grid.minPriceI.push_back(variant.Results({{CopiesField, n}})[t.minPrice1]);
+  grid.prices = std::move(prices);
+  grid.copies = std::move(copies);
+  return grid;
+}
+
+std::string GridTable(const Grid& grid, const std::string& file, const std::string& titleCp437, int width) {
+  width = std::max(width, 80);
+  const std::size_t rows = grid.prices.size(), columns = grid.copies.size();
+  // Texts of the row heads and the cells; a mark after the file's own values.
+  auto mark = [](bool own) { return own ? "*" : " "; };
+  std::vector<std::string> rowHeads;
+  for (double price : grid.prices) rowHeads.push_back(Fixed(price, 2) + mark(price == grid.filePrice));
+  rowHeads.push_back("Mindest-Lp I ");
+  const std::string corner = "Lp \\ Aufl. ";
+  int headWidth = Width(corner);
+  for (const std::string& h : rowHeads) headWidth = std::max(headWidth, Width(h));
+
+  std::vector<int> columnWidth(columns);
+  for (std::size_t c = 0; c < columns; ++c) {
+    int w = Width(CopiesText(grid.copies[c]));
+    for (std::size_t r = 0; r < rows; ++r) w = std::max(w, Width(Fixed(grid.profit[r][c], 0)));
+    w = std::max(w, Width(ThresholdText(grid.minPriceI[c], 2)));
+    columnWidth[c] = w + 2;  // a blank before, the mark after
+  }
+  int coverWidth = Width("DA I");
+  for (double v : grid.coverI) coverWidth = std::max(coverWidth, Width(ThresholdText(v, 0)));
+  coverWidth += 2;
+
+  std::string out = file + "  " + platform::Cp437ToUtf8(TrimRight(titleCp437)) + "\n" +
+                    "Gewinn je Ladenpreis (Zeilen) und Verkaufsauflage (Spalten)\n";
+  auto emit = [&](std::string line) { out += TrimRight(std::move(line)) + "\n"; };
+  // Blocks of columns [first, end) side by side as far as the width goes;
+  // the Deckungsauflage column ends the last block, or stands in a block of
+  // its own where it does not fit.
+  struct Block {
+    std::size_t first, end;
+    int used;
+  };
+  std::vector<Block> blocks;
+  for (std::size_t first = 0; first < columns;) {
+    Block block{first, first, headWidth};
+    while (block.end < columns && (block.end == first || block.used + columnWidth[block.end] <= width))
+      block.used += columnWidth[block.end++];
+    blocks.push_back(block);
+    first = block.end;
+  }
+  if (blocks.empty() || blocks.back().used + coverWidth > width) blocks.push_back({columns, columns, headWidth});
+  for (const Block& block : blocks) {
+    const bool cover = &block == &blocks.back();
+    out += "\n";
+    std::string head = PadRight(corner, headWidth);
+    for (std::size_t c = block.first; c < block.end; ++c)
+      head += PadLeft(CopiesText(grid.copies[c]), columnWidth[c] - 1) + mark(grid.copies[c] == grid.fileCopies);
+    if (cover) head += PadLeft("DA I", coverWidth - 1);
+    emit(head);
+    emit(std::string(Width(TrimRight(head)), '-'));
+    for (std::size_t r = 0; r <= rows; ++r) {
+      std::string line = PadRight(rowHeads[r], headWidth);
+      for (std::size_t c = block.first; c < block.end; ++c) {
+        if (r == rows) {
+          line += PadLeft(ThresholdText(grid.minPriceI[c], 2), columnWidth[c] - 1) + " ";
+        } else {
+          const bool own = grid.prices[r] == grid.filePrice && grid.copies[c] == grid.fileCopies;
+          line += PadLeft(Fixed(grid.profit[r][c], 0), columnWidth[c] - 1) + mark(own);
+        }
+      }
+      if (cover && r < rows) line += PadLeft(ThresholdText(grid.coverI[r], 0), coverWidth - 1);
+      emit(line);
+    }
+  }
+  out += "\n";
+  for (const std::string& line :
+       Wrapped("* Ladenpreis und Verkaufsauflage der Datei. DA I Deckungsauflage I beim Ladenpreis der Zeile, "
+               "Mindest-Lp I bei der Verkaufsauflage der Spalte, alles \u00fcbrige wie in der Datei; - keine Schwelle.",
+               width))
+    emit(line);
+  return out;
+}
+
+std::string GridCsv(const Grid& grid) {
+  std::string out(CsvStart);
+  out += CsvText("Ladenpreis / Verkaufsauflage");
+  for (double n : grid.copies) out += ";" + Unrounded(n);
+  out += ";" + CsvText("Deckungsauflage I");
+  out += CsvLineEnd;
+  for (std::size_t r = 0; r < grid.prices.size(); ++r) {
+    out += Unrounded(grid.prices[r]);
+    for (double profit : grid.profit[r]) out += ";" + Unrounded(profit);
+    out += ";" + Unrounded(grid.coverI[r]);
+    out += CsvLineEnd;
+  }
+  out += CsvText("Mindest-Lp I");
+  for (double v : grid.minPriceI) out += ";" + Unrounded(v);
+  out += ";";
+  out += CsvLineEnd;
+  return out;
+}
+
+}  // namespace lora::cli

@@ -1,0 +1,458 @@
+// The scenarios beside the sheet: the price and print-run grid, the
+// comparison of calculations and the target solved, each against the
+// sheet's own figures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/comparison.h"
+#include "cli/goal_seek.h"
+#include "cli/grid.h"
+#include "cli/named_calculation.h"
+#include "cli/number_args.h"
+#include "cli/offscreen.h"
+#include "core/calc_record.h"
+#include "core/number_text.h"
+#include "platform/keys.h"
+#include "sheet/sheet.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/program_fixture.h"
+
+namespace lora::cli {
+namespace {
+
+using namespace lora::cli::testing;
+
+const sheet::EditionSettings* const Editions[] = {&sheet::GeneralEdition(), &sheet::VgaEdition()};
+
+// The worked example with some inputs changed.
+std::map<int, std::string> Example(const std::map<int, std::string>& changes) {
+  std::map<int, std::string> inputs = WorkedExample;
+  for (const auto& [field, value] : changes) inputs[field] = value;
+  return inputs;
+}
+
+// One calculation file loaded as F6 loads it.
+class Loaded {
+ public:
+  Loaded(const sheet::EditionSettings& ed, const std::map<int, std::string>& inputs) {
+    dir.Write("T.DAT", CalcFile("Titel", inputs, true));
+    calculation = std::make_unique<NamedCalculation>(ed, dir.Path(), "T");
+  }
+  sheet::Program& P() { return calculation->P(); }
+  double Result(int row) { return P().results.values[row]; }
+
+  TempDir dir;
+  std::unique_ptr<NamedCalculation> calculation;
+};
+
+TEST(Grid, TheWorkedExamplesDefaultGridWithItsThresholds) {
+  for (const sheet::EditionSettings* ed : Editions) {
+    SCOPED_TRACE(ed->programName);
+    Folder f;
+    const Outcome run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "ALPHA"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 12u) << run.out;
+    EXPECT_EQ(lines[0], "ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u");
+    EXPECT_EQ(Words(lines[3]), (std::vector<std::string>{"Lp", "\\", "Aufl.", "500", "750", "1000*", "1500", "2000", "DA", "I"}));
+    EXPECT_EQ(Words(lines[5])[0], "16.00");
+    // The file's own pair, its profit as on the sheet (-3,510.280); the
+    // break-even copies at 20 (the VGA edition limits them to the copies
+    // sold plus one: none).
+    const std::vector<std::string> own = Words(lines[7]);
+    ASSERT_EQ(own.size(), 7u) << lines[7];
+    EXPECT_EQ(own[0], "20.00*");
+    EXPECT_EQ(own[3], "-3510*");
+    EXPECT_EQ(own[6], ed->edition == core::Edition::Vga ? "-" : "1499");
+    EXPECT_EQ(Words(lines[9])[0], "24.00");
+    const std::vector<std::string> minimum = Words(lines[10]);
+    ASSERT_EQ(minimum.size(), 7u) << lines[10];
+    EXPECT_EQ(minimum[4], "33.27");  // Mindest-Lp I at 1000 copies
+    for (const std::string& line : lines) EXPECT_LE(Characters(line), 80) << line;
+  }
+}
+
+// Every cell is what the sheet shows when the price and the copies are
+// typed into it.
+TEST(Grid, EachFigureIsTheSheetsWithThoseValuesTyped) {
+  struct Case {
+    const char* price;
+    const char* copies;
+  };
+  for (const sheet::EditionSettings* ed : Editions) {
+    for (const Case& c : {Case{"24", "2000"}, Case{"16", "500"}, Case{"31.9", "1250"}}) {
+      SCOPED_TRACE(ed->programName + " " + c.price + " " + c.copies);
+      lora::testing::ProgramFixture f(*ed);
+      f.dir.Write("ALPHA.DAT", CalcFile("Titel", Example({{17, " 2500 "}}), true));
+      const core::ThresholdRows& t = core::ThresholdRowsOf(ed->edition);
+      NamedCalculation calculation(*ed, f.dir.Path(), "ALPHA");
+      const Grid grid = ComputeGrid(calculation.P(), {std::stod(c.price)}, {std::stod(c.copies)});
+      std::string profit, minPrice, cover;
+      // The price first: the break-even copies of its row (the file's copies
+      // sold); then the copies: the profit of the cell and the break-even
+      // price of its column (Mindest-Lp I does not depend on the price).
+      f.Key(platform::keys::F(6)).Key(platform::keys::F(10)).Enter(c.price).Then([&] {
+        cover = f.Text(ed->firstRow + t.cover1, sheet::ResultValueCol, 17);
+      });
+      f.Enter(c.copies).Then([&] {
+        profit = f.Text(ed->firstRow + core::ProfitRow, sheet::ResultValueCol, 17);
+        minPrice = f.Text(ed->firstRow + t.minPrice1, sheet::ResultValueCol, 17);
+      });
+      f.Quit();
+      f.Run();
+      EXPECT_EQ(profit, core::FormatResultPicture(grid.profit[0][0]));
+      EXPECT_EQ(minPrice, core::FormatResultPicture(grid.minPriceI[0]));
+      EXPECT_EQ(cover, core::FormatResultPicture(grid.coverI[0]));
+    }
+  }
+}
+
+// Records of both editions: the guarantee reached and not reached, a
+// guarantee that bends the profit inside the range solved, zero copies, a
+// price where revenue is negative, royalties of every kind.
+const std::vector<std::map<int, std::string>>& Records() {
+  static const std::vector<std::map<int, std::string>> records = {
+      WorkedExample,
+      Example({{17, " 2500 "}}),
+      Example({{0, " 45 "}}),
+      Example({{0, " 45 "}, {17, " 6000 "}}),
+      Example({{1, " 0 "}}),
+      Example({{3, " 120 "}}),
+      Example({{8, " 2 "}, {9, " 1 "}, {10, " 1.5 "}, {11, " .2 "}, {12, " 300 "}, {14, " 3 "}, {15, " 2 "},
+               {16, " .4 "}, {17, " 4000 "}}),
+  };
+  return records;
+}
+
+// A profit of 0 and a margin of the profit rate are what the sheet's
+// thresholds solve in closed form: Mindest-Lp I and DS-Ladenpreis by price,
+// DS-Verkaufsauflage and (the VGA edition's) Verkaufsauflage I by copies,
+// each with the print run following the copies sold. A threshold of 0 is a
+// target that cannot be reached.
+TEST(Goal, TheSheetsThresholdsAreTheTargetsSolved) {
+  for (const sheet::EditionSettings* ed : Editions) {
+    for (std::size_t i = 0; i < Records().size(); ++i) {
+      SCOPED_TRACE(ed->programName + " record " + std::to_string(i));
+      Loaded file(*ed, Records()[i]);
+      Loaded vga(sheet::VgaEdition(), Records()[i]);
+      const core::ThresholdRows& t = core::ThresholdRowsOf(ed->edition);
+      struct Check {
+        Target target;
+        double goal;
+        bool byPrice;
+        double threshold;
+      };
+      const Check checks[] = {
+          {Target::Profit, 0, true, file.Result(t.minPrice1)},
+          {Target::Margin, 10, true, file.Result(t.dsPrice)},
+          {Target::Margin, 10, false, file.Result(t.dsCopies)},
+          {Target::Profit, 0, false, vga.Result(core::ThresholdRowsOf(core::Edition::Vga).sale1)},
+      };
+      for (const Check& c : checks) {
+        SCOPED_TRACE(std::string(c.target == Target::Profit ? "profit " : "margin ") + (c.byPrice ? "price" : "copies"));
+        const GoalResult result = SolveGoal(file.P(), c.target, c.goal);
+        const GoalAnswer& a = c.byPrice ? result.price : result.copies;
+        EXPECT_EQ(a.reached, c.threshold != 0) << a.value << " " << a.reason;
+        if (!a.reached) continue;
+        EXPECT_NEAR(a.value, c.threshold, 1e-6 * std::max(1.0, c.threshold));
+        EXPECT_NEAR(a.shown, c.goal, 0.0005);
+      }
+    }
+  }
+}
+
+// Other targets: the answer, typed into the sheet, shows the target to the
+// cent (or the thousandth of a percent), and a cent or a hundredth of a copy
+// less does not reach it.
+TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
+  for (const sheet::EditionSettings* ed : Editions) {
+    for (std::size_t i = 0; i < Records().size(); ++i) {
+      for (const auto& [target, goal] : {std::pair{Target::Profit, 5000.0}, std::pair{Target::Profit, -2000.0},
+                                         std::pair{Target::Margin, 3.5}, std::pair{Target::Profit, 1234.56}}) {
+        SCOPED_TRACE(ed->programName + " record " + std::to_string(i) + " goal " + std::to_string(goal));
+        Loaded file(*ed, Records()[i]);
+        const GoalResult result = SolveGoal(file.P(), target, goal);
+        const core::CalcRecord original = file.P().record;
+        for (const auto& [field, a] : {std::pair{0, result.price}, std::pair{1, result.copies}}) {
+          if (!a.reached) {
+            EXPECT_FALSE(a.reason.empty());
+            continue;
+          }
+          auto shownWith = [&](double value) {
+            sheet::Program& p = file.P();
+            p.record = original;
+            p.record.inputs[field] = value;
+            sheet::RecalculationSequence(p);
+            return p.results.values[target == Target::Profit ? core::ProfitRow : core::ProfitPercentRow];
+          };
+          EXPECT_NEAR(shownWith(a.value), goal, target == Target::Profit ? 0.005 : 0.0005) << field;
+          EXPECT_DOUBLE_EQ(a.shown, shownWith(a.value));
+          if (a.value >= 0.01) {
+            EXPECT_LT(shownWith(a.value - 0.01), goal) << field << " " << a.value;
+          }
+        }
+        file.P().record = original;
+      }
+    }
+  }
+}
+
+TEST(Goal, WhyATargetCannotBeReached) {
+  struct Case {
+    std::map<int, std::string> inputs;
+    Target target;
+    double goal;
+    const char* price;
+    const char* copies;
+  };
+  const Case cases[] = {
+      // At 20 the margin per copy never carries the profit rate.
+      {WorkedExample, Target::Margin, 10, "", "h\u00f6chstens 7.003 % bei Verkaufsauflage 999,999.990"},
+      // Without copies sold the price changes nothing.
+      {Example({{1, " 0 "}}), Target::Profit, 0, "der Gewinn h\u00e4ngt hier nicht vom Ladenpreis ab", ""},
+      // A discount above 100 %: every copy sold and every euro of price loses.
+      {Example({{3, " 120 "}}), Target::Profit, 0, "der Gewinn sinkt mit steigendem Ladenpreis",
+       "der Gewinn sinkt mit steigender Verkaufsauflage"},
+      {Example({{3, " 120 "}}), Target::Margin, 5, "ohne positiven Umsatz keine Gewinnspanne",
+       "ohne positiven Umsatz keine Gewinnspanne"},
+      // Less than what no sale at all already makes.
+      {WorkedExample, Target::Profit, -20000, "der Gewinn liegt schon bei Ladenpreis 0 dar\u00fcber (-10,300.000)",
+       "der Gewinn liegt schon bei Verkaufsauflage 0 dar\u00fcber (-5,800.000)"},
+  };
+  for (const Case& c : cases) {
+    for (const sheet::EditionSettings* ed : Editions) {
+      SCOPED_TRACE(ed->programName + " " + c.price + " / " + c.copies);
+      Loaded file(*ed, c.inputs);
+      const GoalResult result = SolveGoal(file.P(), c.target, c.goal);
+      EXPECT_EQ(result.price.reached ? "" : result.price.reason, c.price);
+      EXPECT_EQ(result.copies.reached ? "" : result.copies.reason, c.copies);
+    }
+  }
+}
+
+TEST(Goal, TextAndCsv) {
+  Folder f;
+  Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "ALPHA", "--gewinn", "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u\n"
+            "Ziel: Gewinn 0.000, alles \u00fcbrige wie in der Datei\n"
+            "\n"
+            "Ladenpreis bei Verkaufsauflage 1000.00:     33.272  (Gewinn dann 0.000)\n"
+            "Verkaufsauflage bei Ladenpreis 20.00:    5,444.970  (Gewinn dann 0.000)\n");
+  run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--ziel", "alpha.dat", "--spanne", "10", "--csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.out.substr(0, 3), "\xEF\xBB\xBF");
+  const auto rows = ReadCsv(run.out.substr(3));
+  ASSERT_EQ(rows.size(), 3u) << run.out;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Gesucht", "Wert", "Hinweis"}));
+  EXPECT_EQ(rows[1][0], "Ladenpreis");
+  EXPECT_NEAR(GermanNumber(rows[1][1]), 42.2242152466368, 1e-9);
+  EXPECT_EQ(rows[1][2], "");
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"Verkaufsauflage", "",
+                                               "nicht erreichbar: h\u00f6chstens 7.003 % bei Verkaufsauflage 999,999.990"}));
+}
+
+TEST(Grid, TheCsvReadsBackWithTheSameFigures) {
+  Folder f;
+  const Outcome run =
+      RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--tabelle", "ALPHA", "--csv", "--preise", "18 20,24.80", "--auflagen", "0,1000"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.out.substr(0, 3), "\xEF\xBB\xBF");
+  const auto rows = ReadCsv(run.out.substr(3));
+  ASSERT_EQ(rows.size(), 5u) << run.out;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Ladenpreis / Verkaufsauflage", "0", "1000", "Deckungsauflage I"}));
+  EXPECT_EQ(rows[1][0], "18");
+  EXPECT_EQ(rows[3][0], "24,8");
+  EXPECT_EQ(rows[4][0], "Mindest-Lp I");
+  Loaded file(sheet::GeneralEdition(), WorkedExample);
+  const Grid grid = ComputeGrid(file.P(), {18, 20, 24.8}, {0, 1000});
+  for (std::size_t r = 0; r < 3; ++r) {
+    ASSERT_EQ(rows[r + 1].size(), 4u);
+    for (std::size_t c = 0; c < 2; ++c) EXPECT_NEAR(GermanNumber(rows[r + 1][c + 1]), grid.profit[r][c], 1e-9);
+    EXPECT_NEAR(GermanNumber(rows[r + 1][3]), grid.coverI[r], 1e-9);
+  }
+  EXPECT_NEAR(GermanNumber(rows[2][2]), -3510.28037383178, 1e-9);
+  EXPECT_NEAR(GermanNumber(rows[2][3]), 1499.136, 0.0005);
+  EXPECT_NEAR(GermanNumber(rows[4][2]), 33.272, 0.0005);
+  // No copies sold: only the fixed costs, and no break-even price.
+  EXPECT_NEAR(GermanNumber(rows[1][1]), -5800, 1e-9);
+  EXPECT_EQ(rows[4][1], "0");
+}
+
+TEST(Grid, ManyColumnsGoIntoBlocksThatFitTheWidth) {
+  Folder f;
+  std::string copies;
+  for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + ",";
+  for (int width : {80, 132}) {
+    const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--tabelle", "ALPHA", "--auflagen", copies}, width);
+    ASSERT_EQ(run.status, 0) << run.err;
+    int blocks = 0;
+    for (const std::string& line : Lines(run.out)) {
+      EXPECT_LE(Characters(line), width) << line;
+      if (line.rfind("Lp \\ Aufl.", 0) == 0) ++blocks;
+    }
+    EXPECT_EQ(blocks, width == 80 ? 2 : 1) << run.out;
+    for (const char* figure : {"7000", "1000*", "-3510*", "33.27"}) EXPECT_NE(run.out.find(figure), std::string::npos) << figure;
+  }
+}
+
+TEST(Grid, DefaultListsAroundTheFilesValues) {
+  EXPECT_EQ(DefaultPrices(24.8), (std::vector<double>{19.84, 22.32, 24.8, 27.28, 29.76}));
+  EXPECT_EQ(DefaultPrices(19.99), (std::vector<double>{15.99, 17.99, 19.99, 21.99, 23.99}));
+  EXPECT_EQ(DefaultCopies(1050), (std::vector<double>{525, 788, 1050, 1575, 2100}));
+  EXPECT_EQ(DefaultCopies(0), (std::vector<double>{0}));
+}
+
+TEST(ValueLists, CommasOrBlanksAndThePointAsDecimalMark) {
+  struct Case {
+    const char* text;
+    std::vector<double> values;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"18,20,24.80", {18, 20, 24.8}, nullptr},
+      {"18 20  24.80", {18, 20, 24.8}, nullptr},
+      {" 18, 20 ,24.8 ", {18, 20, 24.8}, nullptr},
+      {"0,.5,999999.99", {0, 0.5, 999999.99}, nullptr},
+      {"12,5", {12, 5}, nullptr},
+      {"", {}, "--preise: die Liste ist leer."},
+      {" , ", {}, "--preise: die Liste ist leer."},
+      {"18;20", {}, "--preise: 18;20 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {"20,abc", {}, "--preise: abc ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {"-5", {}, "--preise: -5 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {"1e3", {}, "--preise: 1e3 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {"1.2.3", {}, "--preise: 1.2.3 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {".", {}, "--preise: . ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {"1000000", {}, "--preise: 1000000 ist zu gro\u00df (h\u00f6chstens 999999.99)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      EXPECT_EQ(ParseValueList(c.text, "--preise"), c.values);
+      EXPECT_EQ(c.error, nullptr);
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.Message(), c.error ? c.error : "");
+    }
+  }
+  std::string many;
+  for (int i = 0; i < 101; ++i) many += "1 ";
+  EXPECT_THROW(ParseValueList(many, "--auflagen"), Failure);
+  EXPECT_EQ(ParseAmount("-2500.5", "--gewinn"), -2500.5);
+  EXPECT_EQ(ParseAmount("+7", "--spanne"), 7);
+  EXPECT_THROW(ParseAmount("5,000", "--gewinn"), Failure);
+  EXPECT_THROW(ParseAmount("1000000000", "--gewinn"), Failure);
+}
+
+TEST(Comparison, TwoCalculationsWithTheDifference) {
+  Folder f;
+  const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "ALPHA", "GAMMA"}, 80);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GT(lines.size(), 60u) << run.out;
+  EXPECT_EQ(lines[0], "Vergleich von 2 Kalkulationen");
+  EXPECT_EQ(lines[1], "ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u");
+  EXPECT_EQ(lines[2], "GAMMA.DAT  Taschenbuch");
+  EXPECT_EQ(Words(lines[4]), (std::vector<std::string>{"ALPHA.DAT", "GAMMA.DAT", "Differenz"}));
+  auto row = [&](const std::string& label) {
+    for (const std::string& line : lines)
+      if (line.size() > 4 && line.substr(line.rfind("\u2260 ", 0) == 0 ? 4 : 2).rfind(label + " ", 0) == 0) return line;
+    return std::string("(no row " + label + ")");
+  };
+  // Rows that differ are marked, equal ones have no difference.
+  EXPECT_EQ(row("Ladenpreis"), "\u2260 Ladenpreis                    20.00       10.00      -10.00");
+  EXPECT_EQ(row("Freiexemplare"), "  Freiexemplare                 50.00       50.00");
+  EXPECT_EQ(row("= Gewinn"), "\u2260 = Gewinn                 -3,510.280  -9,865.421  -6,355.140");
+  EXPECT_EQ(row("* Deckungsauflage I"), "  * Deckungsauflage I           0.000       0.000");
+  EXPECT_EQ(row("Deckungsbeitrag"), "  Deckungsbeitrag             2000.00     2000.00");
+  for (const std::string& line : lines) EXPECT_LE(Characters(line), 80) << line;
+}
+
+TEST(Comparison, ThreeOrMoreSumTheAmountsAndGiveTheMarginsOfTheSums) {
+  Folder f;
+  for (const sheet::EditionSettings* ed : Editions) {
+    SCOPED_TRACE(ed->programName);
+    const Outcome run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "ALPHA", "beta", "GAMMA", "--csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = ReadCsv(run.out.substr(3));
+    const int inputs = ed->FieldCount() + (core::HasConstants(ed->edition) ? core::ConstantCount : 0);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(2 + inputs + ed->ResultCount()));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"Datei", "ALPHA.DAT", "beta.DAT", "GAMMA.DAT", "Summe"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"Titel", "Wanderf\u00fchrer Allg\u00e4u", "Der \"kleine\" Weg; Taschenbuch",
+                                                 "Taschenbuch", ""}));
+    std::map<std::string, std::vector<std::string>> byLabel;
+    for (const auto& r : rows) byLabel[r[0]] = r;
+    auto number = [&](const std::string& label, int column) { return GermanNumber(byLabel.at(label).at(column)); };
+    // Prices and thresholds are not summed.
+    EXPECT_EQ(byLabel.at("Ladenpreis")[4], "");
+    EXPECT_EQ(byLabel.at("Mindest-Lp I")[4], "");
+    for (const char* amount : {"Umsatz", "Vertriebskosten", "Herstellungskosten", "Sonstige Erl\u00f6se", "Deckungsbeitrag",
+                               "Gemeinkosten", "Gewinn", "Investitionskosten"})
+      EXPECT_NEAR(number(amount, 4), number(amount, 1) + number(amount, 2) + number(amount, 3), 1e-6) << amount;
+    EXPECT_NEAR(number("Umsatz", 1), 11214.953, 0.0005);
+    EXPECT_NEAR(number("Gewinnspanne %", 4), number("Gewinn", 4) / number("Umsatz", 4) * 100, 1e-9);
+    EXPECT_NEAR(number("Deckungsspanne %", 4), number("Deckungsbeitrag", 4) / number("Umsatz", 4) * 100, 1e-9);
+    EXPECT_NEAR(number("Gewinnspanne %", 1), -31.3, 1e-9);
+  }
+}
+
+TEST(Comparison, EachColumnIsTheSheetAsText) {
+  // The figures of a column are those --rechnen shows for that file.
+  Folder f;
+  const Outcome sheetText = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--rechnen", "GAMMA"});
+  const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--vergleich", "GAMMA", "ALPHA", "beta"}, 200);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* figure : {"16,822.430", "-9,865.421", "22.433", "28.469", "3000.00"}) {
+    EXPECT_NE(sheetText.out.find(figure), std::string::npos) << figure;
+    EXPECT_NE(run.out.find(figure), std::string::npos) << figure;
+  }
+}
+
+TEST(Scenarios, MistakesGiveAGermanMessageAndStatusTwo) {
+  Folder f;
+  f.dir.Write("FALSCH.DAT", "zu kurz\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--tabelle"}, "Bei --tabelle fehlt der Dateiname."},
+      {{"--tabelle", "FEHLT"}, "Datei FEHLT nicht gefunden."},
+      {{"--tabelle", "FALSCH"}, "FALSCH ist keine Kalkulationsdatei."},
+      {{"--tabelle", "ALPHA", "GAMMA"}, "Zu --tabelle geh\u00f6rt nur ein Dateiname."},
+      {{"--tabelle", "ALPHA", "--preise"}, "Bei --preise fehlt die Liste."},
+      {{"--tabelle", "ALPHA", "--preise", "20", "--preise", "30"}, "--preise steht zweimal da."},
+      {{"--tabelle", "ALPHA", "--auflagen", "1000,x"}, "--auflagen: x ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {{"--tabelle", "ALPHA", "--gewinn", "5"}, "Zu --tabelle geh\u00f6rt --gewinn nicht."},
+      {{"--liste", "--preise", "5"}, "Zu --liste geh\u00f6rt --preise nicht."},
+      {{"--preise", "5"}, "Keine Option angegeben (lorapix --help zeigt die Optionen)."},
+      {{"ALPHA"}, "Zu ALPHA fehlt die Option (lorapix --help zeigt die Optionen)."},
+      {{"--vergleich", "ALPHA"}, "Zu --vergleich geh\u00f6ren mindestens zwei Dateinamen."},
+      {{"--vergleich", "ALPHA", "FEHLT"}, "Datei FEHLT nicht gefunden."},
+      {{"--vergleich", "FALSCH", "ALPHA"}, "FALSCH ist keine Kalkulationsdatei."},
+      {{"--vergleich", "ALPHA", "GAMMA", "--tabelle"}, "Zu --vergleich geh\u00f6rt --tabelle nicht."},
+      {{"--ziel", "ALPHA"}, "Zu --ziel geh\u00f6rt entweder --gewinn BETRAG oder --spanne PROZENT."},
+      {{"--ziel", "ALPHA", "--gewinn", "1", "--spanne", "2"}, "Zu --ziel geh\u00f6rt entweder --gewinn BETRAG oder --spanne PROZENT."},
+      {{"--ziel", "ALPHA", "--gewinn"}, "Bei --gewinn fehlt der Betrag."},
+      {{"--ziel", "ALPHA", "--spanne", "zehn"}, "--spanne: zehn ist keine Zahl (Punkt als Dezimalzeichen, z. B. 5000.50)."},
+      {{"--ziel", "ALPHA", "--gewinn", "5000,50"}, "--gewinn: 5000,50 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 5000.50)."},
+      {{"--ziel", "FEHLT", "--gewinn", "0"}, "Datei FEHLT nicht gefunden."},
+      {{"--ziel", "FALSCH", "--spanne", "10"}, "FALSCH ist keine Kalkulationsdatei."},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("lorapix: ") + c.message + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace lora::cli
