@@ -1,11 +1,13 @@
-// The folder at a glance: `--liste` over a folder of 1,000 calculation
-// files, from the directory search to the finished table.
+// The command line: `--liste` over a folder of 1,000 calculation files, from
+// the directory search to the finished table; the scenarios per file (a
+// default grid, a goal seek) and `--vergleich` of 100 files.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "core/calc_record.h"
@@ -33,6 +35,9 @@ class Folder {
       record.inputs[3] = 40;
       record.inputs[6] = 3000;
       record.inputs[7] = 4;
+      // Royalties credited against a guarantee: the calculation bends.
+      record.inputs[13] = 10;
+      record.inputs[17] = 1500 + 10 * i;
       for (int k = 1; k <= 5; ++k) record.constants[k] = 5 + k;
       files::WriteCalcFile(record, files, "T" + std::to_string(i) + ".DAT");
     }
@@ -54,6 +59,42 @@ void BM_ListThousandFiles(benchmark::State& state) {
   std::fclose(sink);
 }
 BENCHMARK(BM_ListThousandFiles)->Unit(benchmark::kMillisecond);
+
+// One option on one file, end to end: the file loaded, the answer written.
+void RunOn(benchmark::State& state, std::vector<std::string> args) {
+  Folder folder(1);
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    int status = cli::RunCommandLine(sheet::GeneralEdition(), args, folder.Path(), cli::Output{sink, sink, 80});
+    if (status != 0) state.SkipWithError("option failed");
+    benchmark::DoNotOptimize(status);
+  }
+  std::fclose(sink);
+}
+
+void BM_DefaultGrid(benchmark::State& state) { RunOn(state, {"--tabelle", "T0"}); }
+BENCHMARK(BM_DefaultGrid)->Unit(benchmark::kMicrosecond);
+
+void BM_GoalSeekProfit(benchmark::State& state) { RunOn(state, {"--ziel", "T0", "--gewinn", "5000"}); }
+BENCHMARK(BM_GoalSeekProfit)->Unit(benchmark::kMicrosecond);
+
+void BM_GoalSeekMargin(benchmark::State& state) { RunOn(state, {"--ziel", "T0", "--spanne", "40"}); }
+BENCHMARK(BM_GoalSeekMargin)->Unit(benchmark::kMicrosecond);
+
+void BM_CompareHundredFiles(benchmark::State& state) {
+  Folder folder(100);
+  std::vector<std::string> args = {"--vergleich"};
+  for (int i = 0; i < 100; ++i) args.push_back("T" + std::to_string(i));
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    int status = cli::RunCommandLine(sheet::GeneralEdition(), args, folder.Path(), cli::Output{sink, sink, 80});
+    if (status != 0) state.SkipWithError("option failed");
+    benchmark::DoNotOptimize(status);
+  }
+  state.counters["per_file"] = benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  std::fclose(sink);
+}
+BENCHMARK(BM_CompareHundredFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

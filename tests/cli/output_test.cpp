@@ -19,7 +19,8 @@ namespace {
 using namespace lora::cli::testing;
 
 const std::vector<std::vector<std::string>> EveryOption = {
-    {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--help"}, {"--version"}};
+    {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--help"}, {"--version"},
+    {"--tabelle", "ALPHA"}, {"--vergleich", "ALPHA", "GAMMA", "--csv"}, {"--ziel", "ALPHA", "--gewinn", "0"}};
 
 std::string Slurp(std::FILE* f) {
   std::string text;
