@@ -191,7 +191,7 @@ void RunReport(Invocation& run) {
 }
 
 void RunGrid(Invocation& run) {
-  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
   sheet::Program& p = calculation.P();
   auto list = [&](const char* option, std::vector<double> (*byDefault)(double), int field) {
     const auto given = run.values.find(option);
@@ -206,7 +206,7 @@ void RunGrid(Invocation& run) {
 void RunComparison(Invocation& run) {
   Comparison comparison;
   for (const std::string& name : run.names) {
-    NamedCalculation calculation(run.ed, run.directory, name);
+    NamedCalculation calculation(run.ed, run.directory, name, WarningsOf(run));
     AddToComparison(comparison, calculation.FileName(), calculation.P());
   }
   run.out.Write(run.csv ? ComparisonCsv(comparison) : ComparisonTable(comparison, run.width));
@@ -219,7 +219,7 @@ void RunGoal(Invocation& run) {
   const Target target = profit != run.values.end() ? Target::Profit : Target::Margin;
   const auto& [option, text] = *(target == Target::Profit ? profit : margin);
   const double goal = ParseAmount(text, option);
-  NamedCalculation calculation(run.ed, run.directory, run.names[0]);
+  NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
   const GoalResult result = SolveGoal(calculation.P(), target, goal);
   run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine));
 }

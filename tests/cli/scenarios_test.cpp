@@ -3,6 +3,7 @@
 // sheet's own figures.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <string>
@@ -28,6 +29,11 @@ using namespace lora::cli::testing;
 
 const sheet::EditionSettings* const Editions[] = {&sheet::GeneralEdition(), &sheet::VgaEdition()};
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // The worked example with some inputs changed.
 std::map<int, std::string> Example(const std::map<int, std::string>& changes) {
   std::map<int, std::string> inputs = WorkedExample;
@@ -40,7 +46,7 @@ class Loaded {
  public:
   Loaded(const sheet::EditionSettings& ed, const std::map<int, std::string>& inputs) {
     dir.Write("T.DAT", CalcFile("Titel", inputs, true));
-    calculation = std::make_unique<NamedCalculation>(ed, dir.Path(), "T");
+    calculation = std::make_unique<NamedCalculation>(ed, dir.Path(), "T", [](const std::string&) {});
   }
   sheet::Program& P() { return calculation->P(); }
   double Result(int row) { return P().results.values[row]; }
@@ -89,7 +95,7 @@ TEST(Grid, EachFigureIsTheSheetsWithThoseValuesTyped) {
       lora::testing::ProgramFixture f(*ed);
       f.dir.Write("ALPHA.DAT", CalcFile("Titel", Example({{17, " 2500 "}}), true));
       const core::ThresholdRows& t = core::ThresholdRowsOf(ed->edition);
-      NamedCalculation calculation(*ed, f.dir.Path(), "ALPHA");
+      NamedCalculation calculation(*ed, f.dir.Path(), "ALPHA", [](const std::string&) {});
       const Grid grid = ComputeGrid(calculation.P(), {std::stod(c.price)}, {std::stod(c.copies)});
       std::string profit, minPrice, cover;
       // The price first: the break-even copies of its row (the file's copies
@@ -452,6 +458,38 @@ TEST(Scenarios, MistakesGiveAGermanMessageAndStatusTwo) {
     EXPECT_EQ(run.err, std::string("lorapix: ") + c.message + "\n");
     EXPECT_EQ(run.out, "");
   }
+}
+
+// A file that ends early is used with 0 for what it lacks, after a warning
+// on the error stream, as --rechnen does.
+TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
+  Folder f;
+  const std::string whole = CalcFile("Kurz", WorkedExample, true);
+  std::size_t cut = 0;
+  for (int line = 0; line < 5; ++line) cut = whole.find("\r\n", cut) + 2;
+  f.dir.Write("KURZ.DAT", whole.substr(0, cut));
+  const std::vector<std::vector<std::string>> options = {
+      {"--tabelle", "KURZ"}, {"--tabelle", "KURZ", "--csv"}, {"--vergleich", "ALPHA", "KURZ"},
+      {"--vergleich", "KURZ", "ALPHA", "GAMMA", "--csv"}, {"--ziel", "KURZ", "--gewinn", "0"},
+      {"--ziel", "KURZ", "--spanne", "5", "--csv"}};
+  for (const auto& args : options) {
+    for (const sheet::EditionSettings* ed : Editions) {
+      SCOPED_TRACE(ed->programName + " " + args[0] + (args.back() == "--csv" ? " --csv" : ""));
+      const Outcome run = RunOptions(*ed, f.dir.Path(), args);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err.rfind(Lower(ed->programName) + ": Warnung: KURZ.DAT endet nach Zeile 5 von 67", 0), 0u) << run.err;
+      EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+      EXPECT_FALSE(run.out.empty());
+    }
+  }
+  // The figures are those of the values it has: price 20, 1000 copies,
+  // 50 free copies, 40 % discount; the rest 0.
+  const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "KURZ", "ALPHA", "--csv"});
+  const auto rows = ReadCsv(run.out.substr(3));
+  ASSERT_GT(rows.size(), 6u);
+  EXPECT_EQ(rows[2][1], "20");
+  EXPECT_EQ(rows[6][1], "0");  // Vertriebsstückkosten, after the end
+  EXPECT_EQ(rows[6][2], "0,5");
 }
 
 }  // namespace
