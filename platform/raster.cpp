@@ -54,6 +54,8 @@ int Tile::ColourAt(int x, int y) const {
 Raster::Raster(const RasterGeometry& geometry)
     : geometry_(geometry), pixels_(static_cast<std::size_t>(geometry.width) * geometry.height, 0) {
   if (geometry.width <= 0 || geometry.height <= 0) throw std::invalid_argument("raster without pixels");
+  if (geometry.fontHeight > 0)
+    text_.resize(static_cast<std::size_t>(geometry.TextRows()) * static_cast<std::size_t>(geometry.TextColumns()));
 }
 
 std::uint8_t Raster::Reduce(int colour) const {
@@ -68,6 +70,7 @@ int Raster::At(int x, int y) const {
 
 void Raster::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
+  std::fill(text_.begin(), text_.end(), TextCell{});
   ++version_;
 }
 
@@ -160,14 +163,53 @@ void Raster::Text(int row, int col, std::string_view cp437, int colour) {
   const std::uint8_t c = Reduce(colour);
   int x0 = (col - 1) * 8;
   const int y0 = (row - 1) * fh;
+  const int rows = geometry_.TextRows(), cols = geometry_.TextColumns();
   for (unsigned char ch : cp437) {
     if (x0 >= geometry_.width) break;
     const std::uint8_t* glyph = Glyph(fh, ch);
     for (int line = 0; line < fh; ++line)
       for (int bit = 0; bit < 8; ++bit) Put(x0 + bit, y0 + line, (glyph[line] >> (7 - bit)) & 1 ? c : 0);
+    if (row >= 1 && row <= rows && col >= 1 && col <= cols)
+      text_[static_cast<std::size_t>(row - 1) * cols + (col - 1)] = {ch, static_cast<std::uint8_t>(c + 1)};
     x0 += 8;
+    ++col;
   }
   ++version_;
+}
+
+bool Raster::CellShows(int row, int col, const TextCell& cell) const {
+  const int fh = geometry_.fontHeight;
+  const std::uint8_t* glyph = Glyph(fh, cell.ch);
+  const int x0 = (col - 1) * 8, y0 = (row - 1) * fh;
+  const auto colour = static_cast<std::uint8_t>(cell.colourPlusOne - 1);
+  for (int line = 0; line < fh; ++line) {
+    const std::uint8_t* px = &pixels_[static_cast<std::size_t>(y0 + line) * geometry_.width + x0];
+    for (int bit = 0; bit < 8; ++bit)
+      if (px[bit] != ((glyph[line] >> (7 - bit)) & 1 ? colour : 0)) return false;
+  }
+  return true;
+}
+
+std::vector<TextRun> Raster::TextRuns() const {
+  std::vector<TextRun> runs;
+  const int rows = geometry_.fontHeight > 0 ? geometry_.TextRows() : 0, cols = geometry_.TextColumns();
+  for (int r = 1; r <= rows; ++r) {
+    TextRun* open = nullptr;
+    for (int c = 1; c <= cols; ++c) {
+      const TextCell& cell = text_[static_cast<std::size_t>(r - 1) * cols + (c - 1)];
+      if (cell.colourPlusOne == 0 || !CellShows(r, c, cell)) {
+        open = nullptr;
+        continue;
+      }
+      const int colour = cell.colourPlusOne - 1;
+      if (open == nullptr || open->colour != colour) {
+        runs.push_back({r, c, {}, colour});
+        open = &runs.back();
+      }
+      open->cp437 += static_cast<char>(cell.ch);
+    }
+  }
+  return runs;
 }
 
 const std::uint8_t* Glyph(int height, std::uint8_t ch) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -52,6 +53,15 @@ struct Tile {
 // What a flood fill paints with: a colour number or a tile.
 using Paint = std::variant<int, Tile>;
 
+// Characters that Text drew side by side in one colour: code page 437 bytes
+// from character row `row`, column `col` (both from 1).
+struct TextRun {
+  int row = 0, col = 0;
+  std::string cp437;
+  int colour = 0;
+  bool operator==(const TextRun&) const = default;
+};
+
 class Raster {
  public:
   explicit Raster(const RasterGeometry& geometry);
@@ -86,6 +96,11 @@ class Raster {
   // character fills its cell, the glyph in `colour` on colour 0. Text past
   // the right edge is cut off.
   void Text(int row, int col, std::string_view cp437, int colour);
+  // The texts standing in the raster, row by row from the left: each
+  // character cell that Text drew and that still shows that character
+  // (drawing over it afterwards takes it out), so that a view of the raster
+  // that cannot show its pixels sharply can set them as characters.
+  std::vector<TextRun> TextRuns() const;
 
   bool operator==(const Raster& other) const {
     return geometry_ == other.geometry_ && pixels_ == other.pixels_;
@@ -100,8 +115,16 @@ class Raster {
       pixels_[static_cast<std::size_t>(y) * geometry_.width + x] = colour;
   }
 
+  // The character Text last drew into a cell; 0 in `colour + 1` for none.
+  struct TextCell {
+    std::uint8_t ch = 0;
+    std::uint8_t colourPlusOne = 0;
+  };
+  bool CellShows(int row, int col, const TextCell& cell) const;
+
   RasterGeometry geometry_;
   std::vector<std::uint8_t> pixels_;
+  std::vector<TextCell> text_;  // TextRows() x TextColumns()
   std::uint64_t version_ = 0;
 };
 

@@ -19,6 +19,7 @@ struct TerminalCapabilities {
   int colours = 0;            // what terminfo says; 0 without a known terminal
   bool directColour = false;  // 24-bit colour (COLORTERM, terminfo RGB or Tc)
   PixelProtocol pixels = PixelProtocol::None;
+  bool pixelsNamed = false;  // `pixels` was named by the user: nothing is guessed
   // Image sequences must be wrapped for tmux passthrough (the terminal
   // outside a tmux session draws them).
   bool tmuxPassthrough = false;

@@ -203,7 +203,8 @@ struct CursesConsole::Session {
   bool finished = false;
 
   terminal::TerminalCapabilities caps;
-  bool protocolChosen = false;    // caps.pixels completed from chafa's database
+  std::optional<terminal::PixelProtocol> namedPictures;  // the user's choice
+  std::optional<terminal::RasterView> view;  // made for the first raster
   const Raster* raster = nullptr;  // the raster on the terminal, or null
   terminal::TerminalCapabilities shownCaps;  // how it was drawn
   std::uint64_t rasterVersion = 0;
@@ -369,16 +370,19 @@ void CursesConsole::Session::DrawNotice() {
 }
 
 // The raster over a blank window, placed from the top left. A picture that
-// is already shown and has only changed (the clock in its head line) is
-// drawn over itself, without blanking the window first, so that it does not
-// flicker once a second.
+// is already shown and has only changed (the clock in its head line) gets
+// only the rows that changed, drawn over it without blanking the window
+// first, so that it does not flicker once a second.
 void CursesConsole::Session::DrawRaster(bool overShown) {
   AwaitReplies();
-  if (!protocolChosen) {
-    caps.pixels = terminal::ProtocolFor(caps);
-    protocolChosen = true;
+  if (!view) {
+    terminal::TerminalCapabilities chosen = namedPictures ? terminal::NameProtocol(caps, *namedPictures) : caps;
+    chosen.pixels = terminal::ProtocolFor(chosen);
+    view.emplace(chosen);
+    overShown = false;
   }
   if (!overShown) {
+    view->Forget();
     werase(stdscr);
     if (visibility != 0) {
       curs_set(0);
@@ -388,10 +392,10 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
     wnoutrefresh(stdscr);
     doupdate();
   }
-  auto bytes = terminal::RasterToTerminal(*raster, caps, COLS, std::max(1, LINES - 1));
+  auto bytes = view->Update(*raster, COLS, std::max(1, LINES - 1));
   if (!bytes) bytes = "\x1b[1;1H" + terminal::ToLocale(texts.noPicture);  // without chafa
-  SendRaw(terminal::RemovePictureBytes(shownCaps) + *bytes);
-  shownCaps = caps;
+  SendRaw((overShown ? std::string() : terminal::RemovePictureBytes(shownCaps)) + *bytes);
+  shownCaps = view->Capabilities();
   rasterVersion = raster->Version();
 }
 
@@ -407,7 +411,7 @@ void CursesConsole::Session::Ask() {
 void CursesConsole::Session::TakeSequence(std::string_view sequence) {
   answers->Take(sequence);
   caps = answers->Capabilities();
-  protocolChosen = false;
+  view.reset();  // the next picture is drawn as the replies tell
 }
 
 // A picture waits for replies that have not come yet, a short while after
@@ -493,6 +497,7 @@ CursesConsole::CursesConsole(const Options& options) {
   if (options.out == nullptr || options.in == nullptr) throw TerminalError("Kein Terminal: Ein- oder Ausgabe fehlt");
   s_ = std::make_unique<Session>(options);
   Session& s = *s_;
+  s.namedPictures = options.pictures;
 
   raw();  // no signals from Ctrl-C, no freezing on Ctrl-S
   noecho();
@@ -552,7 +557,7 @@ void CursesConsole::Present(const TextScreen& screen) {
   bool rowsChanged = !s.havePresent || screen.Rows() != s.last.Rows();
   if (s.raster != nullptr) {
     // Back from a picture: the terminal shows nothing of the text screen.
-    s.SendRaw(terminal::RemovePictureBytes(s.caps) + "\x1b[0m\x1b[H\x1b[2J");
+    s.SendRaw(terminal::RemovePictureBytes(s.shownCaps) + "\x1b[0m\x1b[H\x1b[2J");
     s.raster = nullptr;
     clearok(curscr, TRUE);
     rowsChanged = true;

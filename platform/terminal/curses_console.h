@@ -50,6 +50,9 @@ class CursesConsole final : public Console {
     terminal::Waiting waiting{};
     // What the console shows of its own: the notice of a small window.
     terminal::ConsoleTexts texts{};
+    // How pictures reach the terminal when the user named it, whatever was
+    // found (see NameProtocol); nothing: as the terminal was found.
+    std::optional<terminal::PixelProtocol> pictures{};
   };
 
   // Why no console can start: a German one-line message that a program can

@@ -3,9 +3,12 @@
 #include <chafa.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <array>
+#include <exception>
 #include <mutex>
-#include <vector>
 
+#include "platform/png_picture.h"
 #include "platform/terminal/characters.h"
 
 extern char** environ;
@@ -29,6 +32,8 @@ struct Chafa {
   decltype(&chafa_canvas_new) canvas_new;
   decltype(&chafa_canvas_unref) canvas_unref;
   decltype(&chafa_canvas_draw_all_pixels) canvas_draw_all_pixels;
+  decltype(&chafa_canvas_set_char_at) canvas_set_char_at;
+  decltype(&chafa_canvas_set_colors_at) canvas_set_colors_at;
   decltype(&chafa_canvas_print) canvas_print;
   decltype(&chafa_term_db_get_default) term_db_get_default;
   decltype(&chafa_term_db_detect) term_db_detect;
@@ -36,7 +41,6 @@ struct Chafa {
   decltype(&chafa_term_info_supplement) term_info_supplement;
   decltype(&chafa_term_info_unref) term_info_unref;
   decltype(&chafa_term_info_have_seq) term_info_have_seq;
-  decltype(&chafa_calc_canvas_geometry) calc_canvas_geometry;
   decltype(&g_string_free) string_free;
   ChafaTermInfo* detected = nullptr;  // from the environment
   ChafaTermInfo* info = nullptr;      // detected, supplemented with the fallback
@@ -66,14 +70,15 @@ const Chafa* Load() {
          Bind(lib, c.symbol_map_add_by_tags, "chafa_symbol_map_add_by_tags") &&
          Bind(lib, c.canvas_new, "chafa_canvas_new") && Bind(lib, c.canvas_unref, "chafa_canvas_unref") &&
          Bind(lib, c.canvas_draw_all_pixels, "chafa_canvas_draw_all_pixels") &&
+         Bind(lib, c.canvas_set_char_at, "chafa_canvas_set_char_at") &&
+         Bind(lib, c.canvas_set_colors_at, "chafa_canvas_set_colors_at") &&
          Bind(lib, c.canvas_print, "chafa_canvas_print") &&
          Bind(lib, c.term_db_get_default, "chafa_term_db_get_default") &&
          Bind(lib, c.term_db_detect, "chafa_term_db_detect") &&
          Bind(lib, c.term_db_get_fallback_info, "chafa_term_db_get_fallback_info") &&
          Bind(lib, c.term_info_supplement, "chafa_term_info_supplement") &&
          Bind(lib, c.term_info_unref, "chafa_term_info_unref") &&
-         Bind(lib, c.term_info_have_seq, "chafa_term_info_have_seq") &&
-         Bind(lib, c.calc_canvas_geometry, "chafa_calc_canvas_geometry") && Bind(lib, c.string_free, "g_string_free");
+         Bind(lib, c.term_info_have_seq, "chafa_term_info_have_seq") && Bind(lib, c.string_free, "g_string_free");
     if (!ok) return;
     ChafaTermDb* db = c.term_db_get_default();
     c.detected = c.term_db_detect(db, environ);
@@ -97,12 +102,146 @@ ChafaCanvasMode CanvasModeFor(const TerminalCapabilities& caps) {
 
 std::string Place(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
+int CellWidth(const TerminalCapabilities& caps) { return caps.cellWidth > 0 ? caps.cellWidth : 8; }
+int CellHeight(const TerminalCapabilities& caps) { return caps.cellHeight > 0 ? caps.cellHeight : 16; }
+
+// The palette number of a raster colour: a two-colour raster is black and
+// bright white.
+int PaletteIndex(const Raster& raster, std::uint8_t colour) {
+  if (raster.Colours() == 2) return colour != 0 ? 15 : 0;
+  return colour & 15;
+}
+
+std::string Base64(std::string_view bytes) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                       static_cast<unsigned char>(bytes[i + 2]);
+    out += digits[v >> 18];
+    out += digits[(v >> 12) & 63];
+    out += digits[(v >> 6) & 63];
+    out += digits[v & 63];
+  }
+  if (i < bytes.size()) {
+    const bool two = i + 1 < bytes.size();
+    const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | (two ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0);
+    out += digits[v >> 18];
+    out += digits[(v >> 12) & 63];
+    out += two ? digits[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+// Rows y0 to y1 (excluded) of a raster as a raster of their own.
+Raster RowsOf(const Raster& raster, int y0, int y1) {
+  RasterGeometry g = raster.Geometry();
+  g.height = y1 - y0;
+  Raster band(g);
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < raster.Width(); ++x)
+      if (const int c = raster.At(x, y)) band.SetPixel(x, y - y0, c);
+  return band;
+}
+
+// The raster scaled to `w` x `h` pixels in palette numbers. Each pixel takes
+// the rarest colour of the raster pixels it covers (the more visible one on
+// a tie), so that lines and letters one pixel thin stay when the picture
+// shrinks; growing, each pixel is its nearest raster pixel.
+std::vector<std::uint8_t> Scaled(const Raster& raster, int w, int h) {
+  static constexpr std::array<int, 16> visibility = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15};
+  const int sw = raster.Width(), sh = raster.Height();
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h);
+  std::vector<int> x0(static_cast<std::size_t>(w) + 1);
+  for (int x = 0; x <= w; ++x) x0[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * sw / w);
+  for (int y = 0; y < h; ++y) {
+    const int ya = static_cast<int>(static_cast<long long>(y) * sh / h);
+    const int yb = std::max(ya + 1, static_cast<int>(static_cast<long long>(y + 1) * sh / h));
+    for (int x = 0; x < w; ++x) {
+      const int xa = x0[static_cast<std::size_t>(x)], xb = std::max(xa + 1, x0[static_cast<std::size_t>(x) + 1]);
+      std::array<int, 16> count{};
+      for (int sy = ya; sy < yb; ++sy)
+        for (int sx = xa; sx < xb; ++sx) ++count[static_cast<std::size_t>(PaletteIndex(raster, raster.At(sx, sy)))];
+      int best = -1;
+      for (int c = 0; c < 16; ++c) {
+        if (count[static_cast<std::size_t>(c)] == 0) continue;
+        if (best < 0 || count[static_cast<std::size_t>(c)] < count[static_cast<std::size_t>(best)] ||
+            (count[static_cast<std::size_t>(c)] == count[static_cast<std::size_t>(best)] &&
+             visibility[static_cast<std::size_t>(c)] > visibility[static_cast<std::size_t>(best)]))
+          best = c;
+      }
+      out[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(best);
+    }
+  }
+  return out;
+}
+
+// Sixel data for rows y0 to y1 (excluded) of a picture in palette numbers,
+// `w` pixels wide: the VGA colours it uses as colour registers, every pixel
+// painted.
+std::string SixelOf(const std::vector<std::uint8_t>& picture, int w, int y0, int y1) {
+  const auto& palette = VgaPalette();
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(y1 - y0);
+  std::array<bool, 16> used{};
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < w; ++x) used[picture[static_cast<std::size_t>(y) * w + x]] = true;
+  auto percent = [](int v) { return std::to_string((v * 100 + 127) / 255); };
+  for (int c = 0; c < 16; ++c)
+    if (used[static_cast<std::size_t>(c)])
+      out += "#" + std::to_string(c) + ";2;" + percent(palette[static_cast<std::size_t>(c)].r) + ";" +
+             percent(palette[static_cast<std::size_t>(c)].g) + ";" + percent(palette[static_cast<std::size_t>(c)].b);
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(w));
+  for (int top = y0; top < y1; top += 6) {
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      bool any = false;
+      for (int x = 0; x < w; ++x) {
+        std::uint8_t b = 0;
+        for (int i = 0; i < 6 && top + i < y1; ++i)
+          if (picture[static_cast<std::size_t>(top + i) * w + x] == c) b |= static_cast<std::uint8_t>(1 << i);
+        bits[static_cast<std::size_t>(x)] = b;
+        any = any || b != 0;
+      }
+      if (!any) continue;
+      if (!first) out += '$';
+      first = false;
+      out += "#" + std::to_string(c);
+      int end = w;
+      while (end > 0 && bits[static_cast<std::size_t>(end) - 1] == 0) --end;
+      for (int x = 0; x < end;) {
+        int run = 1;
+        while (x + run < end && bits[static_cast<std::size_t>(x + run)] == bits[static_cast<std::size_t>(x)]) ++run;
+        const char ch = static_cast<char>(63 + bits[static_cast<std::size_t>(x)]);
+        if (run > 3)
+          out += "!" + std::to_string(run) + ch;
+        else
+          out.append(static_cast<std::size_t>(run), ch);
+        x += run;
+      }
+    }
+    if (top + 6 < y1) out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+// Chunks of a kitty graphics payload: the terminal takes at most 4096 bytes
+// of base64 a command.
+constexpr std::size_t KittyChunk = 4096;
+
+// The iTerm2 multipart transfer sends its file in parts of this size (of
+// base64), each a sequence of its own.
+constexpr std::size_t ItermPart = 4096;
+
 }  // namespace
 
 bool ChafaAvailable() { return Load() != nullptr; }
 
 PixelProtocol ProtocolFor(const TerminalCapabilities& caps) {
-  if (caps.pixels != PixelProtocol::None || caps.insideTmux) return caps.pixels;
+  if (caps.pixelsNamed || caps.pixels != PixelProtocol::None || caps.insideTmux) return caps.pixels;
   const Chafa* c = Load();
   if (c == nullptr) return PixelProtocol::None;
   if (c->term_info_have_seq(c->detected, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) return PixelProtocol::Kitty;
@@ -111,84 +250,275 @@ PixelProtocol ProtocolFor(const TerminalCapabilities& caps) {
   return PixelProtocol::None;
 }
 
-std::optional<std::string> RasterToTerminal(const Raster& raster, const TerminalCapabilities& caps, int cols,
-                                            int rows) {
-  const Chafa* c = Load();
-  if (c == nullptr || cols <= 0 || rows <= 0) return std::nullopt;
-  const PixelProtocol protocol = caps.pixels;
+std::optional<PixelProtocol> ProtocolNamed(std::string_view word) {
+  std::string w;
+  for (char ch : word) w += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  if (w == "sixel") return PixelProtocol::Sixel;
+  if (w == "kitty") return PixelProtocol::Kitty;
+  if (w == "iterm" || w == "iterm2") return PixelProtocol::Iterm2;
+  if (w == "zeichen") return PixelProtocol::None;
+  return std::nullopt;
+}
 
-  // The true VGA colours, as RGBA.
+TerminalCapabilities NameProtocol(TerminalCapabilities caps, PixelProtocol protocol) {
+  const bool tmuxDrawsSixel = caps.insideTmux && caps.pixels == PixelProtocol::Sixel && !caps.tmuxPassthrough;
+  caps.pixels = protocol;
+  caps.pixelsNamed = true;
+  caps.tmuxPassthrough =
+      caps.insideTmux && protocol != PixelProtocol::None && !(protocol == PixelProtocol::Sixel && tmuxDrawsSixel);
+  return caps;
+}
+
+PictureCells CellsFor(PixelProtocol protocol, const Raster& raster, const TerminalCapabilities& caps, int cols,
+                      int rows) {
+  const long long cw = CellWidth(caps), ch = CellHeight(caps);
+  PictureCells p;
+  if (protocol == PixelProtocol::None) {
+    p.cols = std::min(cols, raster.Geometry().TextColumns());
+    p.rows = static_cast<int>(std::min<long long>(rows, (p.cols * cw * 3 + 2 * ch) / (4 * ch)));
+  } else {
+    // Every mode fills a 4:3 screen.
+    p.cols = cols;
+    p.rows = static_cast<int>((cols * cw * 3 + 2 * ch) / (4 * ch));
+    if (p.rows > rows) {
+      p.rows = rows;
+      p.cols = static_cast<int>(std::min<long long>(cols, (rows * ch * 4 + 3 * cw / 2) / (3 * cw)));
+    }
+  }
+  p.cols = std::max(p.cols, 1);
+  p.rows = std::max(p.rows, 1);
+  return p;
+}
+
+RasterView::RasterView(const TerminalCapabilities& caps) : caps_(caps) {}
+
+void RasterView::Forget() {
+  shown_ = false;
+  bandFirst_ = bandLast_ = -1;
+}
+
+// A sequence for the terminal drawing at the cell (row, 1): through tmux it
+// is wrapped, and the cursor is placed for the terminal outside too (a pane
+// at the top left of its window).
+std::string RasterView::Wrap(const std::string& sequence, int row) const {
+  if (!caps_.tmuxPassthrough) return Place(row, 1) + sequence;
+  return Place(row, 1) + TmuxPassthrough(Place(row, 1) + sequence);
+}
+
+std::optional<std::string> RasterView::Update(const Raster& raster, int cols, int rows) {
+  if (cols <= 0 || rows <= 0) return std::nullopt;
+  const PictureCells cells = CellsFor(caps_.pixels, raster, caps_, cols, rows);
+  if (shown_ && (cells.cols != cells_.cols || cells.rows != cells_.rows || !(raster.Geometry() == geometry_)))
+    Forget();
+  cells_ = cells;
+  geometry_ = raster.Geometry();
+  std::optional<std::string> out;
+  switch (caps_.pixels) {
+    case PixelProtocol::None: out = Symbols(raster, cells); break;
+    case PixelProtocol::Sixel: out = Sixel(raster, cells); break;
+    case PixelProtocol::Kitty:
+    case PixelProtocol::Iterm2:
+      out = Png(raster, cells);
+      if (!out) {
+        // Without a PNG encoder: block symbols.
+        caps_.pixels = PixelProtocol::None;
+        Forget();
+        return Update(raster, cols, rows);
+      }
+      break;
+  }
+  shown_ = out.has_value();
+  return out;
+}
+
+std::optional<std::string> RasterView::Symbols(const Raster& raster, PictureCells cells) {
+  const Chafa* c = Load();
+  if (c == nullptr) return std::nullopt;
+
+  // The true VGA colours, as RGBA. The cells of the texts, which are set as
+  // characters, take the colour above them (below them in the top row), so
+  // that no edge of their black shows in the rows next to them.
   const int w = raster.Width(), h = raster.Height();
+  const RasterGeometry& g = raster.Geometry();
+  const std::vector<TextRun> texts = raster.TextRuns();
+  std::vector<std::uint8_t> pixels = raster.Pixels();
+  for (const TextRun& run : texts) {
+    const int y0 = (run.row - 1) * g.fontHeight, y1 = y0 + g.fontHeight;
+    const int from = y0 > 0 ? y0 - 1 : std::min(y1, h - 1);
+    for (int x = (run.col - 1) * 8; x < (run.col - 1 + static_cast<int>(run.cp437.size())) * 8 && x < w; ++x) {
+      const std::uint8_t around = raster.Pixels()[static_cast<std::size_t>(from) * w + x];
+      for (int y = y0; y < y1; ++y) pixels[static_cast<std::size_t>(y) * w + x] = around;
+    }
+  }
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-  const auto& pixels = raster.Pixels();
   const auto& palette = VgaPalette();
-  const bool two = raster.Colours() == 2;
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const Rgb rgb = two ? (pixels[i] ? palette[15] : palette[0]) : palette[pixels[i] & 15];
+    const Rgb rgb = palette[static_cast<std::size_t>(PaletteIndex(raster, pixels[i]))];
     rgba[i * 4] = rgb.r;
     rgba[i * 4 + 1] = rgb.g;
     rgba[i * 4 + 2] = rgb.b;
     rgba[i * 4 + 3] = 0xFF;
   }
 
-  // Every mode fills a 4:3 screen; the cells keep that shape.
-  const int cellW = caps.cellWidth > 0 ? caps.cellWidth : 8;
-  const int cellH = caps.cellHeight > 0 ? caps.cellHeight : 16;
-  int width = cols, height = rows;
-  c->calc_canvas_geometry(640, 480, &width, &height, static_cast<float>(cellW) / static_cast<float>(cellH), TRUE, FALSE);
-
   ChafaCanvasConfig* config = c->config_new();
-  c->config_set_geometry(config, width, height);
-  c->config_set_cell_geometry(config, cellW, cellH);
-  ChafaPixelMode pixelMode = CHAFA_PIXEL_MODE_SYMBOLS;
-  switch (protocol) {
-    case PixelProtocol::Sixel: pixelMode = CHAFA_PIXEL_MODE_SIXELS; break;
-    case PixelProtocol::Kitty: pixelMode = CHAFA_PIXEL_MODE_KITTY; break;
-    case PixelProtocol::Iterm2: pixelMode = CHAFA_PIXEL_MODE_ITERM2; break;
-    case PixelProtocol::None: break;
-  }
-  c->config_set_pixel_mode(config, pixelMode);
-  c->config_set_canvas_mode(config, CanvasModeFor(caps));
+  c->config_set_geometry(config, cells.cols, cells.rows);
+  c->config_set_cell_geometry(config, CellWidth(caps_), CellHeight(caps_));
+  c->config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+  c->config_set_canvas_mode(config, CanvasModeFor(caps_));
   ChafaSymbolMap* symbols = c->symbol_map_new();
   // Block symbols need UTF-8; a locale without it gets ASCII characters.
-  const int shapes = LocaleCharset().utf8 ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII;
+  const bool utf8 = LocaleCharset().utf8;
+  const int shapes = utf8 ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII;
   c->symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(shapes | CHAFA_SYMBOL_TAG_SPACE));
   c->config_set_symbol_map(config, symbols);
-
   ChafaCanvas* canvas = c->canvas_new(config);
   c->canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), w, h, w * 4);
+
+  // The raster's texts as characters in the cells where they stand, in
+  // their colour on the black of their cells.
+  const auto glyphs = GlyphTable();
+  const Rgb black = palette[0];
+  for (const TextRun& run : texts) {
+    const int y = static_cast<int>((2LL * run.row - 1) * cells.rows / (2LL * g.TextRows()));
+    const Rgb fg = palette[static_cast<std::size_t>(PaletteIndex(raster, static_cast<std::uint8_t>(run.colour)))];
+    for (std::size_t i = 0; i < run.cp437.size(); ++i) {
+      const int x = static_cast<int>((run.col - 1 + static_cast<long long>(i)) * cells.cols / g.TextColumns());
+      if (x >= cells.cols || y >= cells.rows) continue;
+      wchar_t glyph = glyphs[static_cast<unsigned char>(run.cp437[i])];
+      if (!utf8 && glyph >= 0x80) glyph = L'?';
+      c->canvas_set_char_at(canvas, x, y, static_cast<gunichar>(glyph));
+      c->canvas_set_colors_at(canvas, x, y, fg.r << 16 | fg.g << 8 | fg.b, black.r << 16 | black.g << 8 | black.b);
+    }
+  }
+
   GString* printed = c->canvas_print(canvas, c->info);
-  std::string image(printed->str, printed->len);
+  const std::string image(printed->str, printed->len);
   c->string_free(printed, TRUE);
   c->canvas_unref(canvas);
   c->symbol_map_unref(symbols);
   c->config_unref(config);
 
+  // One line per row, each placed by itself, so that nothing depends on
+  // where the terminal wraps; a row that the terminal shows already is
+  // left alone.
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < image.size();) {
+    std::size_t end = image.find('\n', start);
+    if (end == std::string::npos) end = image.size();
+    lines.push_back("\x1b[0m" + image.substr(start, end - start));
+    start = end + 1;
+  }
   std::string out;
-  if (pixelMode == CHAFA_PIXEL_MODE_SYMBOLS) {
-    // One line per row, each placed by itself, so nothing depends on where
-    // the terminal wraps.
-    int row = 1;
-    std::size_t start = 0;
-    while (start < image.size()) {
-      std::size_t end = image.find('\n', start);
-      if (end == std::string::npos) end = image.size();
-      out += Place(row++, 1);
-      out.append(image, start, end - start);
-      start = end + 1;
+  for (std::size_t r = 0; r < lines.size(); ++r)
+    if (!shown_ || r >= lines_.size() || lines[r] != lines_[r]) out += Place(static_cast<int>(r) + 1, 1) + lines[r];
+  if (!out.empty()) out += "\x1b[0m";
+  lines_ = std::move(lines);
+  return out;
+}
+
+std::string RasterView::Sixel(const Raster& raster, PictureCells cells) {
+  const int ch = CellHeight(caps_);
+  const int w = cells.cols * CellWidth(caps_), h = cells.rows * ch;
+  std::vector<std::uint8_t> picture = Scaled(raster, w, h);
+  int first = 0, last = cells.rows - 1;
+  if (shown_ && scaled_.size() == picture.size()) {
+    // The cell rows that changed.
+    auto rowDiffers = [&](int r) {
+      return !std::equal(picture.begin() + static_cast<std::ptrdiff_t>(r) * ch * w,
+                         picture.begin() + static_cast<std::ptrdiff_t>(r + 1) * ch * w,
+                         scaled_.begin() + static_cast<std::ptrdiff_t>(r) * ch * w);
+    };
+    while (first <= last && !rowDiffers(first)) ++first;
+    while (last >= first && !rowDiffers(last)) --last;
+  }
+  scaled_ = std::move(picture);
+  if (first > last) return {};
+  return Wrap(SixelOf(scaled_, w, first * ch, (last + 1) * ch), first + 1);
+}
+
+std::optional<std::string> RasterView::Png(const Raster& raster, PictureCells cells) {
+  const int h = raster.Height();
+  auto rasterRow = [&](int cellRow) { return static_cast<int>(static_cast<long long>(cellRow) * h / cells.rows); };
+  int first = 0, last = cells.rows - 1;
+  if (shown_ && pixels_.size() == raster.Pixels().size()) {
+    const std::size_t w = static_cast<std::size_t>(raster.Width());
+    const auto& now = raster.Pixels();
+    std::size_t y0 = 0, y1 = static_cast<std::size_t>(h);
+    while (y0 < y1 && std::equal(now.begin() + y0 * w, now.begin() + (y0 + 1) * w, pixels_.begin() + y0 * w)) ++y0;
+    while (y1 > y0 && std::equal(now.begin() + (y1 - 1) * w, now.begin() + y1 * w, pixels_.begin() + (y1 - 1) * w)) --y1;
+    if (y0 == y1) return std::string();
+    first = static_cast<int>(y0 * cells.rows / h);
+    last = static_cast<int>((y1 - 1) * cells.rows / h);
+  }
+  const bool kitty = caps_.pixels == PixelProtocol::Kitty;
+  if (kitty && shown_ && bandFirst_ >= 0) {
+    // The band image is replaced whole: it keeps what it showed before.
+    first = std::min(first, bandFirst_);
+    last = std::max(last, bandLast_);
+  }
+  const bool whole = first == 0 && last == cells.rows - 1;
+
+  std::string png;
+  try {
+    png = whole ? EncodePng(raster) : EncodePng(RowsOf(raster, rasterRow(first), rasterRow(last + 1)));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  pixels_ = raster.Pixels();
+  const std::string data = Base64(png);
+  const int bandRows = last - first + 1;
+  std::string out;
+  if (kitty) {
+    // The picture is image 1; a band is image 2 over it, replaced in place
+    // each time, so that nothing is deleted before its successor stands.
+    std::string keys = "a=T,f=100,t=d,q=2,C=1,p=1,c=" + std::to_string(cells.cols) + ",r=" + std::to_string(bandRows);
+    keys += whole ? ",i=1" : ",i=2,z=1";
+    for (std::size_t at = 0; at < data.size() || at == 0; at += KittyChunk) {
+      const bool more = at + KittyChunk < data.size();
+      std::string seq = "\x1b_G" + (at == 0 ? keys + "," : std::string()) + "m=" + (more ? "1" : "0") + ";" +
+                        data.substr(at, KittyChunk) + "\x1b\\";
+      if (at == 0)
+        out += Wrap(seq, first + 1);
+      else
+        out += caps_.tmuxPassthrough ? TmuxPassthrough(seq) : seq;
     }
-    out += "\x1b[0m";
+    if (whole && bandFirst_ >= 0) {
+      const std::string remove = "\x1b_Ga=d,d=I,i=2,q=2\x1b\\";
+      out += caps_.tmuxPassthrough ? TmuxPassthrough(remove) : remove;
+    }
+    if (whole)
+      bandFirst_ = bandLast_ = -1;
+    else {
+      bandFirst_ = first;
+      bandLast_ = last;
+    }
   } else {
-    out = Place(1, 1) + (caps.tmuxPassthrough ? TmuxPassthrough(image) : image);
+    const std::string args = "inline=1;size=" + std::to_string(png.size()) + ";width=" + std::to_string(cells.cols) +
+                             ";height=" + std::to_string(bandRows) + ";preserveAspectRatio=0;doNotMoveCursor=1";
+    if (!caps_.tmuxPassthrough) {
+      out = Wrap("\x1b]1337;File=" + args + ":" + data + "\a", first + 1);
+    } else {
+      // Through tmux in parts, each its own passthrough.
+      out = Wrap("\x1b]1337;MultipartFile=" + args + "\a", first + 1);
+      for (std::size_t at = 0; at < data.size(); at += ItermPart)
+        out += TmuxPassthrough("\x1b]1337;FilePart=" + data.substr(at, ItermPart) + "\a");
+      out += TmuxPassthrough("\x1b]1337;FileEnd\a");
+    }
   }
   return out;
 }
 
+std::optional<std::string> RasterToTerminal(const Raster& raster, const TerminalCapabilities& caps, int cols,
+                                            int rows) {
+  RasterView view(caps);
+  return view.Update(raster, cols, rows);
+}
+
 std::string RemovePictureBytes(const TerminalCapabilities& caps) {
   if (caps.pixels != PixelProtocol::Kitty) return {};
-  // d=A: every placement, and the image data with it, so that a chart sent
-  // again once a second does not pile up pictures in the terminal.
-  const std::string remove = "\x1b_Ga=d,d=A\x1b\\";
+  // d=A: every placement, and the image data with it, so that no picture is
+  // left over the text screen.
+  const std::string remove = "\x1b_Ga=d,d=A,q=2\x1b\\";
   return caps.tmuxPassthrough ? TmuxPassthrough(remove) : remove;
 }
 

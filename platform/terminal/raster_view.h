@@ -1,15 +1,21 @@
-// A raster as bytes for the terminal, through chafa: pixel graphics where the
-// terminal has them (sixel, kitty, iTerm2; wrapped for tmux passthrough where
-// needed), Unicode block symbols elsewhere (ASCII characters in a locale
-// without UTF-8) in as many colours as the terminal has, scaled to fit the
-// cells given with the shape of a 4:3 screen.
+// A raster as bytes for the terminal: pixel graphics where the terminal has
+// them (sixel in the raster's own palette; kitty and iTerm2 as PNG; wrapped
+// for tmux passthrough where needed), else Unicode block symbols through
+// chafa (ASCII characters in a locale without UTF-8) in as many colours as
+// the terminal has, with the raster's texts set as real characters.
 //
-// chafa and GLib are loaded when the first raster is converted, so that a
-// program that never shows one does not pay for them.
+// A picture that stands is kept up to date by the bands of rows that
+// changed (the clock in its head line), not sent again whole.
+//
+// chafa and GLib are loaded when the first raster is shown as symbols, so
+// that a program that never shows one does not pay for them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/raster.h"
 #include "platform/terminal/capabilities.h"
@@ -19,13 +25,70 @@ namespace lora::platform::terminal {
 // Whether chafa could be loaded (it is, on first use).
 bool ChafaAvailable();
 
-// The pixel protocol to use: the one the terminal was found to have, else
-// what chafa's terminal database knows from the environment (outside tmux).
+// The pixel protocol to use: the one named by the user (NameProtocol), else
+// the one the terminal was found to have, else what chafa's terminal
+// database knows from the environment (outside tmux).
 PixelProtocol ProtocolFor(const TerminalCapabilities& caps);
 
-// The bytes that draw `raster` from the top left cell within `cols` x `rows`
-// cells in the protocol `caps.pixels`, cursor placement included; nothing
-// when chafa cannot be loaded.
+// The protocol a word names, as a user sets it (any case): "sixel",
+// "kitty", "iterm" (or "iterm2"), "zeichen" for block symbols; nothing for
+// any other word.
+std::optional<PixelProtocol> ProtocolNamed(std::string_view word);
+
+// `caps` with the protocol the user named, whatever was found: inside tmux
+// the pictures then go through passthrough to the terminal outside, unless
+// tmux was found to draw sixel itself. PixelProtocol::None names block
+// symbols.
+TerminalCapabilities NameProtocol(TerminalCapabilities caps, PixelProtocol protocol);
+
+// The cells a picture takes from the top left within `cols` x `rows`:
+// pixel pictures the largest with the shape of a 4:3 screen; symbols at
+// most one column per character column of the raster, so that its texts
+// keep a cell per character, and 4:3 where the window is high enough.
+struct PictureCells {
+  int cols = 0, rows = 0;
+};
+PictureCells CellsFor(PixelProtocol protocol, const Raster& raster, const TerminalCapabilities& caps, int cols,
+                      int rows);
+
+// The picture on one terminal: what it was last sent, so that a changed
+// raster costs only the rows that changed.
+class RasterView {
+ public:
+  explicit RasterView(const TerminalCapabilities& caps);
+
+  // The bytes that make the terminal show `raster` from the top left cell
+  // within `cols` x `rows` cells, cursor placement included: the whole
+  // picture the first time, after Forget and when the window or the raster's
+  // size changed; otherwise only the band of rows that changed, placed where
+  // it stands (nothing when nothing changed). Nothing at all (nullopt) when
+  // the picture needs chafa and it cannot be loaded.
+  std::optional<std::string> Update(const Raster& raster, int cols, int rows);
+
+  // The terminal no longer shows the picture (the window was blanked or the
+  // text screen is back): the next Update sends it whole.
+  void Forget();
+
+  // How the pictures are drawn (block symbols where PNG cannot be made).
+  const TerminalCapabilities& Capabilities() const { return caps_; }
+
+ private:
+  std::optional<std::string> Symbols(const Raster& raster, PictureCells cells);
+  std::string Sixel(const Raster& raster, PictureCells cells);
+  std::optional<std::string> Png(const Raster& raster, PictureCells cells);
+  std::string Wrap(const std::string& sequence, int row) const;
+
+  TerminalCapabilities caps_;
+  bool shown_ = false;
+  PictureCells cells_;
+  RasterGeometry geometry_;
+  std::vector<std::uint8_t> pixels_;   // the raster as last sent (kitty, iTerm2)
+  std::vector<std::uint8_t> scaled_;   // the sixel picture as last sent
+  std::vector<std::string> lines_;     // the symbol rows as last sent
+  int bandFirst_ = -1, bandLast_ = -1;  // the kitty band image's cell rows
+};
+
+// The whole picture at once (a view that has shown nothing yet).
 std::optional<std::string> RasterToTerminal(const Raster& raster, const TerminalCapabilities& caps, int cols,
                                             int rows);
 

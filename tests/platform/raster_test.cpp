@@ -204,6 +204,35 @@ TEST(RasterText, CellsByRowAndColumnPerFontHeight) {
       << "nothing of the Y anywhere";
 }
 
+
+// The raster keeps what Text drew where, as long as the cells show it: a
+// text written over another replaces it, a colour change splits a run,
+// drawing over a cell takes it out, text past the edges is not kept.
+TEST(RasterText, RunsOfTheCharactersStillShown) {
+  Raster r = Mode12();
+  r.Box(0, 0, 639, 479, 9);
+  r.Text(1, 1, "   Titel 09:30:00   ", 12);
+  r.Text(1, 10, "09:30:01", 12);  // the clock over itself
+  r.Text(3, 4, "42.22", 14);
+  r.Text(3, 9, "x", 15);
+  r.Text(28, 79, "abc", 14);  // the c is past the right edge
+  r.Text(31, 1, "unten", 14);  // below the last text row
+  r.Text(5, 1, "weg", 14);
+  r.Line(0, 4 * 16 + 3, 639, 4 * 16 + 3, 15);  // through the row of "weg"
+  r.Text(7, 1, "   ", 14);
+  r.Box(8, 6 * 16, 15, 7 * 16 - 1, 9);  // the middle blank painted over
+  const std::vector<TextRun> expected = {
+      {1, 1, "   Titel 09:30:01   ", 12}, {3, 4, "42.22", 14}, {3, 9, "x", 15},
+      {7, 1, " ", 14},                    {7, 3, " ", 14},     {28, 79, "ab", 14},
+  };
+  EXPECT_EQ(r.TextRuns(), expected);
+  r.Clear();
+  EXPECT_TRUE(r.TextRuns().empty());
+
+  Raster two(*GeometryOfMode(2));
+  two.Text(25, 1, "Grafik", 12);
+  EXPECT_EQ(two.TextRuns(), (std::vector<TextRun>{{25, 1, "Grafik", 1}})) << "in the mode's one foreground";
+}
 TEST(RasterVersion, EveryDrawingOperationCounts) {
   Raster r = Mode12();
   std::uint64_t v = r.Version();

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "platform/png_picture.h"
 #include "platform/terminal/capabilities.h"
+#include "tests/terminal/picture_decoder.h"
 
 namespace lora::platform::terminal {
 namespace {
@@ -32,7 +35,7 @@ TEST(TerminalReplies, AttributesKittyAndCellSize) {
   };
   for (const Case& c : cases) {
     const ReplyFacts f = ParseReplies(c.bytes);
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     EXPECT_EQ(f.attributeReplies, c.attributes);
     EXPECT_EQ(f.sixelFirst, c.sixelFirst);
     EXPECT_EQ(f.sixelLater, c.sixelLater);
@@ -260,7 +263,8 @@ TEST(RasterView, SixelAtTheTopLeftAndThroughTmux) {
   caps.tmuxPassthrough = true;
   auto wrapped = RasterToTerminal(Filled(9, 9), caps, 80, 24);
   ASSERT_TRUE(wrapped);
-  EXPECT_TRUE(wrapped->starts_with("\x1b[1;1H\x1bPtmux;\x1b\x1bP"));
+  EXPECT_TRUE(wrapped->starts_with("\x1b[1;1H\x1bPtmux;\x1b\x1b[1;1H\x1b\x1bP"))
+      << "placed for tmux and for the terminal outside";
   EXPECT_TRUE(wrapped->ends_with("\x1b\x1b\\\x1b\\"));
 }
 
@@ -268,9 +272,294 @@ TEST(RasterView, KittyPicturesAreRemovedBeforeTheTextComesBack) {
   TerminalCapabilities caps;
   EXPECT_EQ(RemovePictureBytes(caps), "");
   caps.pixels = PixelProtocol::Kitty;
-  EXPECT_EQ(RemovePictureBytes(caps), "\x1b_Ga=d,d=A\x1b\\");
+  EXPECT_EQ(RemovePictureBytes(caps), "\x1b_Ga=d,d=A,q=2\x1b\\");
   caps.tmuxPassthrough = true;
-  EXPECT_EQ(RemovePictureBytes(caps), TmuxPassthrough("\x1b_Ga=d,d=A\x1b\\"));
+  EXPECT_EQ(RemovePictureBytes(caps), TmuxPassthrough("\x1b_Ga=d,d=A,q=2\x1b\\"));
+}
+
+// A chart's furniture: the background, axes, a filled area, a curve, the
+// head line with the clock, figures on both axes and the caption, in the
+// layout of the screen given.
+Raster ChartLike(int mode, int textRows = 0) {
+  Raster r(*GeometryOfMode(mode, textRows));
+  const int fh = r.Geometry().fontHeight, rows = r.Geometry().TextRows();
+  const int yb = r.Height() - 4 * fh;
+  if (r.Colours() > 2) r.Box(0, 0, r.Width() - 1, r.Height() - 1, 9);
+  r.Line(112, 2 * fh, 112, yb, 15);
+  r.Line(112, yb, 624, yb, 15);
+  for (int y = 2 * fh; y < yb; y += 2 * fh) r.Line(106, y, 118, y, 15);
+  r.Line(112, yb, 624, 2 * fh, 15);
+  r.Line(624, 2 * fh, 624, yb, 15);
+  r.Fill(600, yb - 10, 10, 15);
+  r.Text(1, 1, "   Kalkulation f\x81r B\x81" "cher   09:30:00   ", 12);
+  r.Text(3, 6, "23677.13", 14);
+  r.Text(7, 6, "19730.94", 14);
+  r.Text(rows - 2, 15, "10.55", 14);
+  r.Text(rows - 2, 64, "42.22", 14);
+  r.Text(rows, 1, "   Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)  ", 12);
+  return r;
+}
+
+// The clock in the head line one second on.
+void Tick(Raster& chart, int second) {
+  const std::string s = second < 10 ? "0" + std::to_string(second) : std::to_string(second);
+  chart.Text(1, 28, "09:30:" + s, 12);
+}
+
+TerminalCapabilities Colours(int colours, bool direct = false) {
+  TerminalCapabilities caps;
+  caps.colours = colours;
+  caps.directColour = direct;
+  return caps;
+}
+
+// Where block symbols stand, the raster's texts stand as characters: in the
+// row that holds the middle of their character row and, 80 columns wide,
+// in their own columns; in their colour on black where the terminal has
+// colours, in the terminal's own where it has none.
+TEST(RasterView, SymbolsCarryTheTextsAsCharactersInTheirCells) {
+  if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.Ok());
+  struct Case {
+    const char* name;
+    int mode, textRows, cols, rows;
+    TerminalCapabilities caps;
+    int pictureRows;
+    std::string headLook;  // part of the head line's colours
+  };
+  const std::vector<Case> cases = {
+      {"mode 12, 80 x 24, direct colour", 12, 0, 80, 24, Colours(256, true), 24, "38;2;255;85;85"},
+      {"mode 12, 80 x 25, 256 colours", 12, 0, 80, 25, Colours(256), 25, "38;5;"},
+      {"mode 12, large window", 12, 0, 200, 60, Colours(256, true), 30, "48;2;0;0;0"},
+      {"mode 9, 16 colours", 9, 0, 80, 24, Colours(16), 24, "9"},
+      {"mode 2, 8 colours", 2, 0, 80, 24, Colours(8), 24, "3"},
+      {"VGA edition, 60 text rows", 12, 60, 80, 42, Colours(256, true), 30, "38;2;255;85;85"},
+      {"no colours", 12, 0, 80, 24, Colours(0), 24, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Raster chart = ChartLike(c.mode, c.textRows);
+    const auto out = RasterToTerminal(chart, c.caps, c.cols, c.rows);
+    ASSERT_TRUE(out);
+    const testing::Replay screen = testing::ReplayBytes(*out);
+    EXPECT_EQ(PlacedRows(*out).size(), static_cast<std::size_t>(c.pictureRows));
+    const int textRows = chart.Geometry().TextRows();
+    for (const TextRun& run : chart.TextRuns()) {
+      const int row = (2 * run.row - 1) * c.pictureRows / (2 * textRows) + 1;
+      const std::string want = Cp437ToUtf8(run.cp437);
+      EXPECT_EQ(screen.Text(row, run.col, static_cast<int>(run.cp437.size())), want)
+          << "text row " << run.row << " in terminal row " << row;
+    }
+    const std::string look = screen.looks.at({1, 4});
+    if (c.headLook.empty())
+      EXPECT_EQ(look.find_first_of("0123456789"), std::string::npos) << look;
+    else
+      EXPECT_NE(look.find(c.headLook), std::string::npos) << look;
+    EXPECT_NE(screen.Text(c.pictureRows / 2, 1, 80).find("\xe2\x96"), std::string::npos) << "the plot as blocks";
+  }
+}
+
+// The pictures the terminal gets, decoded: kitty and iTerm2 the raster's
+// own PNG, sixel the raster in its own colours at the window's pixels,
+// whatever colours the terminal has for text, also through tmux.
+TEST(RasterView, PixelPicturesInTheirOwnColoursInEveryProtocol) {
+  const Raster chart = ChartLike(12);
+  const std::string png = EncodePng(chart);
+  const auto& palette = VgaPalette();
+  for (const PixelProtocol protocol : {PixelProtocol::Sixel, PixelProtocol::Kitty, PixelProtocol::Iterm2}) {
+    for (const TerminalCapabilities& colours : {Colours(8), Colours(16), Colours(256), Colours(256, true)}) {
+      for (const bool tmux : {false, true}) {
+        TerminalCapabilities caps = colours;
+        caps.pixels = protocol;
+        caps.insideTmux = caps.tmuxPassthrough = tmux;
+        SCOPED_TRACE(::testing::Message() << "protocol " << static_cast<int>(protocol) << ", " << caps.colours
+                                        << " colours" << (caps.directColour ? " direct" : "") << (tmux ? ", tmux" : ""));
+        // 80 x 30 cells of 8 x 16 pixels: the raster pixel for pixel.
+        const auto out = RasterToTerminal(chart, caps, 80, 30);
+        ASSERT_TRUE(out);
+        int passthroughs = 0;
+        const testing::Replay screen = testing::ReplayBytes(testing::Unwrap(*out, &passthroughs));
+        ASSERT_EQ(screen.pictures.size(), 1u);
+        const testing::Picture& p = screen.pictures[0];
+        EXPECT_EQ(p.row * 100 + p.col, 101) << "at the top left";
+        ASSERT_EQ(p.width, 640);
+        ASSERT_EQ(p.height, 480);
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y)
+          for (int x = 0; x < 640; ++x) {
+            const Rgb want = palette[static_cast<std::size_t>(chart.At(x, y))], got = p.At(x, y);
+            wrong += std::abs(want.r - got.r) > 1 || std::abs(want.g - got.g) > 1 || std::abs(want.b - got.b) > 1;
+          }
+        EXPECT_EQ(wrong, 0);
+        if (protocol == PixelProtocol::Sixel) {
+          EXPECT_EQ(passthroughs, tmux ? 1 : 0);
+        } else {
+          EXPECT_EQ(p.png, png) << "the chart's PNG";
+          EXPECT_LE(out->size(), 2 * png.size()) << "within twice the PNG";
+        }
+        if (protocol == PixelProtocol::Kitty) {
+          EXPECT_EQ(p.keys.at("f"), "100");
+          EXPECT_EQ(p.keys.at("c") + "x" + p.keys.at("r"), "80x30");
+          EXPECT_EQ(p.keys.at("q"), "2") << "no replies to read";
+          EXPECT_LE(screen.largestKittyChunk, 4096u);
+          EXPECT_GT(screen.kittyChunks, 1);
+          if (tmux) { EXPECT_EQ(passthroughs, screen.kittyChunks) << "each chunk in its own passthrough"; }
+        }
+        if (protocol == PixelProtocol::Iterm2) {
+          EXPECT_EQ(p.keys.at("width") + "x" + p.keys.at("height"), "80x30");
+          EXPECT_EQ(p.keys.at("size"), std::to_string(png.size()));
+          if (tmux) { EXPECT_GT(passthroughs, 2) << "in parts, each its own passthrough"; }
+        }
+      }
+    }
+  }
+}
+
+// Shrunk to a window of 80 x 24 (64 x 24 cells for 4:3), sixel keeps the
+// palette, and lines and letters one pixel thin: every pixel is a colour of
+// the raster pixels it covers, and the thin lines are all there.
+TEST(RasterView, SixelShrunkKeepsColoursAndThinLines) {
+  Raster chart = ChartLike(12);
+  TerminalCapabilities caps = Colours(16);
+  caps.pixels = PixelProtocol::Sixel;
+  const auto out = RasterToTerminal(chart, caps, 80, 24);
+  ASSERT_TRUE(out);
+  const testing::Replay screen = testing::ReplayBytes(*out);
+  ASSERT_EQ(screen.pictures.size(), 1u);
+  const testing::Picture& p = screen.pictures[0];
+  ASSERT_EQ(p.width, 64 * 8);
+  ASSERT_EQ(p.height, 24 * 16);
+  const auto& palette = VgaPalette();
+  int foreign = 0, white = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const Rgb got = p.At(x, y);
+      bool covered = false;
+      for (int sy = y * 480 / p.height; sy <= (y + 1) * 480 / p.height && !covered; ++sy)
+        for (int sx = x * 640 / p.width; sx <= (x + 1) * 640 / p.width && !covered; ++sx) {
+          const Rgb want = palette[static_cast<std::size_t>(chart.At(sx, sy))];
+          covered = std::abs(want.r - got.r) <= 1 && std::abs(want.g - got.g) <= 1 && std::abs(want.b - got.b) <= 1;
+        }
+      foreign += !covered;
+      white += got.r == 255 && got.g == 255 && got.b == 255;
+    }
+  EXPECT_EQ(foreign, 0);
+  // Every tick of the y axis (13 pixels wide, one high) is there, in the
+  // row that covers it.
+  for (int y = 32; y < 416; y += 32) {
+    int lit = 0;
+    for (int py = y * p.height / 480; py <= y * p.height / 480 + 1; ++py) {
+      int row = 0;
+      for (int x = 106 * p.width / 640; x <= 118 * p.width / 640; ++x) row += p.At(x, py).r == 255;
+      lit = std::max(lit, row);
+    }
+    EXPECT_GE(lit, 9) << "tick at y " << y;
+  }
+  EXPECT_GT(white, 0);
+}
+
+// While a chart stands, the clock's tick costs the band of its head line
+// only, in every protocol, placed where it stands; what the terminal then
+// shows is the chart with the new time.
+TEST(RasterView, AStandingChartSendsOnlyTheHeadLineBand) {
+  const bool chafa = ChafaAvailable();
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.Ok());
+  for (const PixelProtocol protocol :
+       {PixelProtocol::None, PixelProtocol::Sixel, PixelProtocol::Kitty, PixelProtocol::Iterm2}) {
+    if (protocol == PixelProtocol::None && !chafa) continue;
+    for (const bool tmux : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "protocol " << static_cast<int>(protocol) << (tmux ? ", tmux" : ""));
+      TerminalCapabilities caps = Colours(256, true);
+      caps.pixels = protocol;
+      caps.insideTmux = caps.tmuxPassthrough = tmux && protocol != PixelProtocol::None;
+      Raster chart = ChartLike(12);
+      RasterView view(caps);
+      const auto first = view.Update(chart, 80, 25);
+      ASSERT_TRUE(first);
+      EXPECT_EQ(view.Update(chart, 80, 25), std::string()) << "nothing changed, nothing sent";
+      std::size_t most = 0;
+      std::string last;
+      for (int second = 1; second <= 5; ++second) {
+        Tick(chart, second);
+        const auto tick = view.Update(chart, 80, 25);
+        ASSERT_TRUE(tick);
+        most = std::max(most, tick->size());
+        last = *tick;
+      }
+      EXPECT_LE(most, 4096u) << "bytes of one tick";
+      EXPECT_GT(most, 0u);
+
+      const testing::Replay band = testing::ReplayBytes(testing::Unwrap(last));
+      const auto fresh = RasterToTerminal(chart, caps, 80, 25);
+      ASSERT_TRUE(fresh);
+      const testing::Replay whole = testing::ReplayBytes(testing::Unwrap(*fresh));
+      if (protocol == PixelProtocol::None) {
+        EXPECT_EQ(PlacedRows(last), std::vector<int>{1});
+        EXPECT_EQ(band.Text(1, 28, 8), "09:30:05");
+        for (const auto& [cell, ch] : band.cells) EXPECT_EQ(ch, whole.cells.at(cell));
+        continue;
+      }
+      ASSERT_EQ(band.pictures.size(), 1u);
+      const testing::Picture& b = band.pictures[0];
+      const testing::Picture& w = whole.pictures.at(0);
+      EXPECT_EQ(b.row * 100 + b.col, 101) << "the band at the head line";
+      EXPECT_EQ(b.width, w.width);
+      ASSERT_LT(b.height, w.height / 10) << "a band, not the picture";
+      for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) ASSERT_EQ(b.At(x, y), w.At(x, y)) << x << "," << y;
+      if (protocol == PixelProtocol::Kitty) {
+        EXPECT_EQ(b.keys.at("i"), "2") << "an image of its own over the picture";
+        EXPECT_EQ(b.keys.at("r"), "1");
+        EXPECT_EQ(b.keys.at("c"), w.keys.at("c"));
+        EXPECT_FALSE(band.kittyDeletes) << "nothing deleted: no flicker";
+      }
+      if (protocol == PixelProtocol::Iterm2) { EXPECT_EQ(b.keys.at("height"), "1"); }
+    }
+  }
+}
+
+TEST(RasterView, TheProtocolTheUserNames) {
+  struct Case {
+    const char* word;
+    std::optional<PixelProtocol> named;
+  };
+  const std::vector<Case> words = {
+      {"sixel", PixelProtocol::Sixel}, {"KITTY", PixelProtocol::Kitty}, {"iterm", PixelProtocol::Iterm2},
+      {"iTerm2", PixelProtocol::Iterm2}, {"zeichen", PixelProtocol::None}, {"", std::nullopt},
+      {"sixels", std::nullopt},
+  };
+  for (const Case& c : words) EXPECT_EQ(ProtocolNamed(c.word), c.named) << c.word;
+
+  struct Named {
+    const char* name;
+    TerminalCapabilities found;
+    PixelProtocol protocol;
+    bool passthrough;
+  };
+  TerminalCapabilities tmux;
+  tmux.insideTmux = true;
+  TerminalCapabilities tmuxSixel = tmux;
+  tmuxSixel.pixels = PixelProtocol::Sixel;
+  TerminalCapabilities kittyOutside = tmux;
+  kittyOutside.pixels = PixelProtocol::Kitty;
+  kittyOutside.tmuxPassthrough = true;
+  TerminalCapabilities plain;
+  plain.pixels = PixelProtocol::Sixel;
+  const std::vector<Named> cases = {
+      {"sixel behind tmux", tmux, PixelProtocol::Sixel, true},
+      {"tmux draws sixel itself", tmuxSixel, PixelProtocol::Sixel, false},
+      {"kitty behind tmux", tmux, PixelProtocol::Kitty, true},
+      {"symbols although kitty was found", kittyOutside, PixelProtocol::None, false},
+      {"iTerm2 outside tmux over a wrong guess", plain, PixelProtocol::Iterm2, false},
+  };
+  for (const Named& c : cases) {
+    const TerminalCapabilities caps = NameProtocol(c.found, c.protocol);
+    EXPECT_EQ(caps.pixels, c.protocol) << c.name;
+    EXPECT_EQ(caps.tmuxPassthrough, c.passthrough) << c.name;
+    EXPECT_EQ(ProtocolFor(caps), c.protocol) << c.name << ": nothing guessed over it";
+  }
 }
 
 }  // namespace
