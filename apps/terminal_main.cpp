@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/curses_console.h"
+#include "platform/terminal/raster_view.h"
 #include "shell/main_program.h"
 
 namespace lora::apps {
@@ -49,6 +51,9 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     // sheet does not wait for the replies.
     platform::CursesConsole::Options options;
     options.askTerminal = true;
+    // The user may name how charts reach the terminal, where it cannot be
+    // asked (sixel behind tmux) or was guessed wrong.
+    if (const char* named = std::getenv("LORANDIX_GRAFIK")) options.pictures = platform::terminal::ProtocolNamed(named);
     options.texts = ConsoleTexts();
     platform::CursesConsole console(options);
     platform::SystemClock clock;

@@ -1,7 +1,10 @@
 // A chart into the raster at ChartStep 1 (about 513 formula steps, the
 // fills and the labels), and its conversion for the terminal: sixel and
 // true-colour block symbols for a window of 120 x 40 cells of 8 x 16 pixels,
-// with the bytes each sends.
+// with the bytes each sends. Then, per protocol in the window of the
+// general edition (80 x 25, the picture in 80 x 24 cells of 8 x 16 pixels):
+// the bytes of the first picture, and the bytes a second while the chart
+// stands and the clock ticks in its head line.
 #include <benchmark/benchmark.h>
 
 #include "charts/draw_chart.h"
@@ -10,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/headless/scripted_console.h"
 #include "platform/machine.h"
+#include "platform/png_picture.h"
 #include "platform/terminal/raster_view.h"
 #include "sheet/edition.h"
 #include "sheet/program.h"
@@ -76,6 +80,73 @@ void BM_ConvertSixel(benchmark::State& state) { Convert(state, platform::termina
 void BM_ConvertSymbols(benchmark::State& state) { Convert(state, platform::terminal::PixelProtocol::None); }
 BENCHMARK(BM_ConvertSixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertSymbols)->Unit(benchmark::kMillisecond);
+
+using platform::terminal::PixelProtocol;
+
+platform::terminal::TerminalCapabilities CapsFor(PixelProtocol protocol) {
+  platform::terminal::TerminalCapabilities caps;
+  caps.colours = 256;
+  caps.directColour = true;
+  caps.pixels = protocol;
+  return caps;
+}
+
+platform::Raster Chart() {
+  Example e;
+  platform::Raster raster(*platform::GeometryOfMode(12));
+  charts::DrawChartOnto(e.p, {'L', 'G'}, raster);
+  return raster;
+}
+
+void FirstPicture(benchmark::State& state, PixelProtocol protocol) {
+  if (protocol == PixelProtocol::None && !platform::terminal::ChafaAvailable()) {
+    state.SkipWithError("libchafa.so.0 is not installed");
+    return;
+  }
+  const platform::Raster raster = Chart();
+  const auto caps = CapsFor(protocol);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    platform::terminal::RasterView view(caps);
+    auto out = view.Update(raster, 80, 24);
+    bytes = out ? out->size() : 0;
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["png_bytes"] = static_cast<double>(platform::EncodePng(raster).size());
+}
+
+// One tick a second: the clock's eight characters in the head line.
+void StandingChart(benchmark::State& state, PixelProtocol protocol) {
+  if (protocol == PixelProtocol::None && !platform::terminal::ChafaAvailable()) {
+    state.SkipWithError("libchafa.so.0 is not installed");
+    return;
+  }
+  platform::Raster raster = Chart();
+  platform::terminal::RasterView view(CapsFor(protocol));
+  view.Update(raster, 80, 24);
+  std::size_t bytes = 0, ticks = 0;
+  int second = 0;
+  for (auto _ : state) {
+    second = (second + 1) % 60;
+    const std::string time = "10:25:" + std::string(second < 10 ? "0" : "") + std::to_string(second);
+    raster.Text(1, sheet::ClockCol, time, sheet::ChartHeadColour);
+    auto out = view.Update(raster, 80, 24);
+    bytes += out ? out->size() : 0;
+    ++ticks;
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["bytes_per_second"] = ticks > 0 ? static_cast<double>(bytes) / static_cast<double>(ticks) : 0;
+}
+
+BENCHMARK_CAPTURE(FirstPicture, symbols, PixelProtocol::None)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstPicture, sixel, PixelProtocol::Sixel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstPicture, kitty, PixelProtocol::Kitty)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstPicture, iterm2, PixelProtocol::Iterm2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StandingChart, symbols, PixelProtocol::None)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StandingChart, sixel, PixelProtocol::Sixel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StandingChart, kitty, PixelProtocol::Kitty)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StandingChart, iterm2, PixelProtocol::Iterm2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

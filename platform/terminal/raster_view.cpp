@@ -147,10 +147,11 @@ Raster RowsOf(const Raster& raster, int y0, int y1) {
   return band;
 }
 
-// The raster scaled to `w` x `h` pixels in palette numbers. Each pixel takes
-// the rarest colour of the raster pixels it covers (the more visible one on
-// a tie), so that lines and letters one pixel thin stay when the picture
-// shrinks; growing, each pixel is its nearest raster pixel.
+// The raster scaled to `w` x `h` pixels in palette numbers. Shrinking, each
+// pixel takes the most visible colour of the raster pixels it covers (the
+// backgrounds, 9 of the chart and 0 of the text cells, the least), so that
+// lines and letters one pixel thin stay; growing, each pixel is its nearest
+// raster pixel.
 std::vector<std::uint8_t> Scaled(const Raster& raster, int w, int h) {
   static constexpr std::array<int, 16> visibility = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15};
   const int sw = raster.Width(), sh = raster.Height();
@@ -162,17 +163,12 @@ std::vector<std::uint8_t> Scaled(const Raster& raster, int w, int h) {
     const int yb = std::max(ya + 1, static_cast<int>(static_cast<long long>(y + 1) * sh / h));
     for (int x = 0; x < w; ++x) {
       const int xa = x0[static_cast<std::size_t>(x)], xb = std::max(xa + 1, x0[static_cast<std::size_t>(x) + 1]);
-      std::array<int, 16> count{};
+      int best = PaletteIndex(raster, static_cast<std::uint8_t>(raster.At(xa, ya)));
       for (int sy = ya; sy < yb; ++sy)
-        for (int sx = xa; sx < xb; ++sx) ++count[static_cast<std::size_t>(PaletteIndex(raster, raster.At(sx, sy)))];
-      int best = -1;
-      for (int c = 0; c < 16; ++c) {
-        if (count[static_cast<std::size_t>(c)] == 0) continue;
-        if (best < 0 || count[static_cast<std::size_t>(c)] < count[static_cast<std::size_t>(best)] ||
-            (count[static_cast<std::size_t>(c)] == count[static_cast<std::size_t>(best)] &&
-             visibility[static_cast<std::size_t>(c)] > visibility[static_cast<std::size_t>(best)]))
-          best = c;
-      }
+        for (int sx = xa; sx < xb; ++sx) {
+          const int c = PaletteIndex(raster, static_cast<std::uint8_t>(raster.At(sx, sy)));
+          if (visibility[static_cast<std::size_t>(c)] > visibility[static_cast<std::size_t>(best)]) best = c;
+        }
       out[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(best);
     }
   }

@@ -453,8 +453,9 @@ TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
 }
 
 // The shipped sample loaded, F7, L and G, F10: the chart in the terminal
-// (block symbols: tmux draws no pixels) and LORANDIX.PNG beside the file;
-// Esc brings the sheet back.
+// (block symbols: tmux draws no pixels) with its head line, axis figures and
+// caption as text in their cells, the clock running in the head line, and
+// LORANDIX.PNG beside the file; Esc brings the sheet back.
 TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
   TmuxSession& t = StartSheet(LORANDIX, 80, 26);
@@ -472,6 +473,15 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
            screen.find("\u2594") != std::string::npos;
   })) << t.Capture();
   EXPECT_EQ(dir.Read("LORANDIX.PNG").substr(1, 3), "PNG");
+  // 80 x 25 cells for the 30 text rows of the chart: each text in the row
+  // that holds its middle, in its own columns.
+  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage")) << Line(1);
+  EXPECT_EQ(Line(3).substr(0, 12), "    54530.96") << Line(3);
+  EXPECT_EQ(Line(19).substr(0, 12), "     9088.49") << Line(19);
+  EXPECT_EQ(Line(23), "                         10.06           20.12           30.18           40.24");
+  EXPECT_EQ(Line(25), "   Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)");
+  const std::string clock = Line(1).substr(Line(1).size() - 8);
+  EXPECT_TRUE(t.WaitUntil([&] { return Line(1).substr(Line(1).size() - 8) != clock; })) << "the clock runs: " << clock;
   t.Keys("x");  // ignored: the chart stays
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(t.Capture().find("F10 = Ende"), std::string::npos);
@@ -481,6 +491,35 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   EXPECT_EQ(t.Capture().find("\u2594"), std::string::npos) << "nothing of the chart is left";
   t.Keys("F10 Escape");
   EXPECT_EQ(ExitStatus(), 0);
+}
+
+// LORANDIX_GRAFIK names how charts reach the terminal: "sixel" sends the
+// picture through tmux to the terminal outside (this test's tmux has none,
+// so the pane stays blank); "zeichen" keeps block symbols.
+TEST_F(Programs, TheProtocolVariableDecidesHowTheChartIsSent) {
+  for (const char* word : {"sixel", "zeichen"}) {
+    SCOPED_TRACE(word);
+    std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT", std::filesystem::copy_options::overwrite_existing);
+    TmuxSession& t = Start(LORANDIX, 80, 26, "xterm-256color", std::string("LORANDIX_GRAFIK=") + word + " ");
+    ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+    t.Keys("F6");
+    ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
+    t.Keys("F10");
+    ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
+    t.Keys("F7");
+    ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
+    t.Keys("L Enter G F10");
+    ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.PNG"); })) << t.Capture();
+    ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("Grafik anzeigen") == std::string::npos; })) << t.Capture();
+    std::this_thread::sleep_for(300ms);
+    const bool symbols = t.Capture().find("Ladenpreis-Grafik") != std::string::npos;
+    EXPECT_EQ(symbols, std::string(word) == "zeichen") << t.Capture();
+    t.Keys("Escape");
+    ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+    t.Keys("F10 Escape");
+    EXPECT_EQ(ExitStatus(), 0);
+    std::filesystem::remove(dir.Path() / "LORANDIX.PNG");
+  }
 }
 
 }  // namespace

@@ -457,6 +457,14 @@ TEST(RasterView, SixelShrunkKeepsColoursAndThinLines) {
     EXPECT_GE(lit, 9) << "tick at y " << y;
   }
   EXPECT_GT(white, 0);
+  // The rising line, one pixel thin, has a pixel in every column it crosses.
+  int gaps = 0;
+  for (int x = 120 * p.width / 640; x < 620 * p.width / 640; ++x) {
+    bool lit = false;
+    for (int y = 32 * p.height / 480; y <= 416 * p.height / 480 - 2 && !lit; ++y) lit = p.At(x, y).r == 255;
+    gaps += !lit;
+  }
+  EXPECT_EQ(gaps, 0);
 }
 
 // While a chart stands, the clock's tick costs the band of its head line
