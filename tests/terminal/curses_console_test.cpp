@@ -183,7 +183,9 @@ TEST_F(ConsoleOnFile, ARasterIsDrawnOverItselfWhenItChanges) {
   chart.Text(1, 70, "09:30:01", 12);
   console_->ShowRaster(chart);
   const std::string tick = Sent();
-  EXPECT_NE(tick.find("\x1b[1;1H"), std::string::npos) << "the changed picture is sent";
+  EXPECT_NE(tick.find("\x1b[1;1H"), std::string::npos) << "the changed row is sent";
+  EXPECT_EQ(tick.find("\x1b[2;1H"), std::string::npos) << "and no other";
+  EXPECT_NE(tick.find("09:30:01"), std::string::npos) << "the clock as characters";
   EXPECT_EQ(tick.find(clear), std::string::npos) << "without blanking the window";
 
   ::raise(SIGWINCH);  // the window changed: the picture again, over a blanked window
