@@ -87,7 +87,8 @@ inline int Number(std::string_view s, std::size_t& i) {
 }
 
 // One sixel sequence, ESC P … q … ESC \, from its raster attributes and
-// colour registers (RGB in percent).
+// colour registers (RGB in percent). The picture is as large as the
+// attributes say or as far as it paints, whichever is more.
 inline Picture DecodeSixel(std::string_view dcs) {
   Picture p;
   std::size_t i = dcs.find('q') + 1;
@@ -108,12 +109,10 @@ inline Picture DecodeSixel(std::string_view dcs) {
     p.width = nw;
     p.height = nh;
   };
-  int declaredW = 0, declaredH = 0;
   auto paint = [&](int bits, int repeat) {
     for (int r = 0; r < repeat; ++r, ++x)
       for (int b = 0; b < 6; ++b)
         if (bits >> b & 1) {
-          if (declaredH > 0 && y + b >= declaredH) continue;
           grow(x + 1, y + b + 1);
           const std::size_t at = static_cast<std::size_t>(y + b) * p.width + x;
           p.pixels[at] = registers[colour];
@@ -124,12 +123,13 @@ inline Picture DecodeSixel(std::string_view dcs) {
     const char ch = dcs[i];
     if (ch == '\x1b') break;
     if (ch == '"') {
-      ++i;
-      Number(dcs, i), ++i, Number(dcs, i), ++i;
-      declaredW = Number(dcs, i);
-      ++i;
-      declaredH = Number(dcs, i);
-      grow(declaredW, declaredH);
+      // Raster attributes: aspect numerator ; denominator ; width ; height.
+      int v[4];
+      for (int& n : v) {
+        ++i;
+        n = Number(dcs, i);
+      }
+      grow(v[2], v[3]);
     } else if (ch == '#') {
       ++i;
       colour = Number(dcs, i);

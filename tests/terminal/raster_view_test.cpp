@@ -326,15 +326,15 @@ TEST(RasterView, SymbolsCarryTheTextsAsCharactersInTheirCells) {
     int mode, textRows, cols, rows;
     TerminalCapabilities caps;
     int pictureRows;
-    std::string headLook;  // part of the head line's colours
+    std::string headLook;  // the head line's colours: light red (white in mode 2) on black
   };
   const std::vector<Case> cases = {
-      {"mode 12, 80 x 24, direct colour", 12, 0, 80, 24, Colours(256, true), 24, "38;2;255;85;85"},
-      {"mode 12, 80 x 25, 256 colours", 12, 0, 80, 25, Colours(256), 25, "38;5;"},
-      {"mode 12, large window", 12, 0, 200, 60, Colours(256, true), 30, "48;2;0;0;0"},
-      {"mode 9, 16 colours", 9, 0, 80, 24, Colours(16), 24, "9"},
-      {"mode 2, 8 colours", 2, 0, 80, 24, Colours(8), 24, "3"},
-      {"VGA edition, 60 text rows", 12, 60, 80, 42, Colours(256, true), 30, "38;2;255;85;85"},
+      {"mode 12, 80 x 24, direct colour", 12, 0, 80, 24, Colours(256, true), 24, "38;2;255;85;85;48;2;0;0;0"},
+      {"mode 12, 80 x 25, 256 colours", 12, 0, 80, 25, Colours(256), 25, "38;5;203;48;5;16"},
+      {"mode 12, large window", 12, 0, 200, 60, Colours(256, true), 30, "38;2;255;85;85;48;2;0;0;0"},
+      {"mode 9, 16 colours", 9, 0, 80, 24, Colours(16), 24, "91;40"},
+      {"mode 2, 8 colours", 2, 0, 80, 24, Colours(8), 24, "37;40"},
+      {"VGA edition, 60 text rows", 12, 60, 80, 42, Colours(256, true), 30, "38;2;255;85;85;48;2;0;0;0"},
       {"no colours", 12, 0, 80, 24, Colours(0), 24, ""},
   };
   for (const Case& c : cases) {
@@ -355,7 +355,7 @@ TEST(RasterView, SymbolsCarryTheTextsAsCharactersInTheirCells) {
     if (c.headLook.empty())
       EXPECT_EQ(look.find_first_of("0123456789"), std::string::npos) << look;
     else
-      EXPECT_NE(look.find(c.headLook), std::string::npos) << look;
+      EXPECT_TRUE(look.ends_with(c.headLook)) << look;
     EXPECT_NE(screen.Text(c.pictureRows / 2, 1, 80).find("\xe2\x96"), std::string::npos) << "the plot as blocks";
   }
 }
