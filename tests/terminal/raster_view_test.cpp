@@ -227,6 +227,7 @@ TEST(RasterView, AsciiCharactersInALocaleWithoutUtf8) {
   Raster chart = Filled(12, 9);
   chart.Line(0, 479, 639, 0, 15);
   chart.Box(100, 300, 300, 400, 14);
+  chart.Text(1, 1, "Kalkulation f\x81r B\x81" "cher", 12);
   TerminalCapabilities caps;
   caps.colours = 256;
   caps.directColour = true;
@@ -246,6 +247,7 @@ TEST(RasterView, AsciiCharactersInALocaleWithoutUtf8) {
   };
   ASSERT_FALSE(ascii.empty());
   EXPECT_EQ(beyondAscii(ascii), 0);
+  EXPECT_NE(ascii.find("Kalkulation f?r B?cher"), std::string::npos) << "the text, its umlauts as ?";
   EXPECT_EQ(PlacedRows(ascii).size(), 24u);
   EXPECT_GT(beyondAscii(blocks), 0) << "block symbols with UTF-8";
 }
