@@ -406,7 +406,9 @@ TEST(HelpText, AuflageStandsOnlyInCompoundsThatSayWhichOneIsMeant) {
   std::string lower;
   for (char c : outside) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   for (std::size_t at = lower.find("auflage"); at != std::string::npos; at = lower.find("auflage", at + 1)) {
-    const bool alone = at == 0 || !IsLetter(static_cast<unsigned char>(lower[at - 1]));
+    // After a letter or a hyphen it is part of a compound or an option
+    // ("--auflagen").
+    const bool alone = at == 0 || !(IsLetter(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '-');
     EXPECT_FALSE(alone) << "\"Auflage\" alone: ..." << Utf8(outside.substr(at > 30 ? at - 30 : 0, 60)) << "...";
   }
   EXPECT_NE(text.find("Druckauflage"), std::string::npos);
