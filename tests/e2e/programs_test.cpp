@@ -145,6 +145,46 @@ TEST_F(Programs, KeysTypedWhileStartingArriveInTheFirstField) {
   EXPECT_EQ(CursorRow(), 4);
 }
 
+// Half a second into a second the clock in the title row shows that second,
+// while the sheet waits and in the second after a key.
+TEST_F(Programs, TheClockShowsTheSecondItIs) {
+  TmuxSession& t = StartSheet();
+  const auto realTime = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+  };
+  const auto sleepUntil = [&](long nanoseconds) {  // into the next second
+    const timespec now = realTime();
+    std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000L - now.tv_nsec + nanoseconds));
+  };
+  const auto shownAndReal = [&] {
+    for (;;) {
+      const timespec before = realTime();
+      const std::string row = Line(1);  // ends with the clock, a blank and the chart step
+      const std::string shown = row.size() >= 10 ? row.substr(row.size() - 10, 8) : row;
+      if (realTime().tv_sec != before.tv_sec) continue;  // the capture crossed a second
+      std::tm tm{};
+      localtime_r(&before.tv_sec, &tm);
+      char text[16];
+      std::strftime(text, sizeof text, "%H:%M:%S", &tm);
+      return std::pair<std::string, std::string>(shown, text);
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    sleepUntil(500000000L);
+    const auto [shown, real] = shownAndReal();
+    EXPECT_EQ(shown, real) << "idle, round " << round;
+  }
+  for (int round = 0; round < 2; ++round) {
+    sleepUntil(300000000L);
+    t.Type("1");
+    sleepUntil(500000000L);
+    const auto [shown, real] = shownAndReal();
+    EXPECT_EQ(shown, real) << "in the second after a key, round " << round;
+  }
+}
+
 TEST_F(Programs, F5EnterWritesTheCalculationFile) {
   TmuxSession& t = StartSheet();
   t.Type("24.80");
