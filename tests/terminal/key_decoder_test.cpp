@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/terminal/key_reader.h"
+#include "tests/terminal/test_waiting.h"
 
 namespace lora::platform::terminal {
 namespace {
@@ -150,6 +151,9 @@ TEST(KeyDecoder, EscAndSplitReads) {
       {"a sequence split between reads", {{"\x1b"}, {"[", 3}, {"6~", 3}}, {k::PgDn}},
       {"a sequence split after its parameters", {{"\x1b[2"}, {"1~", 5}}, {k::F(10)}},
       {"a sequence cut off: dropped, what follows stays", {{"\x1b[2"}, {"x", 200}}, {"x"}},
+      {"a control byte inside an unfinished sequence ends it and counts", {{"\x1b[1\x03x"}}, {"\x03", "x"}},
+      {"an Esc inside an unfinished sequence starts the next", {{"\x1b[1;\x1b[A"}}, {k::Up}},
+      {"a control byte inside a sequence split over reads", {{"\x1b[2"}, {"\x15~", 5}}, {"\x15", "~"}},
       {"Alt+T split between reads", {{"\x1b"}, {"t", 5}}, {k::AltT}},
   });
 }
@@ -165,6 +169,8 @@ TEST(KeyDecoder, TerminalStringsAndReportsAreSwallowed) {
       {"a reply with an Esc inside ends there", {{"\x1b]11;x\x1b[A"}}, {k::Up}},
       {"a string that never ends times out", {{"\x1b]11;rgb"}, {"g", 1000}}, {"g"}},
       {"CAN cancels a string", {{"\x1bPabc\x18h"}}, {"h"}},
+      {"SUB cancels a string", {{"\x1b]0;title\x1ai"}}, {"i"}},
+      {"SUB cancels a device string split over reads", {{"\x1bP1$r"}, {"0m\x1a", 40}, {"j", 40}}, {"j"}},
       {"cursor position and device attribute reports", {{"\x1b[12;40R\x1b[?62;22c\x1b[?1;2$y"}}, {}},
   });
 }
@@ -180,6 +186,11 @@ TEST(KeyDecoder, CharactersAndControlCodes) {
       {"an umlaut split between reads", {{"\xc3"}, {"\xa4", 5}}, {"\x84"}},
       {"characters outside code page 437 are dropped", {{"€ł😀x"}}, {"x"}},
       {"broken UTF-8 is dropped", {{"\xff\xc3x\x80y"}}, {"x", "y"}},
+      {"overlong two-byte forms (C0, C1) are no characters, Esc among them",
+       {{"\xc0\x9b" "a\xc1\xbf" "b\xc0\x8d"}}, {"a", "b"}},
+      {"overlong three- and four-byte forms of Esc and Enter",
+       {{"\xe0\x80\x9b" "c\xf0\x80\x80\x9b" "d\xf0\x80\x80\x8d"}}, {"c", "d"}},
+      {"a four-byte form of Esc split over reads", {{"\xf0\x80"}, {"\x80\x9b" "e", 5}}, {"e"}},
       {"glyphs whose code is a key of its own are dropped", {{"←♪◘○"}}, {}},
       {"other glyphs of the control range pass", {{"☺⌂"}}, {"\x01", "\x7F"}},
   });
@@ -192,6 +203,43 @@ TEST(KeyDecoder, OneByteCharsets) {
   Check({{"Latin-1 umlauts", {{"\xe4\xdf"}}, {"\x84", "\xE1"}},
          {"Alt+umlaut in Latin-1", {{"\x1b\xe4x"}}, {"x"}}},
         SequenceTable(CommonKeySequences()), latin1);
+}
+
+// A sequence whose parts come some milliseconds apart is one key, however
+// long it takes as a whole; one whose rest comes after the pause is no key.
+TEST(KeyReader, ASequenceSplitOverReadsSomeMillisecondsApart) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;
+    int apartMs;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"two reads 8 ms apart: F10", {"\x1b[2", "1~"}, 8, {k::F(10)}},
+      {"three reads 20 ms apart: F10", {"\x1b[", "2", "1~"}, 20, {k::F(10)}},
+      {"the rest after the pause: dropped, the rest typed", {"\x1b[2", "1~"}, 40, {"1", "~"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    TestWaiting clock;
+    KeyReader reader(in[0], SequenceTable(CommonKeySequences()), {}, -1, clock.Clock());
+    std::vector<std::string> keys;
+    auto readAll = [&](int ms) {
+      for (auto e = reader.Next(milliseconds(ms)); e.kind == KeyReader::Event::Kind::Key;
+           e = reader.Next(milliseconds(ms)))
+        keys.push_back(e.key);
+    };
+    for (std::size_t i = 0; i < c.parts.size(); ++i) {
+      if (i > 0) readAll(c.apartMs);
+      ASSERT_EQ(::write(in[1], c.parts[i].data(), c.parts[i].size()), static_cast<ssize_t>(c.parts[i].size()));
+    }
+    readAll(100);
+    EXPECT_EQ(keys, c.expected);
+    ::close(in[0]);
+    ::close(in[1]);
+  }
 }
 
 // The reader over a pipe: keys as they come, Esc after its pause, a wake-up
