@@ -225,7 +225,7 @@ struct CursesConsole::Session {
   cchar_t Look(wchar_t glyph, std::uint8_t attr) const;
   void TakeReportedSize();
   bool Fits(int rows) const { return LINES >= rows && COLS >= TextScreen::Columns; }
-  void AskToGrow(int rows);
+  bool AskToGrow(int rows);
   void Draw(bool full);
   void PlaceCursor();
   void Update();
@@ -288,16 +288,23 @@ void CursesConsole::Session::TakeReportedSize() {
 
 // Asks the terminal to grow (xterm's window operation; terminals that do not
 // know it ignore it), keeping a width or height beyond the screen's, and
-// gives it a moment to do so.
-void CursesConsole::Session::AskToGrow(int rows) {
-  if (grownFor == rows || Fits(rows)) return;
+// gives it a moment to do so. Whether the window changed meanwhile (it then
+// needs drawing anew, whatever the request did).
+bool CursesConsole::Session::AskToGrow(int rows) {
+  if (grownFor == rows || Fits(rows)) return false;
   grownFor = rows;
   SendRaw("\x1b[8;" + std::to_string(std::max(rows, LINES)) + ";" +
           std::to_string(std::max(TextScreen::Columns, COLS)) + "t");
   const terminal::Waiting& clock = reader.Clock();
   const auto deadline = clock.now() + kResizeWait;
-  while (!Fits(rows) && clock.Readable(resize.Fd(), deadline))
-    if (resize.Take()) TakeReportedSize();
+  bool resized = false;
+  while (!Fits(rows) && clock.Readable(resize.Fd(), deadline)) {
+    if (resize.Take()) {
+      TakeReportedSize();
+      resized = true;
+    }
+  }
+  return resized;
 }
 
 cchar_t CursesConsole::Session::Look(wchar_t glyph, std::uint8_t attr) const {
@@ -564,12 +571,13 @@ void CursesConsole::Present(const TextScreen& screen) {
   }
   s.last = screen;
   s.havePresent = true;
-  s.AskToGrow(screen.Rows());
+  const bool resized = s.AskToGrow(screen.Rows());
+  if (resized) clearok(curscr, TRUE);  // the terminal may have cut or moved what it showed
   if (!s.Fits(screen.Rows())) {
-    if (!s.noticeShown || rowsChanged) s.DrawNotice();
+    if (!s.noticeShown || rowsChanged || resized) s.DrawNotice();
     return;
   }
-  s.Draw(s.noticeShown || rowsChanged);
+  s.Draw(s.noticeShown || rowsChanged || resized);
   s.PlaceCursor();
   s.Update();
 }
@@ -584,7 +592,7 @@ void CursesConsole::ShowRaster(const Raster& raster) {
 }
 
 void CursesConsole::TextModeChanged(int rows) {
-  if (!s_->finished) s_->AskToGrow(rows);
+  if (!s_->finished && s_->AskToGrow(rows)) s_->HandleResize();
 }
 
 std::optional<std::string> CursesConsole::ReadKey(std::chrono::milliseconds wait) {

@@ -85,12 +85,16 @@ TEST(Startup, ASignalWhileStartingLeavesTheTerminalAsItWas) {
   const Sig sigs[] = {{"SIGINT", SIGINT, nullptr},   {"SIGQUIT", SIGQUIT, nullptr}, {"SIGTERM", SIGTERM, nullptr},
                       {"SIGHUP", SIGHUP, nullptr},   {"Ctrl-C", 0, "\x03"},         {"Ctrl-\\", 0, "\x1c"}};
   for (const Sig& s : sigs) {
-    for (int delayUs : {0, 500, 1000, 2000, 3000, 5000, 8000, 15000, 30000}) {
+    // -1: once the first screen is up.
+    for (int delayUs : {0, 500, 1000, 2000, 3000, 5000, 8000, 15000, 30000, -1}) {
       SCOPED_TRACE(std::string(s.name) + " after " + std::to_string(delayUs) + " us");
       TempDir dir;
       PtyProgram p(In(dir, PtyProgram::Replies::None));
       ASSERT_TRUE(p.Started());
-      std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      if (delayUs >= 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+      else
+        ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s));
       if (s.key)
         p.Type(s.key);
       else
@@ -111,6 +115,13 @@ TEST(Startup, ASignalWhileStartingLeavesTheTerminalAsItWas) {
       const std::size_t smcup = out.rfind("\x1b[?1049h");
       if (smcup != std::string::npos) {
         EXPECT_NE(out.find("\x1b[?1049l", smcup), std::string::npos) << "back from the alternate screen";
+      }
+      const std::size_t keypadOn = out.rfind("\x1b[?1h\x1b=");
+      if (keypadOn != std::string::npos) {
+        EXPECT_NE(out.find("\x1b[?1l\x1b>", keypadOn), std::string::npos) << "the keypad back in normal mode";
+      }
+      if (delayUs < 0) {
+        EXPECT_NE(keypadOn, std::string::npos);
       }
     }
   }

@@ -254,6 +254,64 @@ TEST_F(ConsoleOnFile, FinishLeavesTheFinalLines) {
   EXPECT_EQ(Sent(), "") << "finishing twice and the destructor send nothing more";
 }
 
+// The keypad is switched to application mode while the program runs and
+// back at the end (rmkx), as is xterm's Alt as Esc; after the alternate
+// screen is left, so that the shell gets its cursor keys back.
+TEST_F(ConsoleOnFile, KeypadAndAltModesAreResetAtTheEnd) {
+  mark_ = 0;
+  Start("xterm-256color");
+  mark_ = 0;
+  const std::string start = Sent();
+  EXPECT_NE(start.find("\x1b[?1h\x1b="), std::string::npos) << "keypad on (smkx)";
+  EXPECT_NE(start.find("\x1b[?1036h"), std::string::npos) << "Alt as Esc";
+  console_->Present(SheetScreen());
+  Sent();
+  console_->Finish(SheetScreen());
+  const std::string end = Sent();
+  const std::size_t rmcup = end.find("\x1b[?1049l");
+  const std::size_t keypadOff = end.find("\x1b[?1l\x1b>");
+  ASSERT_NE(keypadOff, std::string::npos) << "keypad off (rmkx)";
+  EXPECT_LT(rmcup, keypadOff);
+  EXPECT_NE(end.find("\x1b[?1036r"), std::string::npos) << "Alt as it was";
+}
+
+// kitty keeps its pictures over the text: the picture is deleted when the
+// sheet comes back, through tmux wrapped for passthrough.
+TEST_F(ConsoleOnFile, TheKittyPictureIsRemovedWhenTheSheetReturns) {
+  for (bool tmux : {false, true}) {
+    SCOPED_TRACE(tmux ? "inside tmux" : "kitty");
+    terminal::TerminalCapabilities kitty;
+    kitty.colours = 256;
+    kitty.pixels = terminal::PixelProtocol::Kitty;
+    kitty.insideTmux = tmux;
+    kitty.tmuxPassthrough = tmux;
+    const std::string remove = terminal::RemovePictureBytes(kitty);
+    ASSERT_FALSE(remove.empty());
+    ::setenv("LINES", "25", 1);
+    ::setenv("COLUMNS", "80", 1);
+    out_ = std::tmpfile();
+    in_ = std::fopen("/dev/null", "r");
+    CursesConsole::Options options{out_, in_, "xterm-256color"};
+    options.capabilities = &kitty;
+    options.waiting = clock_.Clock();
+    console_ = std::make_unique<CursesConsole>(options);
+    const TextScreen sheet = SheetScreen();
+    console_->Present(sheet);
+    EXPECT_EQ(Sent().find(remove), std::string::npos) << "no picture yet";
+    Raster chart(*GeometryOfMode(12));
+    console_->ShowRaster(chart);
+    Sent();
+    console_->Present(sheet);
+    const std::string back = Sent();
+    const std::size_t removed = back.find(remove);
+    EXPECT_NE(removed, std::string::npos) << "the picture deleted";
+    EXPECT_LT(removed, back.find("Ergebnis Größe 20")) << "before the sheet is drawn";
+    console_->Present(sheet);
+    EXPECT_EQ(Sent().find(remove), std::string::npos) << "once";
+    TearDown();
+  }
+}
+
 TEST_F(ConsoleOnFile, SmallTerminalShowsTheNoticeAndAsksToGrow) {
   Start("xterm-256color", 24, 100);
   TextScreen s = SheetScreen();

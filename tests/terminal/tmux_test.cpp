@@ -230,6 +230,10 @@ TEST(TerminalInTmux, SmallWindowShowsNoticeUntilLargeEnough) {
   EXPECT_EQ(tmux->Capture().find("Taste"), std::string::npos);
   tmux->Keys("F2");  // discarded while the notice shows
 
+  // Wider than the screen, not tall enough, while the program still waits
+  // for the window to grow: the notice is drawn anew for the new width.
+  tmux->Resize(100, 24);
+  ASSERT_TRUE(tmux->WaitFor("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern")) << tmux->Capture();
   tmux->Resize(100, 30);  // larger than the screen: at the top left
   ASSERT_TRUE(tmux->WaitFor("Taste #1: 0,59 ")) << tmux->Capture();
   const auto lines = Lines(tmux->Capture());
