@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -220,6 +221,28 @@ TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
             std::string::npos)
       << "the sheet is redrawn over the list: " << Line(22);
   EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß")) << Line(1);
+}
+
+TEST_F(Programs, AFileThatEndsEarlyLoadsWithAWarningInTheKeyLinesUntilAKey) {
+  // The first ten lines of the sample.
+  std::ifstream sample(SAMPLE_DAT, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
+  std::size_t end = 0;
+  for (int line = 0; line < 10; ++line) end = bytes.find("\r\n", end) + 2;
+  std::ofstream(dir / "kurz.dat", std::ios::binary) << bytes.substr(0, end);
+
+  TmuxSession& t = StartSheet();
+  t.Keys("F6");
+  ASSERT_TRUE(t.WaitFor("Titel mit Pfeil- und Bild-Tasten auswählen")) << t.Capture();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("Warnung: KURZ.DAT endet nach Zeile 10 von 67!")) << t.Capture();
+  EXPECT_TRUE(t.WaitFor("Ab Honorarsatz/Nlp Werte der vorigen Kalkulation, auch Konstanten!")) << t.Capture();
+  EXPECT_NE(Line(4).find("Verkaufsauflage........   2500.00"), std::string::npos) << t.Capture();
+  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß")) << Line(1);
+  EXPECT_EQ(t.Capture().find("F1 = Hilfe"), std::string::npos) << "the message stands in the key lines";
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
+  EXPECT_EQ(t.Capture().find("Warnung"), std::string::npos) << t.Capture();
 }
 
 TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
