@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/error.h"
 #include "platform/files.h"
 #include "sheet/sheet.h"
 #include "shell/editors.h"
@@ -14,9 +15,20 @@ const char* const HelpFileName = "LORANDIX.HLP";
 constexpr int PageLines = 20;
 constexpr std::size_t LineWidth = 74;
 // The help file is read up to this size, like a calculation file, so that
-// no file of that name can take the memory; the shipped help has a few
-// dozen kilobytes. The pages beyond it are not shown.
+// no file of that name can take the memory; the shipped help is far
+// smaller. The pages beyond it are not shown.
 constexpr std::size_t HelpFileMaxBytes = std::size_t{1} << 20;
+
+// The help file as far as it is read; nothing when it cannot be opened
+// (no permission to read it, a read error): such a file is missing help
+// too, and never ends the program.
+std::unique_ptr<platform::InFile> OpenUpToLimit(platform::FileSystem& files) {
+  try {
+    return files.Open(HelpFileName, HelpFileMaxBytes);
+  } catch (const platform::PlatformError&) {
+    return nullptr;
+  }
+}
 
 // A help file in the current directory is shown only when the file check
 // finds an ordinary file that may be written; the installed copy, read-only
@@ -25,12 +37,12 @@ std::unique_ptr<platform::InFile> OpenHelpFile(Program& p, std::optional<platfor
   namespace check = support::filecheck;
   platform::FileSystem& here = p.machine.Files();
   const int found = support::BASFILECHECK(here, HelpFileName);
-  if (found == check::Ordinary) return here.Open(HelpFileName, HelpFileMaxBytes);
+  if (found == check::Ordinary) return OpenUpToLimit(here);
   if (found != check::NotFound || p.InstalledDataDir.empty()) return nullptr;
   installed.emplace(p.InstalledDataDir);
   const int copy = support::BASFILECHECK(*installed, HelpFileName);
   if (copy != check::Ordinary && copy != check::ReadOnly) return nullptr;
-  return installed->Open(HelpFileName, HelpFileMaxBytes);
+  return OpenUpToLimit(*installed);
 }
 
 // The first 74 columns of a line, tabs taken to the next multiple of 8.

@@ -192,6 +192,20 @@ TEST(Help, AnInstalledCopyThatIsADirectoryIsMissingHelp) {
   f.Run();
 }
 
+TEST(Help, AFileThatCannotBeOpenedIsMissingHelpAndTheCalculationStays) {
+  for (int error : {EACCES, EIO}) {
+    ProgramFixture f(GeneralEdition());
+    f.dir.Write("LORANDIX.HLP", HelpLines(30));
+    f.files.SetFaultHook([error](platform::FileOp op, std::string_view name) {
+      return op == platform::FileOp::Open && name == "LORANDIX.HLP" ? error : 0;
+    });
+    f.Enter("24.8").Key(keys::F(1)).Then([&] { ExpectMissing(f); }).Key("x").Then([&] {
+      EXPECT_EQ(f.Input(0), "    24.80") << error;
+    }).Quit();
+    f.Run();
+  }
+}
+
 TEST(Help, AReadErrorEndsOnTheFatalErrorScreen) {
   ProgramFixture f(GeneralEdition());
   f.dir.Write("LORANDIX.HLP", HelpLines(30));
