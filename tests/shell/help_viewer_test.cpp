@@ -228,14 +228,6 @@ TEST(Help, TheFileIsReadUpToOneMegabyteAndThePagesBeyondAreNotShown) {
   f.Run();
 }
 
-// The size of the address space this process has mapped, in bytes.
-std::size_t MappedBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // A help file of 8 GB (a sparse file: a few lines, then a hole) under a
 // memory limit of 256 MB more than the process has: the help is shown and the
 // sheet comes back. In a child process, since the limit is the process's.
@@ -243,6 +235,13 @@ TEST(Help, AHelpFileOfGigabytesNeitherEndsTheProgramNorTakesItsMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps more than any memory limit allows";
 #else
+  // The size of the address space this process has mapped, in bytes.
+  const auto mappedBytes = [] {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  };
   ProgramFixture f(GeneralEdition());
   {
     std::ofstream help(f.dir / "LORANDIX.HLP", std::ios::binary);
@@ -252,7 +251,7 @@ TEST(Help, AHelpFileOfGigabytesNeitherEndsTheProgramNorTakesItsMemory) {
   bool shown = false;
   f.Key(keys::F(1)).Then([&] { shown = Panel(f, f.Ed().firstRow) == "Zeile 1" && Panel(f, f.Ed().firstRow + 2) == "Zeile 3"; });
   f.Key(keys::F(1)).Quit();
-  const std::size_t limit = MappedBytes() + (std::size_t{256} << 20);
+  const std::size_t limit = mappedBytes() + (std::size_t{256} << 20);
   const pid_t child = ::fork();
   if (child == 0) {
     rlimit as{limit, limit};
