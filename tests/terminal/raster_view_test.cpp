@@ -530,6 +530,32 @@ TEST(RasterView, AStandingChartSendsOnlyTheHeadLineBand) {
   }
 }
 
+// kitty's band is one image, replaced whole: a second change elsewhere
+// widens it over both (here to the whole picture, which then replaces the
+// picture and deletes the band), so that nothing shown goes stale.
+TEST(RasterView, KittyBandsCoverEveryChangeSinceThePicture) {
+  TerminalCapabilities caps = Colours(256, true);
+  caps.pixels = PixelProtocol::Kitty;
+  Raster chart = ChartLike(12);
+  RasterView view(caps);
+  ASSERT_TRUE(view.Update(chart, 80, 30));
+  Tick(chart, 1);
+  auto head = lora::testing::ReplayBytes(view.Update(chart, 80, 30).value_or(""));
+  ASSERT_EQ(head.pictures.size(), 1u);
+  EXPECT_EQ(head.pictures[0].keys.at("i") + "/" + head.pictures[0].keys.at("r"), "2/1");
+  chart.Text(15, 30, "neu", 14);
+  auto middle = lora::testing::ReplayBytes(view.Update(chart, 80, 30).value_or(""));
+  ASSERT_EQ(middle.pictures.size(), 1u);
+  EXPECT_EQ(middle.pictures[0].row, 1) << "from the head line";
+  EXPECT_EQ(middle.pictures[0].keys.at("i") + "/" + middle.pictures[0].keys.at("r"), "2/15");
+  chart.Text(30, 1, "unten", 12);
+  auto whole = lora::testing::ReplayBytes(view.Update(chart, 80, 30).value_or(""));
+  ASSERT_EQ(whole.pictures.size(), 1u);
+  EXPECT_EQ(whole.pictures[0].keys.at("i") + "/" + whole.pictures[0].keys.at("r"), "1/30");
+  EXPECT_TRUE(whole.kittyDeletes) << "the band is gone with the picture replaced";
+  EXPECT_EQ(whole.pictures[0].png, EncodePng(chart));
+}
+
 TEST(RasterView, TheProtocolTheUserNames) {
   struct Case {
     const char* word;
