@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "cli/text_table.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/terminal/tmux_session.h"
 
 namespace lora::cli {
 namespace {
@@ -122,6 +123,31 @@ TEST(CsvText, AFormulaTitleInTheFoldersCsv) {
   EXPECT_EQ(rows[1][1], "'=1+1");
   EXPECT_EQ(rows[1][7].rfind("-3510,28", 0), 0u) << "profit unquoted: " << rows[1][7];
   EXPECT_EQ(run.out.find("\"-3510"), std::string::npos);
+}
+
+// In a terminal the tables take the window's width: a grid of fourteen
+// columns of copies fits a wide window in one block and an 80-column one in
+// two, every line within the window, the umlauts of the title intact.
+TEST(TerminalWidth, TheGridFitsTheWindow) {
+  if (!lora::testing::TmuxSession::Installed()) GTEST_SKIP() << "tmux is not installed";
+  Folder f;
+  std::string copies;
+  for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + (n < 14 ? "," : "");
+  for (int columns : {80, 150}) {
+    SCOPED_TRACE(columns);
+    lora::testing::TmuxSession t("cd '" + f.dir.Path().string() + "' && unset COLUMNS; '" LORAPIX "' --tabelle ALPHA --auflagen " +
+                                     copies + "; echo \"[exit $?]\"; sleep 600",
+                                 columns, 40);
+    ASSERT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
+    const std::string screen = t.Capture();
+    EXPECT_EQ(screen.rfind("ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u\n", 0), 0u) << screen;
+    int blocks = 0;
+    for (const std::string& line : Lines(screen)) {
+      EXPECT_LE(Characters(line), columns) << line;
+      if (line.rfind("Lp \\ Aufl.", 0) == 0) ++blocks;
+    }
+    EXPECT_EQ(blocks, columns == 80 ? 2 : 1) << screen;
+  }
 }
 
 }  // namespace
