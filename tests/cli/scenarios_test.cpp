@@ -492,5 +492,20 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
   EXPECT_EQ(rows[6][2], "0,5");
 }
 
+TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
+  TempDir dir;
+  for (const sheet::EditionSettings* ed : Editions) {
+    const Outcome run = RunOptions(*ed, dir.Path(), {"--help"});
+    ASSERT_EQ(run.status, 0);
+    for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), 80) << line;
+    const std::string program = Lower(ed->programName);
+    for (const std::string& text :
+         {std::string("--tabelle NAME [--preise LISTE] [--auflagen LISTE]"), std::string("--vergleich NAME NAME"),
+          std::string("--ziel NAME --gewinn BETRAG | --spanne PROZENT"), program + " --tabelle LORANDIX --preise",
+          program + " --vergleich ", program + " --ziel LORANDIX --gewinn 5000"})
+      EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace lora::cli
