@@ -208,7 +208,7 @@ void RunComparison(Invocation& run) {
   Comparison comparison;
   for (const std::string& name : run.names) {
     NamedCalculation calculation(run.ed, run.directory, name, WarningsOf(run));
-    AddToComparison(comparison, calculation.FileName(), calculation.P());
+    AddToComparison(comparison, calculation.FileName(), calculation.P(), calculation.EndedEarly());
   }
   run.out.Write(run.csv ? ComparisonCsv(comparison) : ComparisonTable(comparison, run.width));
 }

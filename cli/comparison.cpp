@@ -25,9 +25,9 @@ bool AllEqual(const ComparisonRow& row) {
 
 }  // namespace
 
-void AddToComparison(Comparison& comparison, const std::string& file, sheet::Program& p) {
+void AddToComparison(Comparison& comparison, const std::string& file, sheet::Program& p, bool endedEarly) {
   const core::CalcRecord& record = p.record;
-  comparison.files.push_back({file, TrimRight(record.titleLine)});
+  comparison.files.push_back({file, TrimRight(record.titleLine), endedEarly});
   std::vector<std::pair<ComparisonRow, double>> rows;
   auto input = [](const std::string& label) {
     ComparisonRow row;
@@ -57,14 +57,15 @@ void AddToComparison(Comparison& comparison, const std::string& file, sheet::Pro
 double Difference(const ComparisonRow& row) { return row.values.at(1) - row.values.at(0); }
 
 bool Total(const Comparison& comparison, const ComparisonRow& row, double& total) {
-  auto sum = [&](int resultRow) {
+  auto sumOf = [&](const ComparisonRow& r) {
     double s = 0;
-    for (double v : comparison.rows[comparison.firstResult + static_cast<std::size_t>(resultRow)].values) s += v;
+    for (std::size_t i = 0; i < r.values.size(); ++i)
+      if (!comparison.files[i].endedEarly) s += r.values[i];
     return s;
   };
+  auto sum = [&](int resultRow) { return sumOf(comparison.rows[comparison.firstResult + static_cast<std::size_t>(resultRow)]); };
   if (row.summed) {
-    total = 0;
-    for (double v : row.values) total += v;
+    total = sumOf(row);
     return true;
   }
   if (row.percentOf >= 0) {
@@ -85,7 +86,11 @@ std::string ComparisonTable(const Comparison& comparison, int width) {
   // Every cell's text; the extra column is blank where it means nothing
   // (and, for the difference, where both are equal).
   std::vector<std::string> heads;
-  for (const ComparedFile& f : comparison.files) heads.push_back(f.file);
+  bool anyEndedEarly = false;
+  for (const ComparedFile& f : comparison.files) {
+    heads.push_back(f.file + (f.endedEarly ? "*" : ""));
+    anyEndedEarly = anyEndedEarly || f.endedEarly;
+  }
   if (difference) heads.push_back("Differenz");
   if (total) heads.push_back("Summe");
   std::vector<std::vector<std::string>> cells;
@@ -134,6 +139,8 @@ std::string ComparisonTable(const Comparison& comparison, int width) {
     first = end;
   }
   out += "\n\u2260 Werte verschieden\n";
+  if (anyEndedEarly)
+    out += std::string("* Datei endet zu fr\u00fch, mit 0 gerechnet, was fehlt") + (total ? "; nicht in der Summe" : "") + "\n";
   return out;
 }
 
@@ -149,6 +156,13 @@ std::string ComparisonCsv(const Comparison& comparison) {
   for (const ComparedFile& f : comparison.files) out += ";" + CsvText(platform::Cp437ToUtf8(f.title));
   if (n >= 2) out += ";";
   out += CsvLineEnd;
+  if (std::any_of(comparison.files.begin(), comparison.files.end(), [](const ComparedFile& f) { return f.endedEarly; })) {
+    out += CsvText("Hinweis");
+    for (const ComparedFile& f : comparison.files)
+      out += ";" + (f.endedEarly ? CsvText(std::string("endet zu fr\u00fch") + (n >= 3 ? ", nicht in der Summe" : "")) : "");
+    if (n >= 2) out += ";";
+    out += CsvLineEnd;
+  }
   for (const ComparisonRow& row : comparison.rows) {
     out += CsvText(PlainLabel(row.label, false));
     for (double v : row.values) out += ";" + Unrounded(v);

@@ -13,6 +13,8 @@ namespace lora::cli {
 struct ComparedFile {
   std::string file;   // the name as given (UTF-8)
   std::string title;  // code page 437, trailing blanks removed
+  // Ended before its last line: marked, and left out of the sums.
+  bool endedEarly = false;
 };
 
 enum class RowKind { Input, Result };
@@ -35,12 +37,13 @@ struct Comparison {
 
 // Adds the calculation loaded into `p` as the next column: the inputs, the
 // constants of the general edition and the results as the sheet shows them.
-void AddToComparison(Comparison& comparison, const std::string& file, sheet::Program& p);
+void AddToComparison(Comparison& comparison, const std::string& file, sheet::Program& p, bool endedEarly = false);
 
 // The third column of two calculations: second minus first.
 double Difference(const ComparisonRow& row);
 // The last column of three and more: the sum of an amount, the margin of
-// the sums for a margin row; false for a row that is not summed.
+// the sums for a margin row, without the files that ended early; false for
+// a row that is not summed.
 bool Total(const Comparison& comparison, const ComparisonRow& row, double& total);
 
 // For a terminal of `width` columns (at least 80): columns that do not fit

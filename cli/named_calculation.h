@@ -41,6 +41,8 @@ class NamedCalculation {
   // The name as typed, ".DAT" added where it had no extension, without its
   // directory (UTF-8).
   const std::string& FileName() const { return fileName_; }
+  // Whether the file ended before its last line.
+  bool EndedEarly() const { return sheet_.LastRead().EndedEarly(); }
 
  private:
   platform::FileSystem files_;

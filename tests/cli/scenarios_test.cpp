@@ -483,13 +483,27 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
     }
   }
   // The figures are those of the values it has: price 20, 1000 copies,
-  // 50 free copies, 40 % discount; the rest 0.
-  const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "KURZ", "ALPHA", "--csv"});
-  const auto rows = ReadCsv(run.out.substr(3));
-  ASSERT_GT(rows.size(), 6u);
-  EXPECT_EQ(rows[2][1], "20");
-  EXPECT_EQ(rows[6][1], "0");  // Vertriebsstückkosten, after the end
-  EXPECT_EQ(rows[6][2], "0,5");
+  // 50 free copies, 40 % discount; the rest 0. In a comparison it is
+  // marked and, as in the folder's list, left out of the sums.
+  Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "KURZ", "ALPHA", "--csv"});
+  auto rows = ReadCsv(run.out.substr(3));
+  ASSERT_GT(rows.size(), 7u);
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"Hinweis", "endet zu fr\u00fch", "", ""}));
+  EXPECT_EQ(rows[3][1], "20");
+  EXPECT_EQ(rows[7][1], "0");  // Vertriebsstückkosten, after the end
+  EXPECT_EQ(rows[7][2], "0,5");
+  run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "ALPHA", "KURZ", "GAMMA", "--csv"});
+  rows = ReadCsv(run.out.substr(3));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"Hinweis", "", "endet zu fr\u00fch, nicht in der Summe", "", ""}));
+  std::map<std::string, std::vector<std::string>> byLabel;
+  for (const auto& row : rows) byLabel[row[0]] = row;
+  auto number = [&](const std::string& label, int column) { return GermanNumber(byLabel.at(label).at(column)); };
+  for (const char* amount : {"Umsatz", "Gewinn", "Investitionskosten"})
+    EXPECT_NEAR(number(amount, 4), number(amount, 1) + number(amount, 3), 1e-6) << amount;
+  EXPECT_NEAR(number("Gewinnspanne %", 4), (number("Gewinn", 1) + number("Gewinn", 3)) / number("Umsatz", 4) * 100, 1e-9);
+  run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "ALPHA", "KURZ", "GAMMA"});
+  EXPECT_NE(run.out.find("KURZ.DAT*"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("* Datei endet zu fr\u00fch, mit 0 gerechnet, was fehlt; nicht in der Summe\n"), std::string::npos);
 }
 
 TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
