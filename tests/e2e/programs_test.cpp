@@ -427,6 +427,28 @@ TEST_F(Programs, TheWindowsOwnSizeWinsOverStaleLinesAndColumns) {
   EXPECT_EQ(t.Capture().find("Fenster zu klein"), std::string::npos);
 }
 
+// lorapix's chart has 60 text rows: as block symbols in 30 rows of 80
+// columns, its eight x figures and the caption still stand as text.
+TEST_F(Programs, LorapixChartFiguresStandAsText) {
+  std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
+  TmuxSession& t = StartSheet(LORAPIX, 80, 43);
+  t.Keys("F6");
+  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
+  t.Keys("F7");
+  ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
+  t.Keys("L Enter G F10");
+  ASSERT_TRUE(t.WaitFor("Ladenpreis-Grafik")) << t.Capture();
+  EXPECT_EQ(Line(2).substr(0, 12), "    54530.96") << Line(2);
+  EXPECT_EQ(Line(29), "                  5.03   10.06   15.09   20.12   25.15   30.18   35.21   40.24");
+  EXPECT_EQ(Line(30), "   Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)");
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("F3 = DB-Grafik")) << t.Capture();
+  t.Keys("F10 Escape");
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
 TEST_F(Programs, LorapixShowsItsSheetOn43Rows) {
   TmuxSession& t = StartSheet(LORAPIX, 80, 43);
   EXPECT_NE(Line(29).find("Deckungsbeitrag........      0.00 │   DB-Verkaufsauflage."), std::string::npos) << Line(29);
