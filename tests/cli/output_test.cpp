@@ -150,5 +150,30 @@ TEST(TerminalWidth, TheGridFitsTheWindow) {
   }
 }
 
+// The sheet's labels without their dot leaders, for tables and CSV heads.
+TEST(PlainLabel, TheSheetsLabelsWithoutDotLeaders) {
+  struct Case {
+    const char* cp437;
+    const char* withSign;
+    const char* withoutSign;
+  };
+  const Case cases[] = {
+      {"  Mindest-Lp ......I.", "Mindest-Lp I", "Mindest-Lp I"},
+      {"* Mindest-Lp  I......", "* Mindest-Lp I", "Mindest-Lp I"},
+      {"  * Gewinnspanne...%.", "* Gewinnspanne %", "Gewinnspanne %"},
+      {"- Vertriebskosten....", "- Vertriebskosten", "Vertriebskosten"},
+      {"+ Sonstige Erl\x94se....", "+ Sonstige Erl\u00f6se", "Sonstige Erl\u00f6se"},
+      {"Honorarsatz/Lp  (anr.). ", "Honorarsatz/Lp (anr.)", "Honorarsatz/Lp (anr.)"},
+      {"Honorarst\x81" "ckko. (anr.). ", "Honorarst\u00fcckko. (anr.)", "Honorarst\u00fcckko. (anr.)"},
+      {"Var.Herstellst\x81" "ckkosten ", "Var.Herstellst\u00fcckkosten", "Var.Herstellst\u00fcckkosten"},
+      {"Vertriebskostensatz/Np. ", "Vertriebskostensatz/Np", "Vertriebskostensatz/Np"},
+      {"  Absatzhon.  (anr.).", "Absatzhon. (anr.)", "Absatzhon. (anr.)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlainLabel(c.cp437, true), c.withSign) << c.cp437;
+    EXPECT_EQ(PlainLabel(c.cp437, false), c.withoutSign) << c.cp437;
+  }
+}
+
 }  // namespace
 }  // namespace lora::cli
