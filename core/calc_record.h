@@ -86,12 +86,48 @@ struct ThresholdRows {
 };
 const ThresholdRows& ThresholdRowsOf(Edition edition);
 
-// Rows of the result table that both editions share.
-inline constexpr int RevenueRow = 0;       // Umsatz
-inline constexpr int MarginRow = 7;        // Deckungsbeitrag
-inline constexpr int MarginPercentRow = 8; // Deckungsspanne %
-inline constexpr int ProfitRow = 10;       // Gewinn
-inline constexpr int ProfitPercentRow = 11;// Gewinnspanne %
+// Input fields (Ik): 0 to 19 in both editions, 20 to 25 in the VGA edition
+// only.
+inline constexpr int PriceField = 0;              // Ladenpreis (Lp)
+inline constexpr int CopiesSoldField = 1;         // Verkaufsauflage
+inline constexpr int FreeCopiesField = 2;         // Freiexemplare
+inline constexpr int DiscountField = 3;           // Rabattsatz
+inline constexpr int DistributionPerCopyField = 4;// Vertriebsstückkosten
+inline constexpr int AdvertisingBudgetField = 5;  // Fester Werbeetat
+inline constexpr int FixedProductionField = 6;    // Fixe Herstellkosten
+inline constexpr int ProductionPerCopyField = 7;  // Var.Herstellstückkosten
+inline constexpr int FlatRoyaltyField = 12;       // Honorarpauschale
+inline constexpr int GuaranteeField = 17;         // Honorargarantie (anr.)
+inline constexpr int OtherCostsField = 18;        // Sonstige Kosten
+inline constexpr int OtherRevenueField = 19;      // Sonstige Erlöse
+inline constexpr int FirstRateField = 20;         // VGA edition: K1 to K5 in 20 to 24
+inline constexpr int TargetMarginField = 25;      // VGA edition: Deckungsbeitrag
+
+// Rows of the result table (Rk): 0 to 13 in both editions; the VGA edition's
+// 14 and 15 come from the formulas too. The thresholds from row 14 (VGA 16)
+// on are named by ThresholdRowsOf.
+inline constexpr int RevenueRow = 0;        // Umsatz
+inline constexpr int DistributionRow = 1;   // Vertriebskosten
+inline constexpr int AdvertisingRow = 2;    // Werbekosten
+inline constexpr int ProductionRow = 3;     // Herstellungskosten
+inline constexpr int RoyaltyRow = 4;        // Honorarkosten
+inline constexpr int OtherCostsRow = 5;     // Sonstige Kosten
+inline constexpr int OtherRevenueRow = 6;   // Sonstige Erlöse
+inline constexpr int MarginRow = 7;         // Deckungsbeitrag
+inline constexpr int MarginPercentRow = 8;  // Deckungsspanne %
+inline constexpr int OverheadRow = 9;       // Gemeinkosten
+inline constexpr int ProfitRow = 10;        // Gewinn
+inline constexpr int ProfitPercentRow = 11; // Gewinnspanne %
+inline constexpr int OutlayRow = 12;        // Investitionskosten
+inline constexpr int CreditedRoyaltyRow = 13;  // Absatzhon. (anr.)
+inline constexpr int PrintRunRow = 14;      // VGA edition: Druckauflage
+inline constexpr int MultiplierRow = 15;    // VGA edition: Multiplikator
+
+// The detail items and the constants are numbered from 1 as on the sheet
+// and in the file: index 0 of their arrays is never used.
+inline constexpr int FirstDetail = 1;
+inline constexpr int FirstConstant = 1;
+inline constexpr int DetailGroupSize = 5;
 
 // A record and a table as start-up creates them: every value 0, the title 65
 // blanks, every label list filled in.

@@ -22,13 +22,14 @@ double Finite(double value) { return std::isfinite(value) ? value : 0.0; }
 
 // Rows written by the formula step: 0 to 13, in the VGA edition also the
 // print run (14) and the multiplier (15).
-int FormulaRows(Edition edition) { return edition == Edition::Vga ? 16 : 14; }
+int FormulaRows(Edition edition) { return ThresholdRowsOf(edition).first; }
 
 }  // namespace
 
 double K(const CalcRecord& record, int n) {
   assert(n >= 1 && n <= ConstantCount);
-  return record.edition == Edition::Vga ? record.inputs[19 + n] : record.constants[n];
+  return HasConstants(record.edition) ? record.constants[FirstConstant - 1 + n]
+                                      : record.inputs[FirstRateField - 1 + n];
 }
 
 void CalculateFormulas(const CalcRecord& record, ResultTable& results) {
@@ -98,9 +99,11 @@ void Calculate(const CalcRecord& record, ResultTable& results) {
 }
 
 void DivideByCopiesSold(const CalcRecord& record, ResultTable& results) {
-  const double copies = record.inputs[1];
+  const double copies = record.inputs[CopiesSoldField];
   if (!(copies > 0)) return;
-  static constexpr int kMoneyRows[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13};
+  static constexpr int kMoneyRows[] = {RevenueRow,   DistributionRow, AdvertisingRow, ProductionRow,
+                                       RoyaltyRow,   OtherCostsRow,   OtherRevenueRow, MarginRow,
+                                       OverheadRow,  ProfitRow,       OutlayRow,       CreditedRoyaltyRow};
   for (int row : kMoneyRows) {
     // A huge amount over a tiny number of copies may overflow.
     results.values[row] = Finite(results.values[row] / copies);
@@ -112,10 +115,13 @@ void CarryDetailSums(CalcRecord& record) {
     int first;   // first detail item; the group has five
     int target;  // input the sum replaces
   };
-  static constexpr Group kGroups[] = {{1, 6}, {6, 7}, {11, 18}, {16, 19}};
+  static constexpr Group kGroups[] = {{FirstDetail, FixedProductionField},
+                                      {FirstDetail + DetailGroupSize, ProductionPerCopyField},
+                                      {FirstDetail + 2 * DetailGroupSize, OtherCostsField},
+                                      {FirstDetail + 3 * DetailGroupSize, OtherRevenueField}};
   for (const Group& group : kGroups) {
     double sum = 0;
-    for (int k = group.first; k < group.first + 5; ++k) sum = record.details[k] + sum;
+    for (int k = group.first; k < group.first + DetailGroupSize; ++k) sum = record.details[k] + sum;
     // Amounts from a file can add up past what a double holds; such a sum
     // is not carried.
     if (sum > 0 && std::isfinite(sum)) record.inputs[group.target] = sum;

@@ -13,8 +13,20 @@
 namespace lora::core {
 
 const ThresholdRows& ThresholdRowsOf(Edition edition) {
-  static constexpr ThresholdRows general{14, 19, 14, 15, 16, 17, 18, 19, -1, -1, -1, -1, false};
-  static constexpr ThresholdRows vga{16, 25, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, true};
+  static constexpr ThresholdRows general{.first = 14, .last = 19,
+                                         .dsPrice = 14, .dsCopies = 15,
+                                         .minPrice1 = 16, .minPrice2 = 17,
+                                         .cover1 = 18, .cover2 = 19,
+                                         .sale1 = -1, .sale2 = -1,
+                                         .dbPrice = -1, .dbCopies = -1,
+                                         .limitCover = false};
+  static constexpr ThresholdRows vga{.first = 16, .last = 25,
+                                     .dsPrice = 16, .dsCopies = 17,
+                                     .minPrice1 = 18, .minPrice2 = 19,
+                                     .cover1 = 20, .cover2 = 21,
+                                     .sale1 = 22, .sale2 = 23,
+                                     .dbPrice = 24, .dbCopies = 25,
+                                     .limitCover = true};
   return edition == Edition::Vga ? vga : general;
 }
 
@@ -48,7 +60,7 @@ void CalculateThresholds(const CalcRecord& record, ResultTable& results) {
   for (int row = rows.first; row <= rows.last; ++row) R[row] = 0;
 
   // No outlay, nothing to cover; B = 0 marks a calculation that was not done.
-  if (!(R[12] > 0) || results.b == 0) return;
+  if (!(R[OutlayRow] > 0) || results.b == 0) return;
 
   const std::vector<double>& I = record.inputs;
   const double H = results.h;

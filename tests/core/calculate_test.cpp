@@ -302,6 +302,26 @@ TEST(Calculate, MultiplierNeedsCopiesAndProductionCosts) {
   }
 }
 
+// A trade discount above 100 % (possible from a file) makes the net revenue
+// negative: the loss shows in the contribution margin and the profit, but
+// a margin of a revenue that is not positive is 0, not a percentage of it.
+TEST(Calculate, ADiscountAbove100PercentHasNoMargins) {
+  for (Edition edition : kEditions) {
+    for (double discount : {150.0, 100.5}) {
+      SCOPED_TRACE(std::string(EditionName(edition)) + ": " + Describe({{3, discount}}));
+      ResultTable results = MakeResultTable(edition);
+      Calculate(WorkedExample(edition, {{3, discount}}), results);
+      const std::vector<double>& R = results.values;
+      EXPECT_NEAR(R[0], ((100 - discount) * 20000) / 107, 1e-9);
+      ASSERT_LT(R[0], 0);
+      EXPECT_LT(R[7], R[0]) << "the costs come on top of the negative revenue";
+      EXPECT_LT(R[10], R[7] - R[9] + 1e-9);
+      EXPECT_EQ(R[8], 0) << "Deckungsspanne";
+      EXPECT_EQ(R[11], 0) << "Gewinnspanne";
+    }
+  }
+}
+
 // A VAT rate of -100 % (B = 0, possible only from a file) is a calculation
 // that is not done: no division by zero reaches a result.
 TEST(Calculate, VatRateMinus100IsNoCalculation) {
