@@ -3,6 +3,7 @@
 #include <string>
 
 #include "charts/draw_chart.h"
+#include "core/chart_rules.h"
 #include "platform/cp437.h"
 #include "sheet/sheet.h"
 #include "support/form_input.h"
@@ -28,20 +29,9 @@ void ChartDialog(Program& p, bool dbChart) {
   ShowResults(p);
   ClearKeyLines(p);
 
-  // Which chart the threshold rows allow: the axis must end above the
-  // minimum price or print run.
-  const auto& r = p.results.values;
-  bool priceBlocked, runBlocked;
-  if (p.ed.edition == core::Edition::General) {
-    priceBlocked = !(r[14] != 0 && r[16] != 0 && r[14] > r[16]);
-    runBlocked = !(r[15] != 0 && r[19] != 0 && r[15] > r[19]);
-  } else if (!dbChart) {
-    priceBlocked = !(r[16] > r[18]);
-    runBlocked = !(r[17] > r[23]);
-  } else {
-    priceBlocked = !(r[24] > r[18]);
-    runBlocked = !(r[25] > r[23]);
-  }
+  // Which chart the threshold rows allow.
+  const core::ChartBlocks blocks = core::ChartsBlocked(p.ed.edition, p.results, dbChart);
+  const bool priceBlocked = blocks.PriceChartBlocked, runBlocked = blocks.RunChartBlocked;
 
   const int row1 = p.ed.keyRow1, row2 = p.ed.keyRow2;
   if (priceBlocked && runBlocked) {

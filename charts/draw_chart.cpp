@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/chart_rules.h"
 #include "core/number_text.h"
 #include "platform/error.h"
 #include "platform/keys.h"
@@ -15,32 +16,9 @@ using platform::Raster;
 using platform::Tile;
 using namespace sheet;
 
-// The plot and its furniture in one screen layout.
-struct Layout {
-  int mode;
-  int textRows;  // 0: the mode's own
-  bool background;  // the chart screen is filled with ChartBackColour
-  bool colour;      // 16 colours; else everything in the foreground
-  int yt, yb;       // plot top and bottom (the x axis)
-  int tickStep, tickEnd, yLong, yShort, xLong, xShort;
-  int yLabels, firstYLabelRow;
-  int xLabels, xLabelRow, xLabelColStep;
-  int captionRow;
-  bool vga;
-};
-
 constexpr int XL = 112, XR = 624;
 
-const Layout& LayoutFor(const Program& p) {
-  static const Layout mode12{12, 0, true, true, 32, 416, 32, 16, 6, 3, 6, 3, 6, 3, 4, 28, 16, 30, false};
-  static const Layout mode9{9, 0, true, true, 28, 308, 28, 28, 6, 3, 6, 3, 5, 3, 4, 24, 16, 25, false};
-  static const Layout mode2{2, 0, false, false, 8, 168, 16, 16, 8, 4, 4, 2, 5, 2, 4, 23, 16, 25, false};
-  static const Layout vga{12, 60, true, true, 16, 432, 32, 16, 4, 4, 4, 4, 13, 3, 8, 57, 8, 60, true};
-  if (p.ed.edition == core::Edition::Vga) return vga;
-  if (p.GraphicsMode == 9) return mode9;
-  if (p.GraphicsMode == 2) return mode2;
-  return mode12;
-}
+const ChartScreen& LayoutFor(const Program& p) { return ChartScreenFor(p.ed, p.GraphicsMode); }
 
 // Screen coordinates are whole pixels, rounded as the graphics service does.
 int Px(double v) { return static_cast<int>(std::nearbyint(std::fmax(-32768.0, std::fmin(32767.0, v)))); }
@@ -65,8 +43,6 @@ const Tile& MonoLossTile() {
   return t;
 }
 
-bool IsVga(const Program& p) { return p.ed.edition == core::Edition::Vga; }
-
 }  // namespace
 
 std::string AxisLabel(double value, bool wholeNumbers) {
@@ -82,31 +58,21 @@ std::string AxisLabel(double value, bool wholeNumbers) {
 }
 
 ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster) {
-  const Layout& L = LayoutFor(p);
-  const bool vga = IsVga(p);
+  const ChartScreen& L = LayoutFor(p);
   const bool perCopy = choice.scale == 'S';
   const bool runChart = choice.axis == 'V';
-  const int k = runChart ? 1 : 0;
+  const core::ChartAxis axisKind = runChart ? core::ChartAxis::CopiesSold : core::ChartAxis::Price;
+  const core::ChartScale scale = perCopy ? core::ChartScale::PerCopy : core::ChartScale::Totals;
+  const int k = core::ChartAxisField(axisKind);
   auto& in = p.record.inputs;
-  auto& r = p.results.values;
   ChartFigures fig;
 
   // Set-up: the right end of the axis and the top of the plot.
   const double saved = in[k];
-  if (!vga)
-    fig.xmax = r[runChart ? 15 : 14];
-  else if (choice.dbChart)
-    fig.xmax = r[runChart ? 25 : 24];
-  else
-    fig.xmax = r[runChart ? 17 : 16];
+  fig.xmax = p.results.values[core::ChartAxisEndRow(p.ed.edition, axisKind, choice.dbChart)];
   in[k] = fig.xmax;
   core::CalculateFormulas(p.record, p.results);
-  if (!perCopy)
-    fig.ymax = r[0];
-  else if (runChart || !vga)
-    fig.ymax = in[0];
-  else
-    fig.ymax = r[0] / in[1];
+  fig.ymax = core::ChartTop(p.ed.edition, p.record, p.results, axisKind, scale);
 
   const int height = raster.Height();
   auto colour = [&](int c) { return L.colour ? c : 1; };
@@ -138,10 +104,10 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
   for (double v = 0.00000001; v <= fig.xmax; v += xstep) {
     in[k] = v;
     core::CalculateFormulas(p.record, p.results);
-    double revenue = r[0], cost = p.results.t;
+    double revenue = p.results.values[core::RevenueRow], cost = p.results.t;
     if (perCopy) {
-      revenue /= in[1];
-      cost /= in[1];
+      revenue /= in[core::CopiesSoldField];
+      cost /= in[core::CopiesSoldField];
     }
     X = xscale * v + XL;
     YU = revenue * yscale + L.yb;
@@ -177,21 +143,25 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
 
   // Closing lines and fills.
   raster.Line(Px(X), Px(YU), Px(X), Px(YK), axis);
-  if (vga) {
+  if (L.dottedGuides) {
     raster.Line(Px(X), Px(YK), Px(X), L.yb, axis, 0xAAAA);
     if (!(perCopy && runChart)) raster.Line(XL, Px(YU), Px(X), Px(YU), axis, 0xAAAA);
   }
   if (p.ChartStep < 9) {
     const int lossSeedY = perCopy && runChart ? L.yt + 10 : L.yb - 10;
-    if (vga) {
-      raster.Fill(Px(X) - 1, Px(YU) + 10, ProfitTile(), ChartAxisColour);
-      raster.Fill(XL + 1, lossSeedY, LossTile(), ChartAxisColour);
-    } else if (L.colour) {
-      raster.Fill(Px(X) - 1, Px(YU) + 10, ChartFillColour, ChartAxisColour);
-      raster.Fill(XL + 1, lossSeedY, KeyLineBack, ChartAxisColour);
-    } else {
-      raster.Fill(Px(X) - 1, Px(YU) + 10, MonoProfitTile(), ChartAxisColour);
-      raster.Fill(XL + 1, lossSeedY, MonoLossTile(), ChartAxisColour);
+    switch (L.fills) {
+      case ChartFills::VgaTiles:
+        raster.Fill(Px(X) - 1, Px(YU) + 10, ProfitTile(), ChartAxisColour);
+        raster.Fill(XL + 1, lossSeedY, LossTile(), ChartAxisColour);
+        break;
+      case ChartFills::Solid:
+        raster.Fill(Px(X) - 1, Px(YU) + 10, ChartFillColour, ChartAxisColour);
+        raster.Fill(XL + 1, lossSeedY, KeyLineBack, ChartAxisColour);
+        break;
+      case ChartFills::MonoTiles:
+        raster.Fill(Px(X) - 1, Px(YU) + 10, MonoProfitTile(), ChartAxisColour);
+        raster.Fill(XL + 1, lossSeedY, MonoLossTile(), ChartAxisColour);
+        break;
     }
   }
 
@@ -212,22 +182,12 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
     std::string text = AxisLabel(j * (fig.xmax / L.xLabels), runChart);
     const int c = 69 - L.xLabelColStep * (L.xLabels - j);
     const int len = static_cast<int>(text.size());
-    if (!vga) {
-      if (len < 10) {
-        raster.Text(L.xLabelRow, c + 10 - len, text, label);
-      } else {
-        text.resize(10);
-        text[0] = '*';
-        raster.Text(L.xLabelRow, c, text, label);
-      }
+    if (len < L.xLabelFits) {
+      raster.Text(L.xLabelRow, c + 10 - len, text, label);
     } else {
-      if (len < 8) {
-        raster.Text(L.xLabelRow, c + 10 - len, text, label);
-      } else {
-        text.resize(7);
-        text[0] = '*';
-        raster.Text(L.xLabelRow, c + 3, text, label);
-      }
+      text.resize(L.xLabelCut);
+      text[0] = '*';
+      raster.Text(L.xLabelRow, c + L.xLabelCutCol, text, label);
     }
   }
 
@@ -236,12 +196,17 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
   Calculate(p);
   const std::string& title = p.record.titleLine;
   const int head = colour(ChartHeadColour);
-  if (vga)
-    raster.Text(1, 1, std::string(14, ' ') + title + " ", head);
-  else if (L.colour)
-    raster.Text(1, 1, "   " + title + " " + TimeOfDay(p) + "   ", head);
-  else
-    raster.Text(1, 1, std::string(18, ' ') + title.substr(0, 55), head);
+  switch (L.head) {
+    case ChartHead::TitleAndClock:
+      raster.Text(1, 1, "   " + title + " " + TimeOfDay(p) + "   ", head);
+      break;
+    case ChartHead::ShortTitle:
+      raster.Text(1, 1, std::string(18, ' ') + title.substr(0, 55), head);
+      break;
+    case ChartHead::WideTitle:
+      raster.Text(1, 1, std::string(14, ' ') + title + " ", head);
+      break;
+  }
   std::string caption = "   ";
   caption += runChart ? "Auflagen-Grafik   (X-Achse = Auflagen, " : "Ladenpreis-Grafik   (X-Achse = Preise, ";
   caption += perCopy ? "Y-Achse = St\x81" "ckumsatz/St\x81" "ckkosten)    " : "Y-Achse = Gesamtumsatz/Gesamtkosten)  ";
@@ -250,7 +215,7 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
 }
 
 void DrawChart(Program& p, const ChartChoice& choice) {
-  const Layout& L = LayoutFor(p);
+  const ChartScreen& L = LayoutFor(p);
   platform::Machine& m = p.machine;
   m.StopTicker();
   if (!m.EnterMode(L.mode, L.textRows)) {
@@ -268,7 +233,8 @@ void DrawChart(Program& p, const ChartChoice& choice) {
   } catch (const std::exception&) {
   }
 
-  const bool clockInChart = !IsVga(p) && L.colour;
+  // The clock ticks on in the head line that has room for it.
+  const bool clockInChart = L.head == ChartHead::TitleAndClock;
   if (clockInChart) {
     m.SetGraphicsColour(ChartHeadColour);
     m.StartTicker();

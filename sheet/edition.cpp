@@ -33,6 +33,23 @@ const EditionSettings& GeneralEdition() {
       .helpMissingRow = 10,
       .requiresVga = false,
       .fatalListsRequirements = true,
+      .chartScreens = {
+          {.mode = 12, .textRows = 0, .background = true, .colour = true, .yt = 32, .yb = 416,
+           .tickStep = 32, .tickEnd = 16, .yLong = 6, .yShort = 3, .xLong = 6, .xShort = 3,
+           .yLabels = 6, .firstYLabelRow = 3, .xLabels = 4, .xLabelRow = 28, .xLabelColStep = 16,
+           .xLabelFits = 10, .xLabelCut = 10, .xLabelCutCol = 0, .captionRow = 30,
+           .head = ChartHead::TitleAndClock, .fills = ChartFills::Solid, .dottedGuides = false},
+          {.mode = 9, .textRows = 0, .background = true, .colour = true, .yt = 28, .yb = 308,
+           .tickStep = 28, .tickEnd = 28, .yLong = 6, .yShort = 3, .xLong = 6, .xShort = 3,
+           .yLabels = 5, .firstYLabelRow = 3, .xLabels = 4, .xLabelRow = 24, .xLabelColStep = 16,
+           .xLabelFits = 10, .xLabelCut = 10, .xLabelCutCol = 0, .captionRow = 25,
+           .head = ChartHead::TitleAndClock, .fills = ChartFills::Solid, .dottedGuides = false},
+          {.mode = 2, .textRows = 0, .background = false, .colour = false, .yt = 8, .yb = 168,
+           .tickStep = 16, .tickEnd = 16, .yLong = 8, .yShort = 4, .xLong = 4, .xShort = 2,
+           .yLabels = 5, .firstYLabelRow = 2, .xLabels = 4, .xLabelRow = 23, .xLabelColStep = 16,
+           .xLabelFits = 10, .xLabelCut = 10, .xLabelCutCol = 0, .captionRow = 25,
+           .head = ChartHead::ShortTitle, .fills = ChartFills::MonoTiles, .dottedGuides = false},
+      },
   };
   return settings;
 }
@@ -59,8 +76,22 @@ const EditionSettings& VgaEdition() {
       .helpMissingRow = 15,
       .requiresVga = true,
       .fatalListsRequirements = false,
+      // Mode 12 with 60 text rows of the 8-pixel font.
+      .chartScreens = {
+          {.mode = 12, .textRows = 60, .background = true, .colour = true, .yt = 16, .yb = 432,
+           .tickStep = 32, .tickEnd = 16, .yLong = 4, .yShort = 4, .xLong = 4, .xShort = 4,
+           .yLabels = 13, .firstYLabelRow = 3, .xLabels = 8, .xLabelRow = 57, .xLabelColStep = 8,
+           .xLabelFits = 8, .xLabelCut = 7, .xLabelCutCol = 3, .captionRow = 60,
+           .head = ChartHead::WideTitle, .fills = ChartFills::VgaTiles, .dottedGuides = true},
+      },
   };
   return settings;
+}
+
+const ChartScreen& ChartScreenFor(const EditionSettings& ed, int graphicsMode) {
+  for (const ChartScreen& screen : ed.chartScreens)
+    if (screen.mode == graphicsMode) return screen;
+  return ed.chartScreens.front();
 }
 
 }  // namespace lora::sheet

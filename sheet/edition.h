@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/calc_record.h"
 
@@ -36,6 +37,38 @@ inline constexpr int ChartFillColour = 10;
 // What F3 does on the sheet.
 enum class F3Function { ConstantsEditor, MarginChart };
 
+// How a chart fills its profit and loss areas: in colours 10 and 12, with
+// the VGA edition's tiles of every fourth pixel, or (two colours) with a
+// dot grid and a hatch.
+enum class ChartFills { Solid, VgaTiles, MonoTiles };
+
+// The head line of a chart: the title with the clock ticking after it, the
+// title's first 55 characters after 18 blanks, or the title after 14
+// blanks.
+enum class ChartHead { TitleAndClock, ShortTitle, WideTitle };
+
+// The plot and its furniture on one graphics screen, in pixels of a
+// 640-pixel-wide screen (y downwards) and text rows and columns of the
+// screen's font.
+struct ChartScreen {
+  int mode;         // display mode
+  int textRows;     // 0: the mode's own
+  bool background;  // the screen is filled with ChartBackColour
+  bool colour;      // 16 colours; else everything in the foreground
+  int yt, yb;       // plot top and bottom (the x axis)
+  int tickStep, tickEnd;  // y ticks every tickStep pixels while above yb - tickEnd
+  int yLong, yShort, xLong, xShort;  // half lengths of the ticks
+  int yLabels, firstYLabelRow;
+  int xLabels, xLabelRow, xLabelColStep;
+  // An x label shorter than xLabelFits ends in column c + 9; a longer one
+  // is cut to xLabelCut characters from column c + xLabelCutCol.
+  int xLabelFits, xLabelCut, xLabelCutCol;
+  int captionRow;
+  ChartHead head;
+  ChartFills fills;
+  bool dottedGuides;  // dotted lines from the right end down and across at the revenue
+};
+
 struct EditionSettings {
   core::Edition edition;
   std::string programName;  // "LORANDIX", "LORAPIX"
@@ -64,11 +97,18 @@ struct EditionSettings {
   // The general edition's fatal-error screen lists the machines it runs on.
   bool fatalListsRequirements;
 
+  // The chart screens, one per graphics mode the charts can be drawn in.
+  std::vector<ChartScreen> chartScreens;
+
   int FieldCount() const { return core::FieldCount(edition); }
   int ResultCount() const { return core::ResultCount(edition); }
 };
 
 const EditionSettings& GeneralEdition();
 const EditionSettings& VgaEdition();
+
+// The chart screen of `graphicsMode` (the first one when the edition has
+// none for it).
+const ChartScreen& ChartScreenFor(const EditionSettings& ed, int graphicsMode);
 
 }  // namespace lora::sheet

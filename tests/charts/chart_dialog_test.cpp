@@ -107,6 +107,30 @@ TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
   }
 }
 
+// After the warning that the chart over the copies sold lacks data, V with
+// either scale draws nothing; L still does.
+TEST(ChartDialog, VIsRefusedAfterTheWarningForTheRunChart) {
+  for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
+    ProgramFixture f(*ed);
+    TypeFields(f, WorkedExample(*ed));
+    f.Key(keys::F(7)).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: Daten für VA-Grafik nicht ausreichend");
+    });
+    f.Key("x").Type("V").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
+      EXPECT_TRUE(f.console.Rasters().empty()) << "V G";
+      EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow2);
+    });
+    f.Type("S").Key(keys::F(10)).Then([&] { EXPECT_TRUE(f.console.Rasters().empty()) << "V S"; });
+    f.Key(keys::Up).Type("L").Key(keys::Down).Type("S").Key(keys::F(10)).Then([&] {
+      ASSERT_EQ(f.console.Rasters().size(), 1u);
+      EXPECT_TRUE(f.console.ShowingRaster());
+    });
+    f.Key(keys::Esc).Quit();
+    f.Run();
+  }
+}
+
 TEST(ChartDialog, NotEnoughDataForEitherChart) {
   ProgramFixture f(GeneralEdition());
   f.Key(keys::F(7)).Then([&] {
