@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include "platform/keys.h"
+
 namespace lora::platform {
 
 Machine::Machine(Console& console, Clock& clock, FileSystem& files)
@@ -93,7 +95,16 @@ PrinterPort& Machine::Printer(int number) {
 }
 
 void Machine::ConnectPrinter(int number, PrinterPort& port) {
-  if (number >= 1 && number <= 3) printers_[number - 1] = &port;
+  if (number < 1 || number > 3) return;
+  printers_[number - 1] = &port;
+  // While the port waits for a print server: Esc gives the wait up, other
+  // keys are thrown away as in any wait for the printer, and the clock
+  // goes on.
+  port.SetWaitHook([this] {
+    const bool esc = PollKey(std::chrono::milliseconds(0)) == keys::Esc;
+    CatchUpClock();
+    return !esc;
+  });
 }
 
 void Machine::Finish() { console_.Finish(screen_); }

@@ -68,7 +68,9 @@ class Machine {
   void CatchUpClock();
 
   // Printer ports 1 to 3 (LPT1 to LPT3). A port has no printer until one is
-  // connected; numbers outside 1 to 3 name a port without a printer.
+  // connected; numbers outside 1 to 3 name a port without a printer. A
+  // connected port that waits for a print server listens to the keyboard
+  // meanwhile (Esc gives the wait up) and keeps the clock going.
   PrinterPort& Printer(int number);
   void ConnectPrinter(int number, PrinterPort& port);
 

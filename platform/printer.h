@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace lora::platform {
 
@@ -44,6 +46,19 @@ class PrinterPort {
     (void)complete;
     return true;
   }
+
+  // A port that prints whole documents (a print queue) rather than bytes:
+  // whether it takes a PDF now, and printing one as one print-out, which
+  // tells whether it went on its way.
+  virtual bool TakesPdf() { return false; }
+  virtual bool PrintPdf(std::string_view pdf) {
+    (void)pdf;
+    return false;
+  }
+
+  // A port that waits for a server calls `keepWaiting` a few times a second
+  // while it waits; false gives the wait up (the user pressed Esc).
+  virtual void SetWaitHook(std::function<bool()> keepWaiting) { (void)keepWaiting; }
 };
 
 // A port with no printer attached.

@@ -1,7 +1,11 @@
 #include "print/report.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "core/number_text.h"
 #include "platform/error.h"
+#include "print/report_pdf.h"
 #include "print/spool_transfer.h"
 #include "sheet/sheet.h"
 
@@ -138,7 +142,41 @@ void WriteVga(Program& p, platform::OutFile& out) {
   }
 }
 
+// Writes into the spool file and keeps a copy of what was written.
+class KeptFile final : public platform::OutFile {
+ public:
+  explicit KeptFile(platform::OutFile& out) : out_(out) {}
+  void WriteLine(std::string_view cp437) override {
+    out_.WriteLine(cp437);
+    bytes_.append(cp437);
+    bytes_ += "\r\n";
+  }
+  void Write(std::string_view bytes) override {
+    out_.Write(bytes);
+    bytes_.append(bytes);
+  }
+  void Close() override { out_.Close(); }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  platform::OutFile& out_;
+  std::string bytes_;
+};
+
 }  // namespace
+
+std::vector<std::string> SpoolLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+    lines.emplace_back(bytes.substr(pos, end - pos));
+    pos = end;
+    if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+  }
+  return lines;
+}
 
 std::string WhatIfHeading(const std::string& resultLabel) {
   std::string text = Indent + (resultLabel.size() > 2 ? resultLabel.substr(2) : std::string());
@@ -160,9 +198,14 @@ void WriteReport(Program& p) {
   if (vga) p.screen.SetCursorVisible(false);
   sheet::Calculate(p);
   sheet::ShowResults(p);
+  std::string spool;
   try {
     // Written beside the old report and put in its place once complete.
-    p.machine.Files().Replace(SpoolFileName, [&](platform::OutFile& out) { WriteReportTo(p, out); });
+    p.machine.Files().Replace(SpoolFileName, [&](platform::OutFile& out) {
+      KeptFile kept(out);
+      WriteReportTo(p, kept);
+      spool = kept.Bytes();
+    });
   } catch (const platform::PlatformError& e) {
     // Nothing is sent; the sheet shows the calculation as it stands.
     if (vga) {
@@ -172,7 +215,16 @@ void WriteReport(Program& p) {
     ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
     return;
   }
-  SendSpoolToPrinter(p);
+  // The same pages as a PDF beside it, replaced as a whole; one that cannot
+  // be written is left out without a word, like the chart's picture.
+  const std::string pdf = ReportPdf(p, SpoolLines(spool));
+  if (!pdf.empty()) {
+    try {
+      p.machine.Files().Replace(PdfFileName, [&](platform::OutFile& out) { out.Write(pdf); });
+    } catch (const std::exception&) {
+    }
+  }
+  SendSpoolToPrinter(p, pdf);
 }
 
 }  // namespace lora::print

@@ -12,9 +12,12 @@
 // before anything is sent; a spool file that cannot be written leaves the
 // last complete report in place, shows the error number in the key lines
 // until a key is pressed, and the sheet carries on with its calculation.
+// Beside the spool file F8 leaves the same pages as LORANDIX.PDF
+// (print/report_pdf.h), which the print queue gets as its job.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -29,6 +32,11 @@ void WriteReport(sheet::Program& p);
 // The lines of the report, as WriteReport writes them into the spool file
 // once the calculation is up to date.
 void WriteReportTo(sheet::Program& p, platform::OutFile& out);
+
+// The lines of a spool file's bytes as they are read back: each without
+// its line end; what follows the last line end (the form feed) is a line of
+// its own.
+std::vector<std::string> SpoolLines(std::string_view bytes);
 
 // The heading of a what-if block for a result label: three blanks, the label
 // from its third character on with its trailing points turned into blanks,

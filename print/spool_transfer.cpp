@@ -15,7 +15,6 @@ namespace {
 using support::PrinterOk;
 
 const std::string PrinterMessage = "Drucker das n\x84" "chste Mal einschalten! ";
-const std::string Margin = "  ";
 const std::string FormFeed = "\f";
 
 // The spool file's lines, read before anything is sent, so that a file that
@@ -35,7 +34,7 @@ bool SendLines(sheet::Program& p, const std::vector<std::string>& lines) {
   const bool pages = p.ed.edition == core::Edition::Vga;
   int lineCounter = 0;
   for (const std::string& line : lines) {
-    if (support::BASPRNWRITE(p.machine, PrinterNumber, Margin + line + p.keys.LineEnd) != PrinterOk) return false;
+    if (support::BASPRNWRITE(p.machine, PrinterNumber, PrinterMargin + line + p.keys.LineEnd) != PrinterOk) return false;
     p.machine.CatchUpClock();
     if (pages && ++lineCounter == PageLines) {
       lineCounter = 0;
@@ -58,25 +57,31 @@ void ShowKeyLineMessage(sheet::Program& p, const std::string& message) {
   sheet::ShowKeyLines(p);
 }
 
-void SendSpoolToPrinter(sheet::Program& p) {
+void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
   bool printed = false;
+  platform::PrinterPort& port = p.machine.Printer(PrinterNumber);
   if (support::BASPRNSTATUS(p.machine, PrinterNumber) == PrinterOk) {
-    std::vector<std::string> lines;
-    try {
-      lines = ReadSpool(p);
-    } catch (const platform::PlatformError& e) {
-      // The calculation stays on the sheet; nothing is sent.
-      ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
-      if (p.ed.edition == core::Edition::Vga) {
-        sheet::Calculate(p);
-        sheet::ShowSheet(p);
+    if (!pdf.empty() && port.TakesPdf()) {
+      // Paper and file alike: the queue prints the PDF.
+      printed = port.PrintPdf(pdf);
+    } else {
+      std::vector<std::string> lines;
+      try {
+        lines = ReadSpool(p);
+      } catch (const platform::PlatformError& e) {
+        // The calculation stays on the sheet; nothing is sent.
+        ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+        if (p.ed.edition == core::Edition::Vga) {
+          sheet::Calculate(p);
+          sheet::ShowSheet(p);
+        }
+        return;
       }
-      return;
+      const bool allSent = SendLines(p, lines);
+      // One transfer is one print-out; a print queue withdraws a given-up one
+      // and may still refuse a finished one.
+      printed = port.EndTransfer(allSent) && allSent;
     }
-    const bool allSent = SendLines(p, lines);
-    // One transfer is one print-out; a print queue withdraws a given-up one
-    // and may still refuse a finished one.
-    printed = p.machine.Printer(PrinterNumber).EndTransfer(allSent) && allSent;
   }
   if (!printed) ShowKeyLineMessage(p, PrinterMessage);
   if (p.ed.edition == core::Edition::Vga) {

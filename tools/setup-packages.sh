@@ -5,11 +5,15 @@ set -eu
 
 # libcups2-dev: the print queue's headers (the library is loaded at run time);
 # cups, cups-filters, poppler-utils: the scheduler, the text filters and the
-# PDF tools of the print queue tests; clang, libclang-rt-dev: libFuzzer for
+# PDF tools of the print queue tests; libcairo2-dev, fonts-dejavu-core: the
+# headers of cairo and fontconfig for the report's PDF (the libraries are
+# loaded at run time) and its typeface, DejaVu Sans Mono; poppler-utils also
+# reads the PDFs back in the tests; clang, libclang-rt-dev: libFuzzer for
 # the fuzz test of the calculation-file reader.
 packages="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev libbenchmark-dev tmux locales
 libpng-dev zlib1g-dev console-setup-linux libchafa-dev libglib2.0-dev
 libcups2-dev cups cups-filters poppler-utils
+libcairo2-dev libfontconfig-dev fonts-dejavu-core
 clang libclang-rt-dev"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -1,5 +1,8 @@
 #include "platform/headless/scripted_console.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace lora::platform {
 
 ScriptedConsole::ScriptedConsole(TestClock* clock, std::set<int> modes) : clock_(clock), modes_(std::move(modes)) {}
@@ -26,6 +29,11 @@ ScriptedConsole& ScriptedConsole::Pass(std::chrono::milliseconds time) {
 
 ScriptedConsole& ScriptedConsole::Then(std::function<void()> check) {
   script_.emplace_back(std::move(check));
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::Idle(std::function<bool()> until) {
+  script_.emplace_back(IdleStep{std::move(until)});
   return *this;
 }
 
@@ -63,10 +71,20 @@ std::optional<std::string> ScriptedConsole::ReadKey(std::chrono::milliseconds wa
       script_.pop_front();
       continue;
     }
+    if (auto* idle = std::get_if<IdleStep>(&script_.front()); idle && !idle->until()) {
+      using std::chrono::steady_clock;
+      if (idle->last == steady_clock::time_point{}) idle->last = steady_clock::now();
+      std::this_thread::sleep_for(std::min(wait, std::chrono::milliseconds(50)));
+      const auto now = steady_clock::now();
+      if (clock_) clock_->Pass(std::chrono::duration_cast<std::chrono::milliseconds>(now - idle->last));
+      idle->last += std::chrono::duration_cast<std::chrono::milliseconds>(now - idle->last);
+      return std::nullopt;
+    }
     Step step = std::move(script_.front());
     script_.pop_front();
     if (auto* key = std::get_if<std::string>(&step)) return *key;
     if (auto* end = std::get_if<EndStep>(&step)) throw SessionEnded(end->reason);
+    if (std::holds_alternative<IdleStep>(step)) continue;
     if (auto* tick = std::get_if<TickStep>(&step)) {
       if (clock_) clock_->Advance(tick->seconds);
       return std::nullopt;

@@ -4,6 +4,7 @@
 // test fails instead of hanging.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <set>
@@ -38,6 +39,11 @@ class ScriptedConsole final : public Console {
   ScriptedConsole& Pass(std::chrono::milliseconds time);
   ScriptedConsole& Then(std::function<void()> check);      // runs when reached
   ScriptedConsole& EndSession(SessionEnded::Reason reason);  // the terminal's side ends the session
+  // No key, in real time, until `until` holds (asked at every look at the
+  // keyboard): each look waits as long as the program asks (at most 50 ms),
+  // and the clock moves on by the real time that passes. For waits on
+  // something outside the program (a print server).
+  ScriptedConsole& Idle(std::function<bool()> until);
   bool ScriptDone() const { return script_.empty(); }
   std::size_t StepsLeft() const { return script_.size(); }
 
@@ -73,7 +79,11 @@ class ScriptedConsole final : public Console {
   struct TickStep { int seconds; };
   struct PassStep { std::chrono::milliseconds time; };
   struct EndStep { SessionEnded::Reason reason; };
-  using Step = std::variant<std::string, TickStep, PassStep, EndStep, std::function<void()>>;
+  struct IdleStep {
+    std::function<bool()> until;
+    std::chrono::steady_clock::time_point last{};  // the last look
+  };
+  using Step = std::variant<std::string, TickStep, PassStep, EndStep, IdleStep, std::function<void()>>;
 
   TestClock* clock_;
   std::set<int> modes_;

@@ -7,6 +7,8 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -17,6 +19,21 @@ namespace {
 namespace bits = printer_status;
 
 constexpr std::size_t WriteChunk = 4096;
+
+using Clock = std::chrono::steady_clock;
+
+// Every exchange with the server (a status query, a job with its
+// document, withdrawing a job) is given up after this long: a server that
+// takes the connection and never answers then counts as a printer that is
+// off.
+constexpr auto ServerWait = std::chrono::seconds(5);
+// How often the library hands a wait back to the port, and after how long
+// the user is listened to: a server that answers at once is never
+// interrupted.
+constexpr double WaitSlice = 0.1;
+constexpr auto QuietWait = std::chrono::milliseconds(300);
+// One attempt to connect; a refused connection fails at once.
+constexpr int ConnectSlice = 500;
 
 // The library's entry points, looked up once.
 struct CupsApi {
@@ -38,6 +55,7 @@ struct CupsApi {
   decltype(&::httpConnect2) connect;
   decltype(&::httpClose) close;
   decltype(&::cupsSetPasswordCB2) setPasswordCallback;
+  decltype(&::httpSetTimeout) setTimeout;
 };
 
 template <typename F>
@@ -60,7 +78,7 @@ const CupsApi* LoadApi() {
             Look(lib, "cupsCancelDestJob", api.cancelDestJob) && Look(lib, "cupsServer", api.server) &&
             Look(lib, "ippPort", api.port) && Look(lib, "cupsEncryption", api.encryption) &&
             Look(lib, "httpConnect2", api.connect) && Look(lib, "httpClose", api.close) &&
-            Look(lib, "cupsSetPasswordCB2", api.setPasswordCallback);
+            Look(lib, "cupsSetPasswordCB2", api.setPasswordCallback) && Look(lib, "httpSetTimeout", api.setTimeout);
   if (!ok) {
     ::dlclose(lib);
     return nullptr;
@@ -159,7 +177,8 @@ const std::vector<std::pair<std::string, std::string>>& QueueJobOptions() {
 }
 
 // A job keeps a connection of its own for its document, so that it can be
-// withdrawn over the default connection while the document is still open.
+// withdrawn over the port's other connection while the document is still
+// open.
 struct CupsPrinter::Job {
   http_t* http;
   cups_dest_t* dest;
@@ -173,6 +192,7 @@ CupsPrinter::~CupsPrinter() {
   SigpipeHeld held;
   if (job_) DropJob(true);
   ForgetDestination();
+  CloseControl();
 }
 
 bool CupsPrinter::LibraryAvailable() { return Api() != nullptr; }
@@ -180,6 +200,41 @@ bool CupsPrinter::LibraryAvailable() { return Api() != nullptr; }
 void CupsPrinter::ForgetDestination() {
   if (dest_) Api()->freeDests(1, static_cast<cups_dest_t*>(dest_));
   dest_ = nullptr;
+}
+
+void CupsPrinter::CloseControl() {
+  if (control_) Api()->close(static_cast<http_t*>(control_));
+  control_ = nullptr;
+}
+
+void CupsPrinter::BeginExchange() {
+  exchangeStart_ = Clock::now();
+  givenUp_ = false;
+}
+
+bool CupsPrinter::KeepWaiting() {
+  const auto waited = Clock::now() - exchangeStart_;
+  if (waited > ServerWait) return false;
+  if (waited >= QuietWait && hook_ && !hook_()) givenUp_ = true;
+  return !givenUp_;
+}
+
+void* CupsPrinter::Connect() {
+  const CupsApi* api = Api();
+  for (;;) {
+    const auto attempt = Clock::now();
+    http_t* http = api->connect(api->server(), api->port(), nullptr, AF_UNSPEC, api->encryption(), 1, ConnectSlice,
+                                nullptr);
+    if (http) {
+      api->setTimeout(
+          http, WaitSlice,
+          [](http_t*, void* self) -> int { return static_cast<CupsPrinter*>(self)->KeepWaiting() ? 1 : 0; }, this);
+      return http;
+    }
+    // Refused at once (no scheduler): no use trying again.
+    if (Clock::now() - attempt < std::chrono::milliseconds(ConnectSlice / 2)) return nullptr;
+    if (!KeepWaiting()) return nullptr;
+  }
 }
 
 std::uint8_t CupsPrinter::Status() {
@@ -191,20 +246,32 @@ std::uint8_t CupsPrinter::Status() {
   const CupsApi* api = Api();
   if (!api) return bits::Absent;
   SigpipeHeld held;
+  BeginExchange();
   ForgetDestination();
-  cups_dest_t* dest = api->getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-  if (!dest) return bits::Absent;
+  // A fresh connection for every query: the server may have been restarted
+  // or changed since the last one.
+  CloseControl();
+  control_ = Connect();
+  if (!control_) return bits::Absent;
+  cups_dest_t* dest = api->getNamedDest(static_cast<http_t*>(control_), nullptr, nullptr);
+  if (!dest) {
+    CloseControl();
+    return bits::Absent;
+  }
   dest_ = dest;
-  return StatusFromQueue(api->getOption("printer-state", dest->num_options, dest->options),
-                         api->getOption("printer-is-accepting-jobs", dest->num_options, dest->options),
-                         api->getOption("printer-state-reasons", dest->num_options, dest->options));
+  const std::uint8_t status =
+      StatusFromQueue(api->getOption("printer-state", dest->num_options, dest->options),
+                      api->getOption("printer-is-accepting-jobs", dest->num_options, dest->options),
+                      api->getOption("printer-state-reasons", dest->num_options, dest->options));
+  if (!bits::IsReady(status)) CloseControl();
+  return status;
 }
 
-bool CupsPrinter::StartJob() {
+bool CupsPrinter::StartJob(const char* format, const std::vector<std::pair<std::string, std::string>>& jobOptions) {
   const CupsApi* api = Api();
   if (!api || !dest_) return false;
   auto* dest = static_cast<cups_dest_t*>(dest_);
-  http_t* http = api->connect(api->server(), api->port(), nullptr, AF_UNSPEC, api->encryption(), 1, 30000, nullptr);
+  auto* http = static_cast<http_t*>(Connect());
   if (!http) return false;
   cups_dinfo_t* info = api->copyDestInfo(http, dest);
   if (!info) {
@@ -214,14 +281,14 @@ bool CupsPrinter::StartJob() {
 
   int numOptions = 0;
   cups_option_t* options = nullptr;
-  for (const auto& [name, value] : QueueJobOptions())
+  for (const auto& [name, value] : jobOptions)
     if (!api->getOption(name.c_str(), dest->num_options, dest->options))
       numOptions = api->addOption(name.c_str(), value.c_str(), numOptions, &options);
 
   int id = 0;
   ipp_status_t created = api->createDestJob(http, dest, info, &id, title_.c_str(), numOptions, options);
   bool ok = created == IPP_STATUS_OK && id > 0 &&
-            api->startDestDocument(http, dest, info, id, title_.c_str(), CUPS_FORMAT_TEXT, numOptions, options, 1) ==
+            api->startDestDocument(http, dest, info, id, title_.c_str(), format, numOptions, options, 1) ==
                 HTTP_STATUS_CONTINUE;
   api->freeOptions(numOptions, options);
   job_ = std::make_unique<Job>(Job{http, dest, info, id});
@@ -257,7 +324,8 @@ bool CupsPrinter::Send(std::uint8_t byte) {
   if (failed_) return true;
   if (!job_) {
     SigpipeHeld held;
-    if (!StartJob()) {
+    BeginExchange();
+    if (!StartJob(CUPS_FORMAT_TEXT, QueueJobOptions())) {
       failed_ = true;
       return true;
     }
@@ -266,6 +334,7 @@ bool CupsPrinter::Send(std::uint8_t byte) {
   pending_ += QueueText(std::string_view(&c, 1));
   if (pending_.size() < WriteChunk) return true;
   SigpipeHeld held;
+  BeginExchange();
   if (!Flush(false)) failed_ = true;
   return true;
 }
@@ -273,8 +342,13 @@ bool CupsPrinter::Send(std::uint8_t byte) {
 void CupsPrinter::DropJob(bool cancel) {
   const CupsApi* api = Api();
   // Withdrawn before its connection closes, the half-sent document is
-  // thrown away with the job.
-  if (cancel) api->cancelDestJob(CUPS_HTTP_DEFAULT, job_->dest, job_->id);
+  // thrown away with the job. Esc gives up what was waited for, not the
+  // withdrawal; the server's time stays bounded.
+  if (cancel) {
+    givenUp_ = false;
+    if (!control_) control_ = Connect();
+    if (control_) api->cancelDestJob(static_cast<http_t*>(control_), job_->dest, job_->id);
+  }
   api->close(job_->http);
   api->freeDestInfo(job_->info);
   api->freeDests(1, job_->dest);
@@ -284,6 +358,7 @@ void CupsPrinter::DropJob(bool cancel) {
 
 bool CupsPrinter::EndTransfer(bool complete) {
   SigpipeHeld held;
+  BeginExchange();
   bool printed = false;
   if (job_) {
     if (complete && !failed_ && Flush(true) &&
@@ -300,6 +375,31 @@ bool CupsPrinter::EndTransfer(bool complete) {
   }
   failed_ = false;
   pending_.clear();
+  CloseControl();
+  return printed;
+}
+
+bool CupsPrinter::PrintPdf(std::string_view pdf) {
+  const CupsApi* api = Api();
+  if (!api || job_ || failed_) return false;
+  SigpipeHeld held;
+  BeginExchange();
+  bool printed = false;
+  if (!dest_ && !bits::IsReady(Status())) return false;
+  if (StartJob(CUPS_FORMAT_PDF, {{"media", "A4"}})) {
+    bool sent = true;
+    for (std::size_t at = 0; sent && at < pdf.size(); at += WriteChunk)
+      sent = api->writeRequestData(job_->http, pdf.data() + at, std::min(WriteChunk, pdf.size() - at)) ==
+             HTTP_STATUS_CONTINUE;
+    if (sent && api->finishDestDocument(job_->http, job_->dest, job_->info) == IPP_STATUS_OK && !givenUp_) {
+      printed = true;
+      DropJob(false);
+    } else {
+      DropJob(true);
+    }
+  }
+  ForgetDestination();
+  CloseControl();
   return printed;
 }
 

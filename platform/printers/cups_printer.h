@@ -3,7 +3,8 @@
 // never prints does not pay for it; without the library, a running
 // scheduler or a default queue the port reports no printer selected.
 //
-// One transfer becomes one job of plain text. A job that cannot be created
+// A PDF document becomes one job of its own (PrintPdf); a transfer of
+// bytes becomes one job of plain text. A job that cannot be created
 // (also one the server wants a password for: none is asked on the terminal)
 // or that breaks off is not waited for: the port takes the rest of the
 // transfer and drops it, and the end of the transfer reports it as not
@@ -17,7 +18,9 @@
 // an empty page of them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,19 +64,34 @@ class CupsPrinter final : public PrinterPort {
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
   bool EndTransfer(bool complete) override;
+  bool TakesPdf() override { return LibraryAvailable(); }
+  bool PrintPdf(std::string_view pdf) override;
+  void SetWaitHook(std::function<bool()> keepWaiting) override { hook_ = std::move(keepWaiting); }
 
   // The last job's number in the queue, 0 before any.
   int LastJob() const { return lastJob_; }
 
  private:
   struct Job;
-  bool StartJob();
+  bool StartJob(const char* format, const std::vector<std::pair<std::string, std::string>>& jobOptions);
   bool Flush(bool final);
   void DropJob(bool cancel);
   void ForgetDestination();
+  // A connection to the server with the time limit, or null.
+  void* Connect();
+  void CloseControl();
+  // One exchange with the server begins: its time starts.
+  void BeginExchange();
+  // Called by the library while it waits for the server: false ends the
+  // wait (the time is up, or the hook said so).
+  bool KeepWaiting();
 
   std::string title_;
-  void* dest_ = nullptr;  // cups_dest_t of the last status query
+  void* dest_ = nullptr;     // cups_dest_t of the last status query
+  void* control_ = nullptr;  // http_t of the status query, kept to withdraw a job
+  std::function<bool()> hook_;
+  std::chrono::steady_clock::time_point exchangeStart_{};
+  bool givenUp_ = false;     // the hook ended the last wait
   std::unique_ptr<Job> job_;
   bool failed_ = false;   // the job under way broke off
   std::string pending_;   // UTF-8 not yet handed to the queue

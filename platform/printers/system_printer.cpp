@@ -33,7 +33,10 @@ PrinterPort& SystemPrinter::Current() {
       device_ = std::make_unique<DevicePrinter>(path.string(), path.parent_path().filename() == "usb");
     current_ = device_.get();
   } else if (number_ == 1) {
-    if (!queue_) queue_ = std::make_unique<CupsPrinter>(title_);
+    if (!queue_) {
+      queue_ = std::make_unique<CupsPrinter>(title_);
+      queue_->SetWaitHook(hook_);
+    }
     current_ = queue_.get();
   } else {
     current_ = &none_;
@@ -53,6 +56,15 @@ bool SystemPrinter::EndTransfer(bool complete) {
   bool printed = Current().EndTransfer(complete);
   transferring_ = false;
   return printed;
+}
+
+bool SystemPrinter::TakesPdf() { return Current().TakesPdf(); }
+
+bool SystemPrinter::PrintPdf(std::string_view pdf) { return Current().PrintPdf(pdf); }
+
+void SystemPrinter::SetWaitHook(std::function<bool()> keepWaiting) {
+  hook_ = std::move(keepWaiting);
+  if (queue_) queue_->SetWaitHook(hook_);
 }
 
 }  // namespace lora::platform

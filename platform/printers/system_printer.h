@@ -27,6 +27,9 @@ class SystemPrinter final : public PrinterPort {
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
   bool EndTransfer(bool complete) override;
+  bool TakesPdf() override;
+  bool PrintPdf(std::string_view pdf) override;
+  void SetWaitHook(std::function<bool()> keepWaiting) override;
 
  private:
   PrinterPort& Current();
@@ -39,6 +42,7 @@ class SystemPrinter final : public PrinterPort {
   AbsentPrinter none_;
   PrinterPort* current_ = nullptr;
   bool transferring_ = false;
+  std::function<bool()> hook_;
 };
 
 }  // namespace lora::platform

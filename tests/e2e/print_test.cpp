@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tests/cups_sandbox.h"
+#include "tests/print/pdf_tools.h"
 #include "tests/temp_dir.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -39,6 +40,10 @@ TEST_F(PrintE2e, WithoutAPrinterTheUserIsToldAndTheReportStaysInTheSpoolFile) {
   t.Keys("F8");
   EXPECT_TRUE(t.WaitFor("Drucker das nächste Mal einschalten!")) << t.Capture();
   EXPECT_TRUE(dir.Exists("LORANDIX.DRK"));
+  // The report to take along instead: the same page as a PDF.
+  if (HavePdfTools()) {
+    EXPECT_EQ(PdfInfoField(dir / "LORANDIX.PDF", "Pages"), "1");
+  }
   t.Keys("x");
   EXPECT_TRUE(t.WaitFor("F8 = Drucken")) << t.Capture();
   EXPECT_EQ(t.Capture().find("einschalten"), std::string::npos);
@@ -48,19 +53,21 @@ TEST_F(PrintE2e, WithoutAPrinterTheUserIsToldAndTheReportStaysInTheSpoolFile) {
 }
 
 TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
+  if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
   CupsSandbox cups;
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
-  ASSERT_TRUE(cups.AddTextQueue("text").ok);
-  ASSERT_TRUE(cups.SetDefault("text").ok);
+  ASSERT_TRUE(cups.AddPdfQueue("pdf").ok);
+  ASSERT_TRUE(cups.SetDefault("pdf").ok);
   TmuxSession& t = Start(LORAPIX, 43, cups.Socket());
   t.Keys("F8");
-  ASSERT_TRUE(tmux->WaitUntil([&] { return cups.ReadOut("text.prn").size() > 20000 && cups.WaitForJobs(1s); }))
+  ASSERT_TRUE(tmux->WaitUntil([&] { return std::filesystem::exists(cups.Out("pdf.pdf")) && cups.WaitForJobs(1s); }))
       << cups.Log();
-  const std::string printed = cups.ReadOut("text.prn");
-  std::size_t feeds = 0;
-  for (char c : printed) feeds += c == '\f';
-  EXPECT_EQ(feeds, 5u);
-  EXPECT_NE(printed.find("     Aufgeteilte KOSTEN und ERL\x99SE         ST\x9A" "CKRECHNUNG\r\n"), std::string::npos);
+  const auto printed = cups.Out("pdf.pdf");
+  EXPECT_EQ(PdfInfoField(printed, "Pages"), "5");
+  std::string text;
+  for (const auto& page : PdfTextPages(printed))
+    for (const auto& line : page) text += line + "\n";
+  EXPECT_NE(text.find("Aufgeteilte KOSTEN und ERLÖSE         STÜCKRECHNUNG\n"), std::string::npos) << text;
   EXPECT_EQ(t.Capture().find("einschalten"), std::string::npos) << t.Capture();
   t.Keys("F10");
   t.Keys("Escape");

@@ -6,8 +6,11 @@
 
 #include "platform/printers/cups_printer.h"
 #include "platform/printers/system_printer.h"
+#include "platform/pdf_document.h"
 #include "print/report.h"
+#include "print/report_pdf.h"
 #include "tests/cups_sandbox.h"
+#include "tests/print/pdf_tools.h"
 #include "tests/print/print_fixture.h"
 
 namespace lora::testing {
@@ -41,21 +44,31 @@ class CupsPrint : public ::testing::Test {
 
 CupsSandbox* CupsPrint::sandbox = nullptr;
 
-TEST_F(CupsPrint, TheGeneralReportReachesATextPrinterInCodePage437) {
-  ASSERT_TRUE(cups.AddTextQueue("text").ok);
-  ASSERT_TRUE(cups.SetDefault("text").ok);
-  auto f = Program(sheet::GeneralEdition());
+TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
+  if (!platform::PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: no cairo for the PDF";
+  if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
+  ASSERT_TRUE(cups.AddPdfQueue("same").ok);
+  ASSERT_TRUE(cups.SetDefault("same").ok);
+  auto f = Program(sheet::VgaEdition());
   FillWorkedExample(*f);
   f->Key(keys::F(8)).Then([&] { EXPECT_TRUE(f->Row(f->Ed().keyRow2).ends_with("F10 = Ende")) << "no message"; });
   f->Quit();
   f->Run();
-  ASSERT_TRUE(cups.WaitForJobs()) << cups.Log();
-  std::string sent = PrinterBytes(f->dir.Read(print::SpoolFileName), false);
-  // The queue breaks the pages itself: the line end after the form feed
-  // stays out.
-  ASSERT_TRUE(sent.ends_with("\f\r\n"));
-  sent.resize(sent.size() - 2);
-  EXPECT_EQ(cups.ReadOut("text.prn"), sent) << cups.Log();
+  ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
+  const std::string pdf = f->dir.Read(print::PdfFileName);
+  ASSERT_TRUE(pdf.starts_with("%PDF-"));
+  // The document the scheduler received, kept in its spool.
+  std::vector<std::filesystem::path> documents;
+  for (const auto& e : std::filesystem::directory_iterator(cups.Dir() / "spool"))
+    if (e.path().filename().string().starts_with("d")) documents.push_back(e.path());
+  std::sort(documents.begin(), documents.end());
+  ASSERT_FALSE(documents.empty()) << cups.Log();
+  EXPECT_TRUE(ReadBytes(documents.back()) == pdf) << "the job is LORANDIX.PDF as it is";
+  EXPECT_NE(cups.Log().find("application/pdf"), std::string::npos) << cups.Log();
+  // What the printer made of it: the same pages with the same text.
+  const auto printed = cups.Out("same.pdf");
+  EXPECT_EQ(PdfInfoField(printed, "Pages"), "5");
+  EXPECT_EQ(PdfTextPages(printed), PdfTextPages(f->dir / print::PdfFileName));
 }
 
 TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {

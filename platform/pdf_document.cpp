@@ -1,0 +1,346 @@
+#include "platform/pdf_document.h"
+
+#include <cairo/cairo-ft.h>
+#include <cairo/cairo-pdf.h>
+#include <cairo/cairo.h>
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+
+namespace lora::platform {
+namespace {
+
+// The entry points of cairo and fontconfig, looked up once.
+struct PdfApi {
+  decltype(&::cairo_pdf_surface_create_for_stream) pdfCreate;
+  decltype(&::cairo_pdf_surface_set_metadata) pdfMetadata;
+  decltype(&::cairo_pdf_surface_set_size) pdfSize;
+  decltype(&::cairo_surface_finish) surfaceFinish;
+  decltype(&::cairo_surface_destroy) surfaceDestroy;
+  decltype(&::cairo_surface_status) surfaceStatus;
+  decltype(&::cairo_surface_flush) surfaceFlush;
+  decltype(&::cairo_surface_mark_dirty) surfaceMarkDirty;
+  decltype(&::cairo_image_surface_create) imageCreate;
+  decltype(&::cairo_image_surface_get_data) imageData;
+  decltype(&::cairo_image_surface_get_stride) imageStride;
+  decltype(&::cairo_create) create;
+  decltype(&::cairo_destroy) destroy;
+  decltype(&::cairo_status) status;
+  decltype(&::cairo_show_page) showPage;
+  decltype(&::cairo_save) save;
+  decltype(&::cairo_restore) restore;
+  decltype(&::cairo_translate) translate;
+  decltype(&::cairo_scale) scale;
+  decltype(&::cairo_set_source_rgb) sourceRgb;
+  decltype(&::cairo_set_source_surface) sourceSurface;
+  decltype(&::cairo_get_source) getSource;
+  decltype(&::cairo_pattern_set_filter) patternFilter;
+  decltype(&::cairo_paint) paint;
+  decltype(&::cairo_set_font_face) setFontFace;
+  decltype(&::cairo_set_font_size) setFontSize;
+  decltype(&::cairo_get_scaled_font) getScaledFont;
+  decltype(&::cairo_scaled_font_text_to_glyphs) textToGlyphs;
+  decltype(&::cairo_scaled_font_text_extents) textExtents;
+  decltype(&::cairo_glyph_free) glyphFree;
+  decltype(&::cairo_text_cluster_free) clusterFree;
+  decltype(&::cairo_show_text_glyphs) showTextGlyphs;
+  decltype(&::cairo_ft_font_face_create_for_pattern) ftFace;
+  decltype(&::cairo_font_face_destroy) faceDestroy;
+  decltype(&::cairo_font_face_status) faceStatus;
+  decltype(&::FcNameParse) fcNameParse;
+  decltype(&::FcConfigSubstitute) fcSubstitute;
+  decltype(&::FcDefaultSubstitute) fcDefaultSubstitute;
+  decltype(&::FcFontMatch) fcFontMatch;
+  decltype(&::FcPatternDestroy) fcPatternDestroy;
+};
+
+template <typename F>
+bool Look(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(lib, name));
+  return f != nullptr;
+}
+
+constexpr const char* CairoLibrary = "libcairo.so.2";
+constexpr const char* FontconfigLibrary = "libfontconfig.so.1";
+
+struct Loaded {
+  PdfApi api{};
+  std::string missing;  // the library that failed
+  cairo_font_face_t* face = nullptr;
+  double fontSize = 10;  // one character advances CharWidth
+};
+
+// The libraries stay loaded for the rest of the run.
+Loaded Load() {
+  Loaded l;
+  PdfApi& a = l.api;
+  void* cairo = ::dlopen(CairoLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!cairo) {
+    l.missing = CairoLibrary;
+    return l;
+  }
+  bool ok = Look(cairo, "cairo_pdf_surface_create_for_stream", a.pdfCreate) &&
+            Look(cairo, "cairo_pdf_surface_set_metadata", a.pdfMetadata) &&
+            Look(cairo, "cairo_pdf_surface_set_size", a.pdfSize) &&
+            Look(cairo, "cairo_surface_finish", a.surfaceFinish) &&
+            Look(cairo, "cairo_surface_destroy", a.surfaceDestroy) &&
+            Look(cairo, "cairo_surface_status", a.surfaceStatus) &&
+            Look(cairo, "cairo_surface_flush", a.surfaceFlush) &&
+            Look(cairo, "cairo_surface_mark_dirty", a.surfaceMarkDirty) &&
+            Look(cairo, "cairo_image_surface_create", a.imageCreate) &&
+            Look(cairo, "cairo_image_surface_get_data", a.imageData) &&
+            Look(cairo, "cairo_image_surface_get_stride", a.imageStride) && Look(cairo, "cairo_create", a.create) &&
+            Look(cairo, "cairo_destroy", a.destroy) && Look(cairo, "cairo_status", a.status) &&
+            Look(cairo, "cairo_show_page", a.showPage) && Look(cairo, "cairo_save", a.save) &&
+            Look(cairo, "cairo_restore", a.restore) && Look(cairo, "cairo_translate", a.translate) &&
+            Look(cairo, "cairo_scale", a.scale) && Look(cairo, "cairo_set_source_rgb", a.sourceRgb) &&
+            Look(cairo, "cairo_set_source_surface", a.sourceSurface) && Look(cairo, "cairo_get_source", a.getSource) &&
+            Look(cairo, "cairo_pattern_set_filter", a.patternFilter) && Look(cairo, "cairo_paint", a.paint) && Look(cairo, "cairo_set_font_face", a.setFontFace) &&
+            Look(cairo, "cairo_set_font_size", a.setFontSize) &&
+            Look(cairo, "cairo_get_scaled_font", a.getScaledFont) &&
+            Look(cairo, "cairo_scaled_font_text_to_glyphs", a.textToGlyphs) &&
+            Look(cairo, "cairo_scaled_font_text_extents", a.textExtents) &&
+            Look(cairo, "cairo_glyph_free", a.glyphFree) && Look(cairo, "cairo_text_cluster_free", a.clusterFree) &&
+            Look(cairo, "cairo_show_text_glyphs", a.showTextGlyphs) &&
+            Look(cairo, "cairo_ft_font_face_create_for_pattern", a.ftFace) &&
+            Look(cairo, "cairo_font_face_destroy", a.faceDestroy) &&
+            Look(cairo, "cairo_font_face_status", a.faceStatus);
+  if (!ok) {
+    ::dlclose(cairo);
+    l.missing = CairoLibrary;
+    return l;
+  }
+  void* fc = ::dlopen(FontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!fc || !(Look(fc, "FcNameParse", a.fcNameParse) && Look(fc, "FcConfigSubstitute", a.fcSubstitute) &&
+               Look(fc, "FcDefaultSubstitute", a.fcDefaultSubstitute) && Look(fc, "FcFontMatch", a.fcFontMatch) &&
+               Look(fc, "FcPatternDestroy", a.fcPatternDestroy))) {
+    l.missing = FontconfigLibrary;
+    return l;
+  }
+
+  // The typeface: the font file fontconfig finds for it (another
+  // monospaced one where it is not installed).
+  std::string name = std::string(pdf_page::Typeface) + ",monospace";
+  FcPattern* pattern = a.fcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (!pattern) {
+    l.missing = FontconfigLibrary;
+    return l;
+  }
+  a.fcSubstitute(nullptr, pattern, FcMatchPattern);
+  a.fcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = a.fcFontMatch(nullptr, pattern, &result);
+  a.fcPatternDestroy(pattern);
+  if (!match) {
+    l.missing = FontconfigLibrary;
+    return l;
+  }
+  l.face = a.ftFace(match);
+  a.fcPatternDestroy(match);
+  if (a.faceStatus(l.face) != CAIRO_STATUS_SUCCESS) {
+    l.missing = CairoLibrary;
+    return l;
+  }
+  return l;
+}
+
+Loaded& Libraries() {
+  static Loaded loaded = Load();
+  return loaded;
+}
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+constexpr double LandscapeWidth = pdf_page::Height;
+constexpr double LandscapeHeight = pdf_page::Width;
+// Picture pages keep a narrower margin above and below: the picture is
+// large.
+constexpr double PictureMargin = 36;
+// The baseline of a line of text below the top of its line.
+constexpr double Baseline = 9;
+
+}  // namespace
+
+struct PdfDocument::State {
+  const PdfApi& api;
+  std::string bytes;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  // The glyph of each code page 437 byte and its UTF-8, for the text of
+  // the file (search, copy).
+  std::array<unsigned long, 256> glyph{};
+  std::array<std::string, 256> utf8{};
+  bool landscape = false;
+
+  explicit State(const PdfApi& a) : api(a) {}
+
+  void Check() const {
+    if (api.status(cr) != CAIRO_STATUS_SUCCESS || api.surfaceStatus(surface) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("cairo");
+  }
+
+  void Size(bool across) {
+    if (across != landscape) {
+      landscape = across;
+      api.pdfSize(surface, across ? LandscapeWidth : pdf_page::Width, across ? LandscapeHeight : pdf_page::Height);
+    }
+  }
+
+  // One line of text with its first character's cell at `x` and its top at
+  // `top`: every character in a cell of its own, so that columns stay where
+  // they are; blanks are the space between glyphs.
+  void Line(std::string_view cp437, double x, double top) {
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    std::string text;
+    for (std::size_t i = 0; i < cp437.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(cp437[i]);
+      if (utf8[b] == " ") continue;
+      glyphs.push_back({glyph[b], x + static_cast<double>(i) * pdf_page::CharWidth, top + Baseline});
+      clusters.push_back({static_cast<int>(utf8[b].size()), 1});
+      text += utf8[b];
+    }
+    if (glyphs.empty()) return;
+    api.showTextGlyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(), static_cast<int>(glyphs.size()),
+                       clusters.data(), static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
+  }
+};
+
+bool PdfDocument::Available() { return Libraries().missing.empty(); }
+
+std::string PdfDocument::MissingLibrary() { return Libraries().missing; }
+
+PdfDocument::PdfDocument(const PdfInfo& info) {
+  Loaded& l = Libraries();
+  if (!l.missing.empty()) throw std::runtime_error(l.missing);
+  const PdfApi& a = l.api;
+  s_ = std::make_unique<State>(a);
+  s_->surface = a.pdfCreate(Append, &s_->bytes, pdf_page::Width, pdf_page::Height);
+  s_->cr = a.create(s_->surface);
+  if (!info.title.empty()) a.pdfMetadata(s_->surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+  if (!info.creator.empty()) a.pdfMetadata(s_->surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+
+  a.setFontFace(s_->cr, l.face);
+  a.setFontSize(s_->cr, 1);
+  cairo_scaled_font_t* font = a.getScaledFont(s_->cr);
+  cairo_text_extents_t m{};
+  a.textExtents(font, "M", &m);
+  if (m.x_advance > 0) l.fontSize = pdf_page::CharWidth / m.x_advance;
+  a.setFontSize(s_->cr, l.fontSize);
+  font = a.getScaledFont(s_->cr);
+
+  // Code 0 and the control codes of a line end are blanks; the other
+  // control codes are the PC's graphic glyphs, as on its screen.
+  for (int b = 0; b < 256; ++b) {
+    std::string& u = s_->utf8[b];
+    const char32_t ch = b == 0 || b == '\r' || b == '\n' || b == '\f' ? U' ' : Cp437ToUnicode(static_cast<std::uint8_t>(b));
+    AppendUtf8(u, ch);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (a.textToGlyphs(font, 0, 0, u.data(), static_cast<int>(u.size()), &glyphs, &count, nullptr, nullptr, nullptr) ==
+            CAIRO_STATUS_SUCCESS &&
+        count == 1)
+      s_->glyph[b] = glyphs[0].index;
+    a.glyphFree(glyphs);
+  }
+  a.sourceRgb(s_->cr, 0, 0, 0);
+  s_->Check();
+}
+
+PdfDocument::~PdfDocument() {
+  if (!s_) return;
+  if (s_->cr) s_->api.destroy(s_->cr);
+  if (s_->surface) s_->api.surfaceDestroy(s_->surface);
+}
+
+void PdfDocument::TextPage(const std::vector<std::string>& cp437Lines) {
+  s_->Size(false);
+  const int n = std::min<int>(static_cast<int>(cp437Lines.size()), pdf_page::Lines);
+  for (int i = 0; i < n; ++i)
+    s_->Line(cp437Lines[i], pdf_page::Margin, pdf_page::Margin + i * pdf_page::LineHeight);
+  s_->api.showPage(s_->cr);
+  s_->Check();
+}
+
+PdfDocument::Box PdfDocument::PictureBox(int rasterWidth, int rasterHeight, int headingLines) {
+  // The picture as a PC screen shows it, 4:3, as wide as the page allows in
+  // whole points per pixel (one point per pixel for 640 pixels).
+  const double spaceBelow = PictureMargin + 2 * pdf_page::LineHeight;
+  const double top = std::ceil(PictureMargin + headingLines * pdf_page::LineHeight + pdf_page::LineHeight / 2);
+  const double maxWidth = LandscapeWidth - 2 * pdf_page::Margin;
+  const double maxHeight = LandscapeHeight - top - spaceBelow;
+  double perPixel = std::floor(std::min(maxWidth / rasterWidth, maxHeight * 4 / 3 / rasterWidth));
+  double width = perPixel >= 1 ? perPixel * rasterWidth : std::min(maxWidth, maxHeight * 4 / 3);
+  const double height = rasterHeight > 0 ? width * 3 / 4 : 0;
+  return {std::floor((LandscapeWidth - width) / 2), top, width, height};
+}
+
+void PdfDocument::PicturePage(const Raster& raster, const std::vector<std::string>& heading,
+                              const std::vector<std::string>& notes) {
+  const PdfApi& a = s_->api;
+  cairo_t* cr = s_->cr;
+  s_->Size(true);
+  for (std::size_t i = 0; i < heading.size(); ++i)
+    s_->Line(heading[i], pdf_page::Margin, PictureMargin + static_cast<double>(i) * pdf_page::LineHeight);
+
+  const int w = raster.Width(), h = raster.Height();
+  const Box box = PictureBox(w, h, static_cast<int>(heading.size()));
+  if (w > 0 && h > 0) {
+    cairo_surface_t* image = a.imageCreate(CAIRO_FORMAT_RGB24, w, h);
+    a.surfaceFlush(image);
+    unsigned char* data = a.imageData(image);
+    const int stride = a.imageStride(image);
+    const auto& palette = VgaPalette();
+    const bool twoColours = raster.Colours() == 2;
+    const std::vector<std::uint8_t>& pixels = raster.Pixels();
+    if (data) {
+      for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+          const int c = pixels[static_cast<std::size_t>(y) * w + x];
+          const Rgb rgb = twoColours ? (c ? Rgb{255, 255, 255} : Rgb{0, 0, 0}) : palette[c & 15];
+          row[x] = (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
+        }
+      }
+    }
+    a.surfaceMarkDirty(image);
+    a.save(cr);
+    a.translate(cr, box.x, box.y);
+    a.scale(cr, box.width / w, box.height / h);
+    a.sourceSurface(cr, image, 0, 0);
+    a.patternFilter(a.getSource(cr), CAIRO_FILTER_NEAREST);
+    a.paint(cr);
+    a.restore(cr);
+    a.surfaceDestroy(image);
+    a.sourceRgb(cr, 0, 0, 0);
+  }
+  for (std::size_t i = 0; i < notes.size(); ++i)
+    s_->Line(notes[i], pdf_page::Margin,
+             box.y + box.height + pdf_page::LineHeight / 2 + static_cast<double>(i) * pdf_page::LineHeight);
+  a.showPage(cr);
+  s_->Check();
+}
+
+std::string PdfDocument::Finish() {
+  const PdfApi& a = s_->api;
+  a.destroy(s_->cr);
+  s_->cr = nullptr;
+  a.surfaceFinish(s_->surface);
+  const bool ok = a.surfaceStatus(s_->surface) == CAIRO_STATUS_SUCCESS;
+  a.surfaceDestroy(s_->surface);
+  s_->surface = nullptr;
+  if (!ok) throw std::runtime_error("cairo");
+  return std::move(s_->bytes);
+}
+
+}  // namespace lora::platform

@@ -1,0 +1,235 @@
+// LORANDIX.PDF beside the spool file on every F8, read back with
+// poppler-utils, and the print queue's side of it with a port that takes
+// documents.
+#include "print/report_pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "print/report.h"
+#include "print/spool_transfer.h"
+#include "tests/print/pdf_tools.h"
+#include "tests/print/print_fixture.h"
+
+namespace lora::testing {
+namespace {
+
+using platform::PdfDocument;
+
+// The lines of a page without the blanks they all have at their start
+// (the extraction counts columns from the page's edge) and at their end,
+// empty lines at the end dropped.
+std::vector<std::string> WithoutIndent(const std::vector<std::string>& lines) {
+  std::size_t common = std::string::npos;
+  for (const std::string& line : lines)
+    if (line.find_first_not_of(' ') != std::string::npos) common = std::min(common, line.find_first_not_of(' '));
+  std::vector<std::string> out;
+  for (std::string line : lines) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.push_back(line.substr(std::min(common, line.size())));
+  }
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+class ReportPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: " << PdfDocument::MissingLibrary() << " cannot be loaded";
+    if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
+  }
+};
+
+TEST(ReportPages, OnePageUpToTheFormFeedOrPagesOfFiftyEightLinesEachLineAfterTheMargin) {
+  struct Case {
+    std::vector<std::string> lines;
+    bool vga;
+    std::vector<std::size_t> pageSizes;
+  };
+  std::vector<std::string> vga(290, "x");
+  std::vector<std::string> general(30, "x");
+  general.push_back("\f");
+  std::vector<std::string> early = {"a", "b\f", "c"};
+  const Case cases[] = {
+      {general, false, {30}},
+      {vga, true, {58, 58, 58, 58, 58}},
+      {std::vector<std::string>(59, "x"), true, {58, 1}},
+      {early, false, {2, 1}},
+      {{}, false, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.pageSizes));
+    const auto pages = print::ReportPages(c.lines, c.vga);
+    std::vector<std::size_t> sizes;
+    for (const auto& page : pages) sizes.push_back(page.size());
+    EXPECT_EQ(sizes, c.pageSizes);
+  }
+  const auto pages = print::ReportPages(early, false);
+  EXPECT_EQ(pages[0], (std::vector<std::string>{"  a", "  b"})) << "the text before a form feed stays";
+}
+
+TEST_F(ReportPdf, F8WritesTheReportsPagesWithItsLinesInAnEmbeddedTypefaceOnA4) {
+  struct Case {
+    const sheet::EditionSettings& edition;
+    void (*fill)(ProgramFixture&);
+    const char* name;
+    const char* title;
+    std::size_t pages;
+  };
+  const Case cases[] = {
+      {sheet::GeneralEdition(), FillWorkedExample, "general worked example", "Beispieltitel: Kalkulation für ein Buch", 1},
+      {sheet::GeneralEdition(), FillEdgeCases, "general edge cases", "", 1},
+      {sheet::VgaEdition(), FillWorkedExample, "vga worked example", "Beispieltitel: Kalkulation für ein Buch", 5},
+      {sheet::VgaEdition(), FillEdgeCases, "vga edge cases", "", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f(c.edition);
+    c.fill(f);
+    f.Key(keys::F(8)).Quit();
+    f.Run();
+    const auto pdf = f.dir / print::PdfFileName;
+    ASSERT_TRUE(std::filesystem::is_regular_file(pdf));
+
+    EXPECT_EQ(PdfInfoField(pdf, "Pages"), std::to_string(c.pages));
+    EXPECT_EQ(PdfInfoField(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
+    EXPECT_EQ(PdfInfoField(pdf, "Title"), c.title);
+    EXPECT_EQ(PdfInfoField(pdf, "Creator"), c.edition.programName);
+
+    // Every font in the file, and only the one typeface.
+    ToolResult fonts = RunTool("pdffonts " + Quoted(pdf));
+    ASSERT_TRUE(fonts.ok) << fonts.output;
+    int rows = 0;
+    std::size_t pos = fonts.output.find("---\n");
+    for (pos = fonts.output.find('\n', pos); pos + 1 < fonts.output.size(); pos = fonts.output.find('\n', pos + 1)) {
+      const std::string row = fonts.output.substr(pos + 1, fonts.output.find('\n', pos + 1) - pos - 1);
+      if (row.empty()) break;
+      ++rows;
+      EXPECT_NE(row.find("DejaVuSansMono "), std::string::npos) << row;
+      EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << "embedded, subset, with Unicode: " << row;
+    }
+    EXPECT_GE(rows, 1) << fonts.output;
+
+    // The text read back: the spool file's lines, page for page.
+    const std::vector<std::string> spool = print::SpoolLines(f.dir.Read(print::SpoolFileName));
+    const auto expected = print::ReportPages(spool, c.edition.edition == core::Edition::Vga);
+    const auto got = PdfTextPages(pdf);
+    ASSERT_EQ(got.size(), c.pages);
+    ASSERT_EQ(expected.size(), c.pages);
+    for (std::size_t i = 0; i < c.pages; ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      std::vector<std::string> want;
+      for (const std::string& line : expected[i]) want.push_back(platform::Cp437ToUtf8(line));
+      EXPECT_EQ(WithoutIndent(got[i]), WithoutIndent(want));
+    }
+    if (c.pages == 5) {
+      EXPECT_EQ(expected[1].size(), 58u);
+    }
+  }
+}
+
+TEST_F(ReportPdf, UmlautsAndBoxCharactersOfTheTitleComeBackAsTheyAre) {
+  ProgramFixture f(sheet::GeneralEdition());
+  f.Then([&] { f.P().record.titleLine = "\xDA\xC4\xBF Gr\x94\xE1" "e \x84\x94\x81\x8E\x99\x9A \xB3\xB0\xDB \xC0\xC4\xD9"; });
+  f.Key(keys::F(8)).Quit();
+  f.Run();
+  const auto pages = PdfTextPages(f.dir / print::PdfFileName);
+  ASSERT_FALSE(pages.empty());
+  ASSERT_FALSE(pages[0].empty());
+  EXPECT_TRUE(WithoutIndent(pages[0])[0].starts_with("┌─┐ Größe äöüÄÖÜ │░█ └─┘")) << pages[0][0];
+  EXPECT_EQ(PdfInfoField(f.dir / print::PdfFileName, "Title"), "┌─┐ Größe äöüÄÖÜ │░█ └─┘");
+}
+
+TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn) {
+  struct Case {
+    const char* name;
+    bool directory;
+    int fault;  // errno of the write of the PDF
+  };
+  const Case cases[] = {{"a directory of the name", true, 0}, {"a full disk", false, ENOSPC},
+                        {"a read-only folder", false, EACCES}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f(sheet::VgaEdition());
+    if (c.directory) {
+      std::filesystem::create_directory(f.dir / print::PdfFileName);
+    } else {
+      f.dir.Write(print::PdfFileName, "the last good one");
+      const int fault = c.fault;
+      f.files.SetFaultHook([fault](platform::FileOp op, std::string_view name) {
+        return name == print::PdfFileName && (fault == EACCES ? op == platform::FileOp::Create : op == platform::FileOp::Write)
+                   ? fault
+                   : 0;
+      });
+    }
+    FillWorkedExample(f);
+    f.Key(keys::F(8)).Then([&] {
+      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "no message: " << f.Row(f.Ed().keyRow1);
+    });
+    f.Quit();
+    f.Run();
+    EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), true)) << "the report was printed";
+    if (c.directory) {
+      EXPECT_TRUE(std::filesystem::is_directory(f.dir / print::PdfFileName));
+    } else {
+      EXPECT_EQ(f.dir.Read(print::PdfFileName), "the last good one");
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(f.dir.Path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"LORANDIX.DRK", "LORANDIX.PDF"})) << "nothing half-written left";
+  }
+}
+
+TEST_F(ReportPdf, TheNextF8ReplacesThePdf) {
+  ProgramFixture f(sheet::GeneralEdition());
+  f.Key(keys::F(8)).Then([&] { f.P().record.titleLine = "Zweiter Bericht"; }).Key(keys::F(8)).Quit();
+  f.Run();
+  EXPECT_EQ(PdfInfoField(f.dir / print::PdfFileName, "Title"), "Zweiter Bericht");
+}
+
+// A printer port that prints documents, as the print queue does.
+class DocumentPort final : public platform::PrinterPort {
+ public:
+  std::uint8_t Status() override { return platform::printer_status::Ready; }
+  bool Send(std::uint8_t byte) override {
+    bytes += static_cast<char>(byte);
+    return true;
+  }
+  bool TakesPdf() override { return true; }
+  bool PrintPdf(std::string_view pdf) override {
+    documents.emplace_back(pdf);
+    return accept;
+  }
+  std::vector<std::string> documents;
+  std::string bytes;
+  bool accept = true;
+};
+
+TEST_F(ReportPdf, APortThatPrintsDocumentsGetsThePdfItselfAndNoBytes) {
+  for (bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "printed" : "refused");
+    ProgramFixture f(sheet::VgaEdition());
+    DocumentPort port;
+    port.accept = accept;
+    f.machine.ConnectPrinter(1, port);
+    FillWorkedExample(f);
+    f.Key(keys::F(8)).Then([&] {
+      if (accept) {
+        EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << f.Row(f.Ed().keyRow1);
+      } else {
+        EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
+      }
+    });
+    if (!accept) f.Key("x");
+    f.Then([&] { EXPECT_EQ(f.Input(0), "    20.00"); }).Quit();
+    f.Run();
+    ASSERT_EQ(port.documents.size(), 1u);
+    EXPECT_EQ(port.documents[0], f.dir.Read(print::PdfFileName));
+    EXPECT_EQ(port.bytes, "");
+  }
+}
+
+}  // namespace
+}  // namespace lora::testing
