@@ -17,6 +17,7 @@
 #include "cli/named_calculation.h"
 #include "cli/number_args.h"
 #include "cli/overview.h"
+#include "cli/pdf_option.h"
 #include "cli/sheet_text.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
@@ -113,6 +114,9 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "  --ziel NAME --gewinn BETRAG | --spanne PROZENT\n"
          "                   Ladenpreis und Verkaufsauflage f\u00fcr diesen Gewinn bzw.\n"
          "                   diese Gewinnspanne\n"
+         "  --pdf NAME [DATEI]\n"
+         "                   Druckbericht und Grafiken der Datei NAME als PDF in\n"
+         "                   DATEI (ohne DATEI: NAME.PDF)\n"
          "  --csv            zu --liste, --tabelle, --vergleich, --ziel: als CSV\n"
          "  --help           diese Hilfe\n"
          "  --version        die Versionsnummer\n"
@@ -225,8 +229,13 @@ void RunGoal(Invocation& run) {
   run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine));
 }
 
+void RunPdf(Invocation& run) {
+  run.out.Write(RunPdfOption(run.ed, run.directory, run.names[0], run.names.size() > 1 ? run.names[1] : "",
+                             WarningsOf(run)));
+}
+
 // How many file names an option takes.
-enum class Names { None, One, TwoOrMore };
+enum class Names { None, One, OneOrTwo, TwoOrMore };
 
 struct Command {
   std::string_view option;
@@ -244,6 +253,7 @@ const std::vector<Command>& Commands() {
       {"--tabelle", Names::One, {"--preise", "--auflagen", "--csv"}, RunGrid},
       {"--vergleich", Names::TwoOrMore, {"--csv"}, RunComparison},
       {"--ziel", Names::One, {"--gewinn", "--spanne", "--csv"}, RunGoal},
+      {"--pdf", Names::OneOrTwo, {}, RunPdf},
       {"--help", Names::None, {}, RunHelp},
       {"--version", Names::None, {}, RunVersion},
   };
@@ -269,7 +279,10 @@ const Command* FindCommand(std::string_view option) {
 }
 
 std::string Usage(const Command& c) {
-  return std::string(c.option) + (c.names == Names::None ? "" : c.names == Names::One ? " NAME" : " NAME NAME");
+  return std::string(c.option) + (c.names == Names::None              ? ""
+                                  : c.names == Names::One           ? " NAME"
+                                  : c.names == Names::OneOrTwo      ? " NAME [DATEI]"
+                                                                     : " NAME NAME");
 }
 
 // Reads the arguments into the invocation; returns the command or throws
@@ -319,6 +332,10 @@ const Command& Parse(const std::vector<std::string>& args, Invocation& run, cons
       if (run.names.size() > 1)
         throw Failure(command->extras.empty() ? "Zu " + Usage(*command) + " geh\u00f6rt keine weitere Option."
                                               : "Zu " + option + " geh\u00f6rt nur ein Dateiname.");
+      break;
+    case Names::OneOrTwo:
+      if (run.names.empty()) throw Failure("Bei " + option + " fehlt der Dateiname.");
+      if (run.names.size() > 2) throw Failure("Zu " + Usage(*command) + " geh\u00f6rt keine weitere Option.");
       break;
     case Names::TwoOrMore:
       if (run.names.size() < 2) throw Failure("Zu " + option + " geh\u00f6ren mindestens zwei Dateinamen.");

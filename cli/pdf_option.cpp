@@ -1,0 +1,131 @@
+#include "cli/pdf_option.h"
+
+#include <exception>
+
+#include "charts/draw_chart.h"
+#include "core/chart_rules.h"
+#include "platform/cp437.h"
+#include "platform/error.h"
+#include "platform/pdf_document.h"
+#include "print/report.h"
+#include "print/report_pdf.h"
+#include "sheet/sheet.h"
+
+namespace lora::cli {
+namespace {
+
+// The spool file's bytes, kept in memory.
+class KeptReport final : public platform::OutFile {
+ public:
+  void WriteLine(std::string_view cp437) override {
+    bytes.append(cp437);
+    bytes += "\r\n";
+  }
+  void Write(std::string_view b) override { bytes.append(b); }
+  void Close() override {}
+  std::string bytes;
+};
+
+struct ChartKind {
+  char axis;
+  bool dbChart;
+  const char* caption;  // code page 437
+  const char* refused;  // code page 437: why it is left out
+};
+
+// In the order of the keys: F7 with L and V, then F3 with L and V.
+constexpr ChartKind Kinds[] = {
+    {'L', false, "Ladenpreis-Grafik: Gesamtumsatz und Gesamtkosten je Ladenpreis",
+     "Ladenpreis-Grafik entf\x84llt: Daten f\x81r LP-Grafik nicht ausreichend"},
+    {'V', false, "Auflagen-Grafik: Gesamtumsatz und Gesamtkosten je Verkaufsauflage",
+     "Auflagen-Grafik entf\x84llt: Daten f\x81r VA-Grafik nicht ausreichend"},
+    {'L', true, "DB-Grafik: Gesamtumsatz und Gesamtkosten je Ladenpreis bis zum DB-Ladenpreis",
+     "DB-Grafik je Ladenpreis entf\x84llt: Daten f\x81r LP-Grafik nicht ausreichend"},
+    {'V', true, "DB-Grafik: Gesamtumsatz und Gesamtkosten je Verkaufsauflage bis zur DB-Verkaufsauflage",
+     "DB-Grafik je Verkaufsauflage entf\x84llt: Daten f\x81r VA-Grafik nicht ausreichend"},
+};
+
+const std::string Indent = "  ";
+
+}  // namespace
+
+Handout MakeHandout(sheet::Program& p) {
+  if (!platform::PdfDocument::Available())
+    throw Failure("F\u00fcr --pdf fehlt die Bibliothek " + platform::PdfDocument::MissingLibrary() +
+                  " (Debian-Pakete libcairo2 und fontconfig).");
+  const bool vga = p.ed.edition == core::Edition::Vga;
+  Handout handout;
+  try {
+    platform::PdfDocument pdf(print::ReportInfo(p));
+    KeptReport report;
+    print::WriteReportTo(p, report);
+    const std::vector<std::string> lines = print::SpoolLines(report.bytes);
+    print::AddReportPages(pdf, p, lines);
+    handout.pages = static_cast<int>(print::ReportPages(lines, vga).size());
+
+    // The charts in the best mode: 640 x 480 in 16 colours.
+    const int savedMode = p.GraphicsMode;
+    if (!vga) p.GraphicsMode = 12;
+    sheet::Calculate(p);
+    struct Drawn {
+      platform::Raster raster;
+      std::string caption;
+    };
+    std::vector<Drawn> drawn;
+    std::vector<std::string> notes;
+    for (const ChartKind& kind : Kinds) {
+      if (kind.dbChart && !vga) continue;
+      const core::ChartBlocks blocks = core::ChartsBlocked(p.ed.edition, p.results, kind.dbChart);
+      const bool allowedHere = !(kind.axis == 'L' ? blocks.PriceChartBlocked : blocks.RunChartBlocked);
+      handout.charts.push_back({platform::Cp437ToUtf8(kind.caption), allowedHere ? "" : platform::Cp437ToUtf8(kind.refused)});
+      if (!allowedHere) {
+        notes.push_back(Indent + kind.refused);
+        continue;
+      }
+      platform::Raster raster(*platform::GeometryOfMode(12, vga ? 60 : 0));
+      charts::DrawChartOnto(p, {kind.axis, 'G', kind.dbChart}, raster);
+      drawn.push_back({std::move(raster), Indent + kind.caption});
+    }
+    p.GraphicsMode = savedMode;
+    sheet::Calculate(p);
+
+    // Each chart on a page of its own; the lines about the charts left out
+    // under the last picture, or on a page of their own without one.
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      pdf.PicturePage(drawn[i].raster, {drawn[i].caption},
+                      i + 1 == drawn.size() ? notes : std::vector<std::string>{});
+    if (drawn.empty() && !notes.empty()) pdf.TextPage(notes);
+    handout.pages += static_cast<int>(drawn.size()) + (drawn.empty() && !notes.empty() ? 1 : 0);
+    handout.pdf = pdf.Finish();
+  } catch (const std::runtime_error&) {
+    throw Failure("Das PDF kann nicht erzeugt werden.");
+  }
+  return handout;
+}
+
+std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem::path& directory,
+                         const std::string& name, const std::string& target, const Warn& warn) {
+  NamedCalculation calculation(ed, directory, name, warn);
+  const Handout handout = MakeHandout(calculation.P());
+
+  // DATEI as given, else NAME with ".PDF" for its extension, beside it.
+  std::filesystem::path path(target);
+  if (target.empty()) {
+    path = std::filesystem::path(name);
+    path.replace_extension(".PDF");
+  }
+  const std::filesystem::path folder = directory / path.parent_path();
+  const std::string file = path.filename().string();
+  try {
+    platform::FileSystem files(folder);
+    files.Replace(platform::Utf8ToCp437(file), [&](platform::OutFile& out) { out.Write(handout.pdf); });
+  } catch (const platform::PlatformError& e) {
+    throw Failure("Datei " + path.string() + " kann nicht geschrieben werden: Fehler-Nr. " +
+                  std::to_string(e.Number()) + ", " + platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())));
+  }
+  for (const HandoutChart& chart : handout.charts)
+    if (!chart.leftOut.empty()) warn(chart.leftOut + ".");
+  return path.string() + ": " + std::to_string(handout.pages) + (handout.pages == 1 ? " Seite\n" : " Seiten\n");
+}
+
+}  // namespace lora::cli
