@@ -30,7 +30,10 @@ std::uint8_t StatusFromDevice(int deviceStatus, bool usb) {
   return status;
 }
 
-DevicePrinter::DevicePrinter(std::string path, bool usb) : path_(std::move(path)), usb_(usb) {}
+bool ReadDeviceStatus(int fd, int* status) { return ::ioctl(fd, LPGETSTATUS, status) == 0; }
+
+DevicePrinter::DevicePrinter(std::string path, bool usb, DeviceStatusReader readStatus)
+    : path_(std::move(path)), usb_(usb), readStatus_(std::move(readStatus)) {}
 
 DevicePrinter::~DevicePrinter() { CloseDevice(); }
 
@@ -53,7 +56,7 @@ std::uint8_t DevicePrinter::Status() {
   int deviceStatus = 0;
   if (!Open()) {
     lastStatus_ = printer_status::Absent;
-  } else if (::ioctl(fd_, LPGETSTATUS, &deviceStatus) != 0) {
+  } else if (!readStatus_(fd_, &deviceStatus)) {
     // A device that cannot tell its status is taken as not selected; it is
     // opened anew next time (a USB printer may have been unplugged).
     CloseDevice();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/printer.h"
@@ -20,10 +21,16 @@ namespace lora::platform {
 // such a printer is never busy: it takes a write or makes it wait.
 std::uint8_t StatusFromDevice(int deviceStatus, bool usb);
 
+// Reads the status register of an open printer device (LPGETSTATUS) into
+// `status`; false when the device cannot tell.
+bool ReadDeviceStatus(int fd, int* status);
+using DeviceStatusReader = std::function<bool(int fd, int* status)>;
+
 class DevicePrinter final : public PrinterPort {
  public:
-  // `usb` for a USB printer device (/dev/usb/lp0).
-  DevicePrinter(std::string path, bool usb);
+  // `usb` for a USB printer device (/dev/usb/lp0); `readStatus` reads its
+  // status register (tests give a device of their own).
+  DevicePrinter(std::string path, bool usb, DeviceStatusReader readStatus = ReadDeviceStatus);
   ~DevicePrinter() override;
   DevicePrinter(const DevicePrinter&) = delete;
   DevicePrinter& operator=(const DevicePrinter&) = delete;
@@ -42,6 +49,7 @@ class DevicePrinter final : public PrinterPort {
 
   std::string path_;
   bool usb_;
+  DeviceStatusReader readStatus_;
   int fd_ = -1;
   bool sending_ = false;  // bytes went to the device since the last transfer
   // A ready status is read again only after a while: on a USB printer each
