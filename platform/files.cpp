@@ -115,19 +115,24 @@ class PosixOutFile final : public OutFile {
     if (buffer_.size() >= 64 * 1024) Flush();
   }
 
+  // A file system may report a failed write only here (a full disk over
+  // the network).
   void Close() override {
     if (fd_ < 0) return;
     Flush();
-    fs_.Check(FileOp::Close, name_);
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) ThrowErrno(errno, name_);
+    int err = ::close(fd) != 0 ? errno : 0;
+    if (int injected = fs_.Fault(FileOp::Close, name_)) err = injected;
+    if (err != 0) ThrowErrno(err, name_);
   }
 
   // Flushes and makes the data durable before a rename puts it in place.
   void Sync() {
     Flush();
-    if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, name_);
+    int err = ::fsync(fd_) != 0 && errno != EINVAL ? errno : 0;
+    if (int injected = fs_.Fault(FileOp::Sync, name_)) err = injected;
+    if (err != 0) ThrowErrno(err, name_);
   }
 
  private:
@@ -176,9 +181,10 @@ class PosixInFile final : public InFile {
 
 FileSystem::FileSystem(std::filesystem::path directory) : dir_(std::move(directory)) {}
 
+int FileSystem::Fault(FileOp op, std::string_view name) const { return hook_ ? hook_(op, name) : 0; }
+
 void FileSystem::Check(FileOp op, std::string_view name) const {
-  if (!hook_) return;
-  if (int err = hook_(op, name)) ThrowErrno(err, name);
+  if (int err = Fault(op, name)) ThrowErrno(err, name);
 }
 
 std::filesystem::path FileSystem::PathOf(std::string_view cp437Name) const {

@@ -50,8 +50,10 @@ struct FileAttributes {
 };
 
 // The operations a fault can be injected into (tests). Created comes right
-// after a save's hidden file was made, before anything is written to it.
-enum class FileOp { Create, Write, Close, Open, Read, Remove, Rename, ReadDirectory, Created };
+// after a save's hidden file was made, before anything is written to it;
+// Sync is the flush to disk before the rename; a fault of Sync and Close
+// stands for what the system call itself returned.
+enum class FileOp { Create, Write, Close, Open, Read, Remove, Rename, ReadDirectory, Created, Sync };
 
 // What a file holds, to tell later whether it has been changed: its size
 // and its first bytes.
@@ -126,6 +128,8 @@ class FileSystem {
  private:
   friend class PosixOutFile;
   friend class PosixInFile;
+  // The errno the fault hook gives the operation, 0 for none; Check throws it.
+  int Fault(FileOp op, std::string_view name) const;
   void Check(FileOp op, std::string_view name) const;
   void RemoveStaleTempFiles(std::string_view target) const;
   // Opens the regular file of the name (any case) and reads at most
