@@ -13,6 +13,7 @@
 
 #include "charts/draw_chart.h"
 #include "core/calc_record.h"
+#include "core/chart_rules.h"
 #include "core/number_text.h"
 #include "platform/cp437.h"
 #include "platform/raster.h"
@@ -350,6 +351,34 @@ TEST(HelpText, TheChartsBreakEvenLineIsWhereTheHelpSaysItIs) {
         EXPECT_LT(fig.breakEvenAxisValue - xstep, expected) << "the first point at or above it";
       }
     }
+  }
+}
+
+// The charts the help says the example allows, by the rules the chart
+// dialog applies.
+TEST(HelpText, TheExamplesChartsAreAllowedAndRefusedAsTheHelpSays) {
+  struct Case {
+    const char* says;  // what the chart page says
+    Edition edition;
+    double price;
+    bool dbChart, priceBlocked, runBlocked;
+  };
+  const Case cases[] = {
+      {"zeichnet F7 nur L", Edition::General, 20, false, false, true},
+      {"zeichnet F7 nur L", Edition::Vga, 20, false, false, true},
+      {"Bei Ladenpreis 45 zeichnet LORANDIX auch V", Edition::General, 45, false, false, false},
+      {"F3 in LORAPIX zeichnet nur V", Edition::Vga, 20, true, true, false},
+  };
+  std::string text;
+  for (const std::string& line : Help().lines) text += line + " ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.says << " (" << Name(c.edition) << ")");
+    EXPECT_NE(text.find(c.says), std::string::npos) << "the help says so";
+    core::CalcRecord record = ExampleInputs(c.edition);
+    record.inputs[0] = c.price;
+    const core::ChartBlocks blocks = core::ChartsBlocked(c.edition, Calculated(record).totals, c.dbChart);
+    EXPECT_EQ(blocks.PriceChartBlocked, c.priceBlocked);
+    EXPECT_EQ(blocks.RunChartBlocked, c.runBlocked);
   }
 }
 
