@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "tests/pty_program.h"
@@ -15,13 +16,20 @@ namespace {
 
 using lora::testing::PtyProgram;
 
+// The program measured: the one built here, or another build of it
+// ($LORA_BENCH_PROGRAM), to compare.
+std::string Program() {
+  const char* other = std::getenv("LORA_BENCH_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : LORANDIX;
+}
+
 void FirstScreen(benchmark::State& state, PtyProgram::Replies replies) {
   lora::testing::TempDir dir;
   double rss = 0;
   int runs = 0;
   for (auto _ : state) {
     PtyProgram::Options options;
-    options.program = LORANDIX;
+    options.program = Program();
     options.dir = dir.Path().string();
     options.replies = replies;
     PtyProgram p(options);
