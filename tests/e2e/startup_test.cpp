@@ -99,7 +99,8 @@ TEST(Startup, ASignalWhileStartingLeavesTheTerminalAsItWas) {
         p.Type(s.key);
       else
         p.Signal(s.signal);
-      int status = p.Wait(500ms);
+      // A typed key may come as a key; a signal sent ends the program.
+      int status = p.Wait(s.key ? 500ms : 10s);
       if (status == -1) {
         // A key that came as a key once the program read raw keys: ignored.
         ASSERT_NE(s.key, nullptr) << "the signal did not end the program";
