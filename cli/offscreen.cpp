@@ -15,15 +15,14 @@ Offscreen::Offscreen(const sheet::EditionSettings& edition, platform::FileSystem
 
 bool Offscreen::Load(std::string_view name) {
   sheet::Program& p = program_;
+  // F6 in a program just started: what the file lacks is as in a new
+  // calculation, never a figure of the file loaded before.
   core::CalcRecord record = core::MakeCalcRecord(p.ed.edition);
   lastRead_ = {};
-  lastRead_ = files::ReadCalcFile(record, p.machine.Files(), name);
+  lastRead_ = files::LoadCalcFile(record, p.machine.Files(), name);
   if (!lastRead_.isCalcFile) return false;
   p.record = std::move(record);
   p.results = core::MakeResultTable(p.ed.edition);
-  // As after F6: the VGA edition carries the detail sums before the
-  // calculation (the general edition's reading has done so already).
-  if (p.ed.edition == core::Edition::Vga) core::CarryDetailSums(p.record);
   sheet::RefreshSheet(p);
   return true;
 }

@@ -65,6 +65,20 @@ CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::InFile& in) {
   return read;
 }
 
+void CarryDetailSumsAfterLoading(core::CalcRecord& record) {
+  if (!core::HasConstants(record.edition)) core::CarryDetailSums(record);
+}
+
+CalcFileRead LoadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
+  core::CalcRecord loaded = record;
+  const CalcFileRead read = ReadCalcFile(loaded, files, path);
+  if (read.isCalcFile) {
+    record = std::move(loaded);
+    CarryDetailSumsAfterLoading(record);
+  }
+  return read;
+}
+
 namespace {
 // A label as the user reads it: without the dots and blanks that fill it.
 std::string Trimmed(const std::string& label) {

@@ -55,6 +55,18 @@ struct CalcFileRead {
 CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
 CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::InFile& in);
 
+// The load rule of F6 and of the command line: the file is read into a copy
+// of `record`, which takes the copy over only when it is a calculation file,
+// and then carries the detail sums as loading does. A file that ended early
+// is taken over as far as it goes. A failure of the file layer throws
+// platform::PlatformError and leaves `record` as it was.
+CalcFileRead LoadCalcFile(core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
+
+// The detail sums at the end of loading: the general edition's reading has
+// carried them already; the VGA edition carries them now, whether a file
+// was taken over or not.
+void CarryDetailSumsAfterLoading(core::CalcRecord& record);
+
 // Where a file that ended early after `lines` lines left off, as the user
 // knows the values: the first input value or constant without its line, or
 // the first detail item without its value.

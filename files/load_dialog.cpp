@@ -82,10 +82,9 @@ Loading LoadChosen(sheet::Program& p) {
   // What the file holds before it is read: saving over it later asks
   // nothing while it still holds just that.
   const auto contents = CalcFileContents(files, fileName);
-  core::CalcRecord loaded = p.record;
   CalcFileRead read;
   try {
-    read = ReadCalcFile(loaded, files, fileName);
+    read = LoadCalcFile(p.record, files, fileName);
   } catch (const platform::PlatformError&) {
     // Gone or unreadable since the check: nothing is taken over.
     return {LoadOutcome::Refused, choice.entry};
@@ -94,7 +93,6 @@ Loading LoadChosen(sheet::Program& p) {
     ShowWrongFileMessage(p, choice.entry);
     return {LoadOutcome::WrongFile, choice.entry};
   }
-  p.record = std::move(loaded);
   p.files.CurrentFileName = platform::Cp437Upper(choice.entry.substr(0, 8));
   p.files.HasCurrentFile = true;
   if (contents) RememberCalcFile(p, fileName, *contents);
@@ -106,10 +104,8 @@ Loading LoadChosen(sheet::Program& p) {
 LoadOutcome LoadDialog(sheet::Program& p) {
   sheet::ClearKeyLines(p);
   const Loading loading = LoadChosen(p);
-  // The VGA edition carries the detail sums before the sheet is
-  // recalculated, after a load and after a cancel alike; the general
-  // edition did so while reading.
-  if (!core::HasConstants(p.record.edition)) core::CarryDetailSums(p.record);
+  // Before the sheet is recalculated, after a load and after a cancel alike.
+  CarryDetailSumsAfterLoading(p.record);
   if (loading.outcome == LoadOutcome::Loaded && loading.lines < CalcFileLineCount) {
     ShowEndedEarly(p, loading.entry, loading.lines);
   }
