@@ -174,7 +174,7 @@ void RunVersion(Invocation& run) { run.out.Write(Lower(run.ed.programName) + " "
 
 void RunList(Invocation& run) {
   platform::FileSystem files(run.directory);
-  const std::vector<OverviewRow> rows = ReadOverview(run.ed.edition, files);
+  const std::vector<OverviewRow> rows = ReadOverview(run.ed, files);
   run.out.Write(run.csv ? OverviewCsv(rows) : OverviewTable(rows, run.width));
 }
 

@@ -15,10 +15,6 @@
 namespace lora::cli {
 namespace {
 
-const sheet::EditionSettings& SettingsOf(core::Edition edition) {
-  return edition == core::Edition::Vga ? sheet::VgaEdition() : sheet::GeneralEdition();
-}
-
 // A figure column: the short head of the table, the sheet's label for the
 // CSV, the decimals shown in the table, whether a sum means something.
 struct Column {
@@ -74,10 +70,10 @@ std::string Shortened(const std::string& cp437, int width) {
 
 }  // namespace
 
-std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSystem& files) {
+std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform::FileSystem& files) {
   std::vector<OverviewRow> rows;
-  Offscreen sheet(SettingsOf(edition), files);
-  const core::ThresholdRows& t = core::ThresholdRowsOf(edition);
+  Offscreen sheet(ed, files);
+  const core::ThresholdRows& t = core::ThresholdRowsOf(ed.edition);
   // The catalogue's search and order, without its limit of 1000 entries.
   for (const std::string& name : files.Search(CatalogueMask, std::numeric_limits<std::size_t>::max())) {
     OverviewRow row;
@@ -89,8 +85,8 @@ std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSyste
         const sheet::Program& p = sheet.P();
         const std::vector<double>& r = p.results.values;
         row.title = TrimRight(p.record.titleLine);
-        row.price = p.record.inputs[0];
-        row.copies = p.record.inputs[1];
+        row.price = p.record.inputs[core::PriceField];
+        row.copies = p.record.inputs[core::CopiesSoldField];
         row.revenue = r[core::RevenueRow];
         row.margin = r[core::MarginRow];
         row.marginPercent = r[core::MarginPercentRow];

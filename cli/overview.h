@@ -8,6 +8,7 @@
 
 #include "core/calc_record.h"
 #include "platform/files.h"
+#include "sheet/edition.h"
 
 namespace lora::cli {
 
@@ -26,9 +27,9 @@ struct OverviewRow {
 };
 
 // Every calculation file of the folder in the catalogue's order, loaded and
-// calculated as the sheet of `edition` does. A directory that cannot be read
+// calculated as the sheet of the edition `ed` does. A directory that cannot be read
 // throws platform::PlatformError.
-std::vector<OverviewRow> ReadOverview(core::Edition edition, platform::FileSystem& files);
+std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform::FileSystem& files);
 
 // The table for a terminal of `width` columns (UTF-8). The figures keep their
 // width; the title gets what is left. A file that ended early is marked

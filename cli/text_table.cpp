@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace lora::cli {
 
@@ -12,11 +13,26 @@ std::string TrimRight(std::string text) {
 }
 
 std::string Fixed(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  if (std::round(std::fabs(value) * scale) == 0) value = 0;
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  // Half away from zero on the exact value, as the sheet rounds; |value| x
+  // 10^decimals is exact in a long double of 64 bits for up to four
+  // decimals. A figure that rounds to zero is 0, whichever side it came
+  // from.
+  static_assert(std::numeric_limits<long double>::digits >= 64);
+  if (!std::isfinite(value) || decimals < 0 || decimals > 4) return "0";
+  long double scaled = std::fabs(static_cast<long double>(value));
+  for (int i = 0; i < decimals; ++i) scaled *= 10;
+  scaled = std::roundl(scaled);
+  if (scaled >= 1e18L) {
+    char buffer[400];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  }
+  std::string digits = std::to_string(static_cast<unsigned long long>(scaled));
+  if (decimals > 0) {
+    if (static_cast<int>(digits.size()) <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
+    digits.insert(digits.size() - decimals, 1, '.');
+  }
+  return (value < 0 && scaled != 0 ? "-" : "") + digits;
 }
 
 std::string Unrounded(double value) {

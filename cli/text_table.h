@@ -11,8 +11,9 @@ namespace lora::cli {
 // Trailing blanks removed.
 std::string TrimRight(std::string text);
 
-// A figure rounded to `decimals`, point as decimal mark, no thousands
-// separators; -0 is written as 0.
+// A figure rounded half away from zero to `decimals` (0 to 4), point as
+// decimal mark, no thousands separators; a figure that rounds to zero is
+// written without a sign.
 std::string Fixed(double value, int decimals);
 
 // The shortest text that reads back to the value within 15 significant

@@ -38,11 +38,11 @@ class Variant {
   core::CalcRecord file_;
 };
 
-// Input fields the scenarios vary.
-inline constexpr int PriceField = 0;   // Ladenpreis
-inline constexpr int CopiesField = 1;  // Verkaufsauflage
-inline constexpr int GuaranteeField = 17;  // Honorargarantie (anr.)
-// Result rows they read besides the shared ones.
-inline constexpr int CreditedRoyaltiesRow = 13;  // Absatzhon. (anr.)
+// Input fields the scenarios vary, and the result row they read besides
+// the shared ones.
+using core::PriceField;
+inline constexpr int CopiesField = core::CopiesSoldField;
+using core::GuaranteeField;
+inline constexpr int CreditedRoyaltiesRow = core::CreditedRoyaltyRow;
 
 }  // namespace lora::cli

@@ -3,6 +3,7 @@
 // readers for their text and CSV.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -133,10 +134,34 @@ inline std::vector<std::vector<std::string>> ReadCsv(const std::string& text) {
   return rows;
 }
 
-inline double GermanNumber(std::string text) {
-  for (char& c : text)
-    if (c == ',') c = '.';
-  return std::stod(text);
+// A number as a German spreadsheet reads it: an optional minus, digits, a
+// decimal comma with digits, an exponent; anything else (a decimal point,
+// a thousands separator, a blank) is no number and gives NaN, which no
+// expectation of a value passes.
+inline double GermanNumber(const std::string& text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > start;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  bool ok = digits();
+  std::string c = text.substr(0, i);
+  if (ok && i < text.size() && text[i] == ',') {
+    ++i;
+    const std::size_t start = i;
+    ok = digits();
+    c += "." + text.substr(start, i - start);
+  }
+  if (ok && i < text.size() && text[i] == 'E') {
+    const std::size_t start = i++;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    ok = digits();
+    c += text.substr(start, i - start);
+  }
+  if (!ok || i != text.size()) return std::nan("");
+  return std::stod(c);
 }
 
 }  // namespace lora::cli::testing

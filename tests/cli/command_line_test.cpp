@@ -113,7 +113,7 @@ TEST(Overview, AWrongOrUnreadableFileIsNotedAndTheListGoesOn) {
   files.SetFaultHook([](platform::FileOp op, std::string_view name) {
     return op == platform::FileOp::Open && name == "beta.dat" ? EACCES : 0;
   });
-  const std::vector<OverviewRow> rows = ReadOverview(core::Edition::Vga, files);
+  const std::vector<OverviewRow> rows = ReadOverview(sheet::VgaEdition(), files);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].file, "AAA.DAT");
   EXPECT_EQ(rows[0].note, "keine Kalkulationsdatei");
@@ -174,7 +174,7 @@ TEST(Overview, AFileThatEndedEarlyIsMarkedInItsRowAndLeftOutOfTheSums) {
     dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
     dir.Write("KURZ.DAT", FirstLines(CalcFile("Gek\x81rzt", WorkedExample, true), c.lines));
     platform::FileSystem files(dir.Path());
-    const std::vector<OverviewRow> rows = ReadOverview(c.ed->edition, files);
+    const std::vector<OverviewRow> rows = ReadOverview(*c.ed, files);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].warning, "");
     EXPECT_EQ(rows[1].warning, c.warning);
