@@ -447,6 +447,48 @@ TEST(LoadDialog, EscLoadsNothingAndRedrawsTheSheet) {
   }
 }
 
+// A load that does not take a file over leaves the calculation as unsaved
+// as it was: Esc, a read-only file, a file gone since the list was made, a
+// wrong file, a folder without calculation files. A loaded file is saved.
+TEST(LoadDialog, OnlyALoadedFileCountsAsSaved) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgramFixture&)> prepare;
+    std::vector<std::string> keys;  // in the catalogue, and after
+    bool saved;
+  };
+  const std::string whole = FileBytes(CalcFileLines(Example(core::Edition::General)));
+  const Case cases[] = {
+      {"Esc", [&](ProgramFixture& f) { f.dir.Write("KALK.DAT", whole); }, {keys::Esc}, false},
+      {"read-only",
+       [&](ProgramFixture& f) {
+         f.dir.Write("FEST.DAT", whole);
+         ASSERT_EQ(::chmod((f.dir / "FEST.DAT").c_str(), 0444), 0);
+       },
+       {keys::F(10)}, false},
+      {"gone", [&](ProgramFixture& f) { f.dir.Write("WEG.DAT", whole); }, {keys::F(10)}, false},
+      {"wrong file", [&](ProgramFixture& f) { f.dir.Write("KURZ.DAT", "kein Titel\r\n"); }, {keys::F(10), "x"}, false},
+      {"no files", [&](ProgramFixture&) {}, {"x"}, false},
+      {"loaded", [&](ProgramFixture& f) { f.dir.Write("KALK.DAT", whole); }, {keys::F(10)}, true},
+  };
+  for (const EditionSettings* ed : Editions()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(ed->programName + ": " + c.what);
+      ProgramFixture f(*ed);
+      c.prepare(f);
+      f.Enter("24.8").Then([&] { EXPECT_TRUE(sheet::HasUnsavedChanges(f.P())); }).Key(keys::F(6));
+      if (std::string(c.what) == "gone") f.Then([&] { std::filesystem::remove(f.dir / "WEG.DAT"); });
+      for (const std::string& key : c.keys) f.Key(key);
+      f.Then([&] {
+        EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+        EXPECT_EQ(sheet::HasUnsavedChanges(f.P()), !c.saved);
+        EXPECT_EQ(f.Input(0), c.saved ? "    10.25" : "    24.80");
+      }).Quit();
+      f.Run();
+    }
+  }
+}
+
 TEST(LoadDialog, AFolderWithoutCalculationFilesShowsItsMessageAndTheSheetComesBack) {
   for (const EditionSettings* ed : Editions()) {
     ProgramFixture f(*ed);

@@ -188,6 +188,30 @@ TEST(Ending, ADirectoryThatCannotTakeFilesEndsOnTheFatalErrorScreen) {
   }
 }
 
+// A failure while the sheet is shown: the fatal-error screen is grey on
+// black throughout, on 25 rows (the general edition sets the colours, the
+// VGA edition's switch to text mode gives them), not the sheet's colours.
+TEST(Ending, TheFatalErrorScreensColours) {
+  for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
+    ProgramFixture f(*ed);
+    f.dir.Write("LORANDIX.HLP", "Hilfe\r\n");
+    f.files.SetFaultHook([](platform::FileOp op, std::string_view) { return op == platform::FileOp::Read ? EIO : 0; });
+    f.Enter("24.8").Key(keys::F(1));
+    f.Run(ExitFatal);
+    constexpr int expected = 0x07;
+    const platform::TextScreen& s = f.Screen();
+    EXPECT_EQ(s.Rows(), 25);
+    EXPECT_EQ(s.RowText(1).substr(0, 40), "Programmabbruch durch technischen Fehler");
+    for (int row = 1; row <= s.Rows(); ++row)
+      for (int col = 1; col <= 80; ++col)
+        if (s.At(row, col).attr != expected) {
+          ADD_FAILURE() << "row " << row << " column " << col << ": attribute " << int(s.At(row, col).attr);
+          return;
+        }
+  }
+}
+
 TEST(Ending, AProbeFileThatCannotBeDeletedEndsOnTheFatalErrorScreen) {
   ProgramFixture f(GeneralEdition());
   f.files.SetFaultHook([](platform::FileOp op, std::string_view) { return op == platform::FileOp::Remove ? EIO : 0; });
