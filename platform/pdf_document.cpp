@@ -59,6 +59,8 @@ struct PdfApi {
   decltype(&::FcDefaultSubstitute) fcDefaultSubstitute;
   decltype(&::FcFontMatch) fcFontMatch;
   decltype(&::FcPatternDestroy) fcPatternDestroy;
+  decltype(&::cairo_debug_reset_static_data) cairoReset;
+  decltype(&::FcFini) fcFini;
 };
 
 template <typename F>
@@ -75,16 +77,24 @@ struct Loaded {
   std::string missing;  // the library that failed
   cairo_font_face_t* face = nullptr;
   double fontSize = 10;  // one character advances CharWidth
+
+  // At the end of the run the typeface and the libraries' caches are given
+  // back, so that a leak checker sees nothing left over.
+  ~Loaded() {
+    if (!missing.empty()) return;
+    api.faceDestroy(face);
+    api.cairoReset();
+    api.fcFini();
+  }
 };
 
 // The libraries stay loaded for the rest of the run.
-Loaded Load() {
-  Loaded l;
+void Load(Loaded& l) {
   PdfApi& a = l.api;
   void* cairo = ::dlopen(CairoLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!cairo) {
     l.missing = CairoLibrary;
-    return l;
+    return;
   }
   bool ok = Look(cairo, "cairo_pdf_surface_create_for_stream", a.pdfCreate) &&
             Look(cairo, "cairo_pdf_surface_set_metadata", a.pdfMetadata) &&
@@ -111,18 +121,19 @@ Loaded Load() {
             Look(cairo, "cairo_show_text_glyphs", a.showTextGlyphs) &&
             Look(cairo, "cairo_ft_font_face_create_for_pattern", a.ftFace) &&
             Look(cairo, "cairo_font_face_destroy", a.faceDestroy) &&
-            Look(cairo, "cairo_font_face_status", a.faceStatus);
+            Look(cairo, "cairo_font_face_status", a.faceStatus) &&
+            Look(cairo, "cairo_debug_reset_static_data", a.cairoReset);
   if (!ok) {
     ::dlclose(cairo);
     l.missing = CairoLibrary;
-    return l;
+    return;
   }
   void* fc = ::dlopen(FontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!fc || !(Look(fc, "FcNameParse", a.fcNameParse) && Look(fc, "FcConfigSubstitute", a.fcSubstitute) &&
                Look(fc, "FcDefaultSubstitute", a.fcDefaultSubstitute) && Look(fc, "FcFontMatch", a.fcFontMatch) &&
-               Look(fc, "FcPatternDestroy", a.fcPatternDestroy))) {
+               Look(fc, "FcPatternDestroy", a.fcPatternDestroy) && Look(fc, "FcFini", a.fcFini))) {
     l.missing = FontconfigLibrary;
-    return l;
+    return;
   }
 
   // The typeface: the font file fontconfig finds for it (another
@@ -131,7 +142,7 @@ Loaded Load() {
   FcPattern* pattern = a.fcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
   if (!pattern) {
     l.missing = FontconfigLibrary;
-    return l;
+    return;
   }
   a.fcSubstitute(nullptr, pattern, FcMatchPattern);
   a.fcDefaultSubstitute(pattern);
@@ -140,19 +151,20 @@ Loaded Load() {
   a.fcPatternDestroy(pattern);
   if (!match) {
     l.missing = FontconfigLibrary;
-    return l;
+    return;
   }
   l.face = a.ftFace(match);
   a.fcPatternDestroy(match);
   if (a.faceStatus(l.face) != CAIRO_STATUS_SUCCESS) {
     l.missing = CairoLibrary;
-    return l;
+    return;
   }
-  return l;
 }
 
 Loaded& Libraries() {
-  static Loaded loaded = Load();
+  static Loaded loaded;
+  static const bool once = (Load(loaded), true);
+  (void)once;
   return loaded;
 }
 
