@@ -30,7 +30,10 @@ class CupsSandbox {
   // `jobsNeedPassword`: the scheduler also listens on a TCP port of
   // localhost, where a job is created only with a user name and password,
   // as a print server elsewhere may ask; Server() names that port.
-  explicit CupsSandbox(bool jobsNeedPassword = false) : jobsNeedPassword_(jobsNeedPassword) {
+  // `documentsNeedPassword`: there a job is created freely, but its document
+  // is taken only with a password (it cannot be started).
+  explicit CupsSandbox(bool jobsNeedPassword = false, bool documentsNeedPassword = false)
+      : jobsNeedPassword_(jobsNeedPassword), documentsNeedPassword_(documentsNeedPassword) {
     std::string pattern = (std::filesystem::temp_directory_path() / "lora-cups-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
       problem_ = "no temporary directory";
@@ -122,7 +125,7 @@ class CupsSandbox {
   std::string Socket() const { return (dir_ / "cups.sock").string(); }
   // Where a client reaches the scheduler: its socket, or the TCP port where
   // jobs need a password.
-  std::string Server() const { return jobsNeedPassword_ ? "127.0.0.1:" + std::to_string(tcpPort_) : Socket(); }
+  std::string Server() const { return tcpPort_ ? "127.0.0.1:" + std::to_string(tcpPort_) : Socket(); }
 
  private:
   void Start() {
@@ -146,13 +149,14 @@ class CupsSandbox {
                                             << "/log/error_log\nPageLog " << d << "/log/page_log\n"
                                             << "FileDevice Yes\nSystemGroup root\nUser lp\nGroup lp\n";
     std::string passwordPolicy;
-    if (jobsNeedPassword_) {
+    if (jobsNeedPassword_ || documentsNeedPassword_) {
       tcpPort_ = FreePort();
       if (tcpPort_ == 0) {
         problem_ = "no free TCP port";
         return;
       }
-      passwordPolicy = "  <Limit Create-Job Print-Job>\n    AuthType Basic\n    Require valid-user\n"
+      passwordPolicy = std::string("  <Limit ") + (jobsNeedPassword_ ? "Create-Job Print-Job" : "Send-Document") +
+                       ">\n    AuthType Basic\n    Require valid-user\n"
                        "    Order allow,deny\n    Allow all\n  </Limit>\n";
     }
     std::ofstream(dir_ / "cupsd.conf") << "Listen " << Socket() << "\n"
@@ -210,6 +214,7 @@ class CupsSandbox {
   }
 
   bool jobsNeedPassword_ = false;
+  bool documentsNeedPassword_ = false;
   int tcpPort_ = 0;
   std::filesystem::path dir_;
   pid_t pid_ = -1;
