@@ -248,7 +248,8 @@ TEST(KeyReader, ReadsKeysWakesUpAndNoticesTheEnd) {
   int in[2], wake[2];
   ASSERT_EQ(::pipe(in), 0);
   ASSERT_EQ(::pipe(wake), 0);
-  KeyReader reader(in[0], SequenceTable(CommonKeySequences()), {}, wake[0]);
+  TestWaiting clock;
+  KeyReader reader(in[0], SequenceTable(CommonKeySequences()), {}, wake[0], clock.Clock());
   using Kind = KeyReader::Event::Kind;
 
   EXPECT_EQ(reader.Next(milliseconds(0)).kind, Kind::Timeout);
