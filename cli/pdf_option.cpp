@@ -53,7 +53,6 @@ Handout MakeHandout(sheet::Program& p) {
   if (!platform::PdfDocument::Available())
     throw Failure("F\u00fcr --pdf fehlt die Bibliothek " + platform::PdfDocument::MissingLibrary() +
                   " (Debian-Pakete libcairo2 und fontconfig).");
-  const bool vga = p.ed.edition == core::Edition::Vga;
   Handout handout;
   try {
     platform::PdfDocument pdf(print::ReportInfo(p));
@@ -61,11 +60,12 @@ Handout MakeHandout(sheet::Program& p) {
     print::WriteReportTo(p, report);
     const std::vector<std::string> lines = print::SpoolLines(report.bytes);
     print::AddReportPages(pdf, p, lines);
-    handout.pages = static_cast<int>(print::ReportPages(lines, vga).size());
+    handout.pages = static_cast<int>(print::ReportPages(lines, p.ed.pagedReport).size());
 
-    // The charts in the best mode: 640 x 480 in 16 colours.
+    // The charts in the edition's best mode: 640 x 480 in 16 colours.
     const int savedMode = p.GraphicsMode;
-    if (!vga) p.GraphicsMode = 12;
+    const sheet::ChartScreen& screen = p.ed.chartScreens.front();
+    p.GraphicsMode = screen.mode;
     sheet::Calculate(p);
     struct Drawn {
       platform::Raster raster;
@@ -74,7 +74,7 @@ Handout MakeHandout(sheet::Program& p) {
     std::vector<Drawn> drawn;
     std::vector<std::string> notes;
     for (const ChartKind& kind : Kinds) {
-      if (kind.dbChart && !vga) continue;
+      if (kind.dbChart && p.ed.f3 != sheet::F3Function::MarginChart) continue;
       const core::ChartBlocks blocks = core::ChartsBlocked(p.ed.edition, p.results, kind.dbChart);
       const bool allowedHere = !(kind.axis == 'L' ? blocks.PriceChartBlocked : blocks.RunChartBlocked);
       handout.charts.push_back({platform::Cp437ToUtf8(kind.caption), allowedHere ? "" : platform::Cp437ToUtf8(kind.refused)});
@@ -82,7 +82,7 @@ Handout MakeHandout(sheet::Program& p) {
         notes.push_back(Indent + kind.refused);
         continue;
       }
-      platform::Raster raster(*platform::GeometryOfMode(12, vga ? 60 : 0));
+      platform::Raster raster(*platform::GeometryOfMode(screen.mode, screen.textRows));
       charts::DrawChartOnto(p, {kind.axis, 'G', kind.dbChart}, raster);
       drawn.push_back({std::move(raster), Indent + kind.caption});
     }

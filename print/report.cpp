@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/chart_rules.h"
 #include "core/number_text.h"
 #include "platform/error.h"
 #include "print/report_pdf.h"
@@ -18,14 +19,6 @@ using sheet::Program;
 
 const std::string Indent = "   ";
 const std::string ItemisedHeading = "   Aufgeteilte KOSTEN und ERL\x99SE         ST\x9A" "CKRECHNUNG";
-
-// The what-if blocks: result k goes into the retail price (input 0) or the
-// print run sold (input 1).
-struct WhatIf {
-  int result;
-  int target;
-};
-constexpr WhatIf WhatIfs[] = {{16, 0}, {17, 1}, {18, 0}, {19, 0}, {22, 1}, {23, 1}, {24, 0}, {25, 1}};
 
 class Report {
  public:
@@ -71,11 +64,13 @@ class Report {
   void ItemisedLine(int i) {
     std::string left;
     if (i < core::DetailCount) {
-      double& value = p_.record.details[i + 1];
+      const int item = core::FirstDetail + i;
+      double& value = p_.record.details[item];
       value = core::InputRange(value);
-      left = Indent + p_.record.detailLabels[i + 1] + FormatInputPicture(value);
+      left = Indent + p_.record.detailLabels[item] + FormatInputPicture(value);
     } else {
-      left = Indent + std::string(p_.record.detailLabels[1].size(), ' ') + std::string(core::FieldTextLength, ' ');
+      left = Indent + std::string(p_.record.detailLabels[core::FirstDetail].size(), ' ') +
+             std::string(core::FieldTextLength, ' ');
     }
     double& result = p_.results.values[i];
     result = core::ResultRange(result);
@@ -90,15 +85,15 @@ class Report {
   platform::OutFile& out_;
 };
 
-void WriteGeneral(Program& p, platform::OutFile& out) {
+void WriteOnePage(Program& p, platform::OutFile& out) {
   Report r(p, out);
   r.Heading();
   r.DashLine();
   for (int i = 0; i < p.ed.FieldCount(); ++i) r.SheetLine(i);
   r.DashLine();
-  for (int k = 1; k <= core::ConstantCount; ++k) r.ConstantLine(k);
+  for (int k = core::FirstConstant; k < core::FirstConstant + core::ConstantCount; ++k) r.ConstantLine(k);
   r.DashLine();
-  for (int j = 1; j <= core::DetailCount; ++j) r.DetailLine(j);
+  for (int j = core::FirstDetail; j < core::FirstDetail + core::DetailCount; ++j) r.DetailLine(j);
   r.Bytes("\f");
 }
 
@@ -106,8 +101,8 @@ void WriteGeneral(Program& p, platform::OutFile& out) {
 // user's value back, also when writing fails.
 class TargetValue {
  public:
-  TargetValue(Program& p, const WhatIf& w) : p_(p), field_(p.record.inputs[w.target]), saved_(field_) {
-    field_ = p.results.values[w.result];
+  TargetValue(Program& p, const core::WhatIf& w) : p_(p), field_(p.record.inputs[w.field]), saved_(field_) {
+    field_ = p.results.values[w.row];
   }
   ~TargetValue() {
     field_ = saved_;
@@ -122,7 +117,7 @@ class TargetValue {
   double saved_;
 };
 
-void WriteVga(Program& p, platform::OutFile& out) {
+void WriteWithWhatIfs(Program& p, platform::OutFile& out) {
   Report r(p, out);
   r.Heading();
   r.Block();
@@ -132,9 +127,9 @@ void WriteVga(Program& p, platform::OutFile& out) {
   for (int i = 0; i < p.ed.ResultCount(); ++i) r.ItemisedLine(i);
   r.DashLine();
   sheet::Calculate(p);
-  for (const WhatIf& w : WhatIfs) {
+  for (const core::WhatIf& w : core::WhatIfBlocks(p.ed.edition)) {
     TargetValue target(p, w);
-    r.Line(WhatIfHeading(p.results.labels[w.result]));
+    r.Line(WhatIfHeading(p.results.labels[w.row]));
     sheet::Calculate(p);
     sheet::ShowInputs(p);
     sheet::ShowResults(p);
@@ -187,15 +182,15 @@ std::string WhatIfHeading(const std::string& resultLabel) {
 }
 
 void WriteReportTo(Program& p, platform::OutFile& out) {
-  if (p.ed.edition == core::Edition::Vga)
-    WriteVga(p, out);
+  if (p.ed.whatIfReport)
+    WriteWithWhatIfs(p, out);
   else
-    WriteGeneral(p, out);
+    WriteOnePage(p, out);
 }
 
 void WriteReport(Program& p) {
-  const bool vga = p.ed.edition == core::Edition::Vga;
-  if (vga) p.screen.SetCursorVisible(false);
+  const bool whatIfs = p.ed.whatIfReport;
+  if (whatIfs) p.screen.SetCursorVisible(false);
   sheet::Calculate(p);
   sheet::ShowResults(p);
   std::string spool;
@@ -208,7 +203,7 @@ void WriteReport(Program& p) {
     });
   } catch (const platform::PlatformError& e) {
     // Nothing is sent; the sheet shows the calculation as it stands.
-    if (vga) {
+    if (whatIfs) {
       sheet::Calculate(p);
       sheet::ShowSheet(p);
     }

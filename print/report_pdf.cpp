@@ -7,12 +7,12 @@
 
 namespace lora::print {
 
-std::vector<std::vector<std::string>> ReportPages(const std::vector<std::string>& spoolLines, bool vga) {
+std::vector<std::vector<std::string>> ReportPages(const std::vector<std::string>& spoolLines, bool paged) {
   std::vector<std::vector<std::string>> pages(1);
   for (const std::string& line : spoolLines) {
     const std::size_t feed = line.find('\f');
     if (feed != 0) pages.back().push_back(PrinterMargin + line.substr(0, feed));
-    if (feed != std::string::npos || (vga && static_cast<int>(pages.back().size()) == PageLines)) pages.emplace_back();
+    if (feed != std::string::npos || (paged && static_cast<int>(pages.back().size()) == PageLines)) pages.emplace_back();
   }
   // A page left empty by the last form feed is no page; a report without
   // lines is one empty page.
@@ -27,7 +27,7 @@ platform::PdfInfo ReportInfo(const sheet::Program& p) {
 }
 
 void AddReportPages(platform::PdfDocument& pdf, const sheet::Program& p, const std::vector<std::string>& spoolLines) {
-  for (const auto& page : ReportPages(spoolLines, p.ed.edition == core::Edition::Vga)) pdf.TextPage(page);
+  for (const auto& page : ReportPages(spoolLines, p.ed.pagedReport)) pdf.TextPage(page);
 }
 
 std::string ReportPdf(const sheet::Program& p, const std::vector<std::string>& spoolLines) {

@@ -18,9 +18,10 @@ inline constexpr const char* PdfFileName = "LORANDIX.PDF";
 
 // The spool file's lines (without their line ends, the general edition's
 // form feed as a line of its own) as the printer's pages: a form feed ends a
-// page, and the VGA edition starts a new one after every 58 lines. A page
-// holds the lines as the printer gets them, after the margin.
-std::vector<std::vector<std::string>> ReportPages(const std::vector<std::string>& spoolLines, bool vga);
+// page, and a paged report (the VGA edition's) starts a new one after every
+// 58 lines. A page holds the lines as the printer gets them, after the
+// margin.
+std::vector<std::vector<std::string>> ReportPages(const std::vector<std::string>& spoolLines, bool paged);
 
 // The document's properties: the title (blanks at the end left out) and
 // the program.

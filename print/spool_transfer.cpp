@@ -31,7 +31,7 @@ std::vector<std::string> ReadSpool(sheet::Program& p) {
 // stands still while one text waits for the printer and catches up between
 // two.
 bool SendLines(sheet::Program& p, const std::vector<std::string>& lines) {
-  const bool pages = p.ed.edition == core::Edition::Vga;
+  const bool pages = p.ed.pagedReport;
   int lineCounter = 0;
   for (const std::string& line : lines) {
     if (support::BASPRNWRITE(p.machine, PrinterNumber, PrinterMargin + line + p.keys.LineEnd) != PrinterOk) return false;
@@ -71,7 +71,7 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
       } catch (const platform::PlatformError& e) {
         // The calculation stays on the sheet; nothing is sent.
         ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
-        if (p.ed.edition == core::Edition::Vga) {
+        if (p.ed.whatIfReport) {
           sheet::Calculate(p);
           sheet::ShowSheet(p);
         }
@@ -84,7 +84,7 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
     }
   }
   if (!printed) ShowKeyLineMessage(p, PrinterMessage);
-  if (p.ed.edition == core::Edition::Vga) {
+  if (p.ed.whatIfReport) {
     sheet::Calculate(p);
     sheet::ShowInputs(p);
     sheet::ShowResults(p);

@@ -33,6 +33,8 @@ const EditionSettings& GeneralEdition() {
       .helpMissingRow = 10,
       .requiresVga = false,
       .fatalListsRequirements = true,
+      .whatIfReport = false,
+      .pagedReport = false,
       .chartScreens = {
           {.mode = 12, .textRows = 0, .background = true, .colour = true, .yt = 32, .yb = 416,
            .tickStep = 32, .tickEnd = 16, .yLong = 6, .yShort = 3, .xLong = 6, .xShort = 3,
@@ -76,6 +78,8 @@ const EditionSettings& VgaEdition() {
       .helpMissingRow = 15,
       .requiresVga = true,
       .fatalListsRequirements = false,
+      .whatIfReport = true,
+      .pagedReport = true,
       // Mode 12 with 60 text rows of the 8-pixel font.
       .chartScreens = {
           {.mode = 12, .textRows = 60, .background = true, .colour = true, .yt = 16, .yb = 432,

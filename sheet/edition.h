@@ -97,6 +97,14 @@ struct EditionSettings {
   // The general edition's fatal-error screen lists the machines it runs on.
   bool fatalListsRequirements;
 
+  // F8: the general edition's report is one page that ends with its own
+  // form feed; the VGA edition's adds the itemised page and the what-if
+  // blocks (core::WhatIfBlocks), which show on the sheet while they are
+  // written, so the sheet is shown again once the report is done.
+  bool whatIfReport;
+  // The printer gets a form feed after every 58 lines of the report.
+  bool pagedReport;
+
   // The chart screens, one per graphics mode the charts can be drawn in.
   std::vector<ChartScreen> chartScreens;
 
