@@ -84,6 +84,62 @@ TEST(LabelLists, TextsInCodePage437) {
   }
 }
 
+// The names of the fields and rows stand for the labels the sheet shows.
+TEST(LabelLists, EachNameIsTheRowOfItsLabel) {
+  struct Name {
+    int index;
+    const char* label;
+  };
+  const Name inputs[] = {
+      {PriceField, "Ladenpreis............. "},           {CopiesSoldField, "Verkaufsauflage........ "},
+      {FreeCopiesField, "Freiexemplare.......... "},      {DiscountField, "Rabattsatz............. "},
+      {DistributionPerCopyField, "Vertriebsst\201ckkosten... "},
+      {AdvertisingBudgetField, "Fester Werbeetat....... "},
+      {FixedProductionField, "Fixe Herstellkosten.... "}, {ProductionPerCopyField, "Var.Herstellst\201ckkosten "},
+      {FlatRoyaltyField, "Honorarpauschale....... "},   {GuaranteeField, "Honorargarantie (anr.). "},
+      {OtherCostsField, "Sonstige Kosten........ "},   {OtherRevenueField, "Sonstige Erl\224se........ "},
+      {FirstRateField, "Mehrwertsteuersatz..... "},    {TargetMarginField, "Deckungsbeitrag........ "},
+  };
+  for (const Name& n : inputs) EXPECT_EQ(InputLabelList(Edition::Vga)[n.index], n.label) << n.index;
+  const Name results[] = {
+      {RevenueRow, "  Umsatz............."},        {DistributionRow, "- Vertriebskosten...."},
+      {AdvertisingRow, "- Werbekosten........"},    {ProductionRow, "- Herstellungskosten."},
+      {RoyaltyRow, "- Honorarkosten......"},        {OtherCostsRow, "- Sonstige Kosten...."},
+      {OtherRevenueRow, "+ Sonstige Erl\224se...."},  {MarginRow, "= Deckungsbeitrag...."},
+      {MarginPercentRow, "  * Deckungsspanne.%."},  {OverheadRow, "- Gemeinkosten......."},
+      {ProfitRow, "= Gewinn............."},         {ProfitPercentRow, "  * Gewinnspanne...%."},
+      {OutlayRow, "  Investitionskosten."},         {CreditedRoyaltyRow, "  Absatzhon.  (anr.)."},
+      {PrintRunRow, "  Druckauflage......."},       {MultiplierRow, "  Multiplikator......"},
+  };
+  for (const Name& n : results) EXPECT_EQ(ResultLabelList(Edition::Vga)[n.index], n.label) << n.index;
+  // The thresholds by name, in each edition.
+  struct Threshold {
+    int ThresholdRows::*row;
+    const char* general;
+    const char* vga;
+  };
+  const Threshold thresholds[] = {
+      {&ThresholdRows::dsPrice, "  DS-Ladenpreis......", "* DS-Ladenpreis......"},
+      {&ThresholdRows::dsCopies, "  DS-Verkaufsauflage.", "  DS-Verkaufsauflage."},
+      {&ThresholdRows::minPrice1, "  Mindest-Lp ......I.", "* Mindest-Lp  I......"},
+      {&ThresholdRows::minPrice2, "  Mindest-Lp .....II.", "  Mindest-Lp II......"},
+      {&ThresholdRows::cover1, "  Deckungsauflage  I.", "* Deckungsauflage  I."},
+      {&ThresholdRows::cover2, "  Deckungsauflage II.", "  Deckungsauflage II."},
+      {&ThresholdRows::sale1, nullptr, "* Verkaufsauflage  I."},
+      {&ThresholdRows::sale2, nullptr, "  Verkaufsauflage II."},
+      {&ThresholdRows::dbPrice, nullptr, "* DB-Ladenpreis......"},
+      {&ThresholdRows::dbCopies, nullptr, "  DB-Verkaufsauflage."},
+  };
+  for (const Threshold& t : thresholds) {
+    const int general = ThresholdRowsOf(Edition::General).*t.row;
+    if (t.general)
+      EXPECT_EQ(ResultLabelList(Edition::General)[general], t.general);
+    else
+      EXPECT_EQ(general, -1) << t.vga;
+    EXPECT_EQ(ResultLabelList(Edition::Vga)[ThresholdRowsOf(Edition::Vga).*t.row], t.vga);
+  }
+}
+
 TEST(LabelLists, SeparatorIs33BoxLines) {
   EXPECT_EQ(SeparatorLine(), std::string(33, '\xC4'));
 }
