@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/data_dir.h"
 #include "charts/draw_chart.h"
 #include "cli/command_line.h"
 #include "platform/clock.h"
@@ -64,7 +65,7 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     machine.ConnectPrinter(2, lpt2);
     machine.ConnectPrinter(3, lpt3);
     shell::MainProgram program(edition, machine);
-    program.State().InstalledDataDir = LORA_INSTALLED_DATA_DIR;
+    program.State().InstalledDataDir = InstalledDataDir();
     return program.Run();
   } catch (const platform::TerminalError& e) {
     std::fprintf(stderr, "%s: %s\n", name, e.what());
