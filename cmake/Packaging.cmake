@@ -31,9 +31,6 @@ install(FILES ${PROJECT_BINARY_DIR}/package-files/lorandix.1.gz
 install(FILES ${PROJECT_BINARY_DIR}/package-files/changelog.gz
               ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${LORA_PACKAGE_DOC_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME ${PROJECT_NAME})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

@@ -41,9 +41,6 @@ usr/share/doc
 usr/share/doc/lorandix
 usr/share/doc/lorandix/changelog.gz
 usr/share/doc/lorandix/copyright
-usr/share/lintian
-usr/share/lintian/overrides
-usr/share/lintian/overrides/lorandix
 usr/share/lorandix
 usr/share/lorandix/LORANDIX.DAT
 usr/share/lorandix/LORANDIX.HLP
