@@ -54,11 +54,11 @@ std::string Section(const std::string& page, const std::string& heading) {
 // A name as groff source writes it: every hyphen escaped.
 std::string ManSource(const std::string& text) { return std::regex_replace(text, std::regex("-"), "\\-"); }
 
-// Whether the section has a tagged paragraph (.TP) whose tag line names
-// `name` (groff source) as a word of its own.
+// Whether the section has a tagged paragraph (.TP, or .TQ for a further tag)
+// whose tag line names `name` (groff source) as a word of its own.
 bool HasEntry(const std::string& section, const std::string& name) {
   const std::string quoted = std::regex_replace(name, std::regex(R"([\\()])"), R"(\$&)");
-  return std::regex_search(section, std::regex("\\n\\.TP\\n\\.B[IR]? [^\\n]*" + quoted + "(?![A-Za-z0-9])[^\\n]*\\n"));
+  return std::regex_search(section, std::regex("\\n\\.T[PQ]\\n\\.B[IR]? [^\\n]*" + quoted + "(?![A-Za-z0-9])[^\\n]*\\n"));
 }
 
 TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
