@@ -23,7 +23,7 @@ for lib in libc6 libncursesw6 libstdc++6; do
 done
 # Loaded on first use: recommended, never a dependency.
 recommends=$(field Recommends)
-for lib in libchafa0 libcups2 libcairo2 fonts-dejavu-core; do
+for lib in libpng16-16 libchafa0 libcups2 libcairo2 fonts-dejavu-core; do
   echo "$recommends" | grep -q "$lib" || fail "Recommends lacks $lib: $recommends"
   echo "$depends" | grep -q "$lib" && fail "$lib is linked: Depends $depends"
 done
