@@ -56,6 +56,11 @@ class PrinterPort {
     return false;
   }
 
+  // The library this port needs to reach its printer and cannot load, as
+  // the system's package is named; empty when nothing is missing. A port
+  // without its library reports no printer selected.
+  virtual std::string_view MissingLibrary() { return {}; }
+
   // A port that waits for a server calls `keepWaiting` a few times a second
   // while it waits; false gives the wait up (the user pressed Esc).
   virtual void SetWaitHook(std::function<bool()> keepWaiting) { (void)keepWaiting; }

@@ -47,8 +47,12 @@ bool SendLines(sheet::Program& p, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void ShowKeyLineMessage(sheet::Program& p, const std::string& message) {
+void ShowKeyLineMessage(sheet::Program& p, const std::string& message, const std::string& second) {
   sheet::ClearKeyLines(p);
+  if (!second.empty()) {
+    p.screen.Locate(p.ed.keyRow2, sheet::LabelCol);
+    p.screen.Print(second);
+  }
   p.screen.Locate(p.ed.keyRow1, sheet::LabelCol);
   p.screen.SetCursorVisible(true);
   p.screen.Print(message);
@@ -83,7 +87,13 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
       printed = port.EndTransfer(allSent) && allSent;
     }
   }
-  if (!printed) ShowKeyLineMessage(p, PrinterMessage);
+  if (!printed) {
+    // A print queue whose library is not installed is named, so that the
+    // user knows that switching a printer on will not help.
+    const std::string_view missing = port.MissingLibrary();
+    ShowKeyLineMessage(p, PrinterMessage,
+                       missing.empty() ? std::string() : "F\x81r die Druckerwarteschlange fehlt " + std::string(missing) + ".");
+  }
   if (p.ed.whatIfReport) {
     sheet::Calculate(p);
     sheet::ShowInputs(p);

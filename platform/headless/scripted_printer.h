@@ -47,13 +47,17 @@ class ScriptedPrinter final : public PrinterPort {
 
   // Whether EndTransfer reports the print-out as gone on its way.
   void SetAcceptTransfers(bool accept) { accept_ = accept; }
+  // The library the port reports missing (empty: none).
+  void SetMissingLibrary(std::string library) { missing_ = std::move(library); }
 
   // PrinterPort
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
   bool EndTransfer(bool complete) override;
+  std::string_view MissingLibrary() override { return missing_; }
 
  private:
+  std::string missing_;
   struct Change {
     std::size_t bytes;
     std::uint8_t status;

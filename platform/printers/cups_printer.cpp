@@ -379,6 +379,8 @@ bool CupsPrinter::EndTransfer(bool complete) {
   return printed;
 }
 
+std::string_view CupsPrinter::MissingLibrary() { return Api() ? std::string_view() : "libcups2"; }
+
 bool CupsPrinter::PrintPdf(std::string_view pdf) {
   const CupsApi* api = Api();
   if (!api || job_ || failed_) return false;

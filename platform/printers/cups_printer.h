@@ -66,6 +66,7 @@ class CupsPrinter final : public PrinterPort {
   bool EndTransfer(bool complete) override;
   bool TakesPdf() override { return LibraryAvailable(); }
   bool PrintPdf(std::string_view pdf) override;
+  std::string_view MissingLibrary() override;
   void SetWaitHook(std::function<bool()> keepWaiting) override { hook_ = std::move(keepWaiting); }
 
   // The last job's number in the queue, 0 before any.

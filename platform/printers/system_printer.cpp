@@ -62,6 +62,8 @@ bool SystemPrinter::TakesPdf() { return Current().TakesPdf(); }
 
 bool SystemPrinter::PrintPdf(std::string_view pdf) { return Current().PrintPdf(pdf); }
 
+std::string_view SystemPrinter::MissingLibrary() { return Current().MissingLibrary(); }
+
 void SystemPrinter::SetWaitHook(std::function<bool()> keepWaiting) {
   hook_ = std::move(keepWaiting);
   if (queue_) queue_->SetWaitHook(hook_);

@@ -29,6 +29,7 @@ class SystemPrinter final : public PrinterPort {
   bool EndTransfer(bool complete) override;
   bool TakesPdf() override;
   bool PrintPdf(std::string_view pdf) override;
+  std::string_view MissingLibrary() override;
   void SetWaitHook(std::function<bool()> keepWaiting) override;
 
  private:

@@ -147,6 +147,24 @@ TEST(Transfer, EscWhileWaitingForThePrinterStopsWithAPrefixSentAndTheMessage) {
   }
 }
 
+TEST(Transfer, APrintQueueWithoutItsLibraryIsNamedUnderThePrinterMessage) {
+  for (const auto* edition : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(edition->programName);
+    ProgramFixture f(*edition);
+    f.printer.SetStatus(platform::printer_status::Absent);
+    f.printer.SetMissingLibrary("libcups2");
+    f.Key(keys::F(8)).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
+      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Für die Druckerwarteschlange fehlt libcups2.");
+      EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1) << "the cursor waits after the first line";
+    });
+    f.Key("x").Then([&] { EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")); });
+    f.Quit();
+    f.Run();
+    EXPECT_TRUE(f.printer.Received().empty());
+  }
+}
+
 TEST(Transfer, AFinishedJobThatTheQueueRefusesBringsTheMessage) {
   ProgramFixture f(sheet::GeneralEdition());
   f.printer.SetAcceptTransfers(false);
