@@ -18,11 +18,13 @@ std::string Fixed(double value, int decimals) {
   // decimals. A figure that rounds to zero is 0, whichever side it came
   // from.
   static_assert(std::numeric_limits<long double>::digits >= 64);
-  if (!std::isfinite(value) || decimals < 0 || decimals > 4) return "0";
+  if (!std::isfinite(value)) return "0";
+  decimals = std::max(decimals, 0);
   long double scaled = std::fabs(static_cast<long double>(value));
   for (int i = 0; i < decimals; ++i) scaled *= 10;
   scaled = std::roundl(scaled);
-  if (scaled >= 1e18L) {
+  if (decimals > 4 || scaled >= 1e18L) {
+    // Beyond what is exact here: the nearest text of the value itself.
     char buffer[400];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");

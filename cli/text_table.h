@@ -11,7 +11,8 @@ namespace lora::cli {
 // Trailing blanks removed.
 std::string TrimRight(std::string text);
 
-// A figure rounded half away from zero to `decimals` (0 to 4), point as
+// A figure rounded half away from zero to `decimals` (exactly for up to
+// four decimals and 18 digits), point as
 // decimal mark, no thousands separators; a figure that rounds to zero is
 // written without a sign.
 std::string Fixed(double value, int decimals);
