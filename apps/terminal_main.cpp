@@ -18,6 +18,7 @@
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/curses_console.h"
 #include "platform/terminal/raster_view.h"
+#include "platform/terminal/window_size.h"
 #include "shell/main_program.h"
 
 namespace lora::apps {
@@ -77,7 +78,12 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
 }
 
 int Main(const sheet::EditionSettings& edition, int argc, char** argv) {
-  if (argc > 1) return cli::RunCommandLine(edition, std::vector<std::string>(argv + 1, argv + argc), ".", cli::Output{});
+  if (argc > 1) {
+    // The tables take the width of the window the output goes to.
+    cli::Output output;
+    if (const auto size = platform::terminal::ReportedSize(fileno(stdout))) output.width = size->cols;
+    return cli::RunCommandLine(edition, std::vector<std::string>(argv + 1, argv + argc), ".", output);
+  }
   return RunInTerminal(edition);
 }
 

@@ -1,8 +1,6 @@
 #include "cli/command_line.h"
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,9 +33,8 @@ std::string Lower(std::string text) {
   return text;
 }
 
-int TerminalWidth(std::FILE* out) {
-  winsize ws{};
-  if (::isatty(::fileno(out)) && ::ioctl(::fileno(out), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+// The width where the program's caller knows no window: $COLUMNS, else 80.
+int DefaultWidth() {
   if (const char* columns = std::getenv("COLUMNS")) {
     int value = 0;
     std::string_view text(columns);
@@ -361,7 +358,7 @@ int RunCommandLine(const sheet::EditionSettings& ed, const std::vector<std::stri
     // Before any file is opened, which would take the closed descriptor's
     // number and receive the output.
     if (!out.Open()) return fail(OutputFailure(EBADF), OutputError);
-    if (run.width == 0) run.width = TerminalWidth(output.out);
+    if (run.width == 0) run.width = DefaultWidth();
     command.run(run);
   } catch (const Failure& f) {
     return fail(f.Message(), UsageError);

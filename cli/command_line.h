@@ -15,8 +15,8 @@ namespace lora::cli {
 struct Output {
   std::FILE* out = stdout;
   std::FILE* err = stderr;
-  // Columns of the terminal the table is for; 0: found from `out` (its
-  // window size, else $COLUMNS, else 80).
+  // Columns of the terminal the table is for (the program gives its
+  // window's width); 0: $COLUMNS, else 80.
   int width = 0;
 };
 
