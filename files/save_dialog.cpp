@@ -83,17 +83,22 @@ SaveOutcome SaveDialog(sheet::Program& p) {
     } else if (!IsLegalFileName(name)) {
       ShowMessage(p, "Illegaler Dateiname ");
       outcome = SaveOutcome::Refused;
-    } else if (const std::string path = Upper(TrimRight(name)) + ".DAT"; !MayReplace(p, path)) {
-      asking = true;  // another name, or Esc
     } else {
+      // Looking for the file of the name lists the folder, which can fail
+      // as the writing can (no permission, the folder gone): either way the
+      // calculation stays in the program and the user can try again.
       try {
+        const std::string path = Upper(TrimRight(name)) + ".DAT";
+        if (!MayReplace(p, path)) {
+          asking = true;  // another name, or Esc
+          continue;
+        }
         const std::string written = WriteCalcFile(p.record, p.machine.Files(), path);
         p.files.HasCurrentFile = true;
         p.files.CurrentFileName = Upper(name);
         sheet::MarkSaved(p);
         RememberSavedCalcFile(p, written);
       } catch (const platform::PlatformError& e) {
-        // The calculation stays in the program; the user can try again.
         ShowMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
         outcome = SaveOutcome::Failed;
       }

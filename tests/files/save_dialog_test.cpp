@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "files/calc_file.h"
@@ -149,6 +151,42 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
     f.Run(shell::ExitNormal);
     EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
     EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), FileBytes(f.P().record));
+  }
+}
+
+// Looking for a file of the name in another case lists the folder: a folder
+// that cannot be listed fails the save like a failed write, for F5 and at
+// the end alike, and the calculation stays on the sheet.
+TEST(SaveDialog, AFolderThatCannotBeListedFailsTheSaveAndKeepsTheSheet) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgramFixture&)> spoil;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not readable",
+       [](ProgramFixture& f) {
+         f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
+           return op == platform::FileOp::ReadDirectory ? EACCES : 0;
+         });
+       },
+       "Fehler-Nr. 70 "},
+      {"removed while the program runs", [](ProgramFixture& f) { std::filesystem::remove_all(f.dir.Path()); },
+       "Fehler-Nr. 76 "},
+  };
+  for (const Case& c : cases) {
+    for (int key : {5, 10}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", F" << key);
+      ProgramFixture f(GeneralEdition());
+      f.Enter("24.8").Then([&] { c.spoil(f); }).Key(keys::F(key)).Key(keys::Enter);
+      f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 14), c.message); }).Key("x");
+      f.Then([&] {
+         EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+         EXPECT_EQ(f.Input(0), "    24.80");
+         EXPECT_FALSE(f.P().files.HasCurrentFile);
+       }).Quit();
+      f.Run(shell::ExitNormal);
+    }
   }
 }
 
