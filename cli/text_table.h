@@ -12,9 +12,8 @@ namespace lora::cli {
 std::string TrimRight(std::string text);
 
 // A figure rounded half away from zero to `decimals` (exactly for up to
-// four decimals and 18 digits), point as
-// decimal mark, no thousands separators; a figure that rounds to zero is
-// written without a sign.
+// four decimals and 18 digits), point as decimal mark, no thousands
+// separators; a figure that rounds to zero is written without a sign.
 std::string Fixed(double value, int decimals);
 
 // The shortest text that reads back to the value within 15 significant

@@ -105,7 +105,8 @@ struct EditionSettings {
   // The printer gets a form feed after every 58 lines of the report.
   bool pagedReport;
 
-  // The chart screens, one per graphics mode the charts can be drawn in.
+  // The chart screens, one per graphics mode the charts can be drawn in,
+  // the best first: start-up takes the first the display can enter.
   std::vector<ChartScreen> chartScreens;
 
   int FieldCount() const { return core::FieldCount(edition); }

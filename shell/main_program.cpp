@@ -49,18 +49,19 @@ int MainProgram::StartAndEdit() {
   p.CatalogueNames.assign(1001, std::string());
   p.CatalogueMask = "????????.dat";
 
-  // The graphics mode of the charts: the best the display can enter.
+  // The graphics mode of the charts: the best of the edition's chart
+  // screens that the display can enter.
   if (p.ed.requiresVga) {
-    p.GraphicsMode = 12;
-    if (!p.machine.EnterMode(12)) {
+    p.GraphicsMode = p.ed.chartScreens.front().mode;
+    if (!p.machine.EnterMode(p.GraphicsMode)) {
       RefuseWithoutVga();
       return ExitRefused;
     }
   } else {
     p.GraphicsMode = 0;
-    for (int mode : {12, 9, 2}) {
-      if (p.machine.EnterMode(mode)) {
-        p.GraphicsMode = mode;
+    for (const ChartScreen& screen : p.ed.chartScreens) {
+      if (p.machine.EnterMode(screen.mode)) {
+        p.GraphicsMode = screen.mode;
         break;
       }
     }
