@@ -13,7 +13,7 @@ namespace {
 // Money results, summed in the last column (the rows the per-copy view
 // divides): revenue, the cost blocks and other revenue, contribution
 // margin, overhead, profit, investment, credited royalties.
-constexpr int SummedResults[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13};
+constexpr const auto& SummedResults = core::MoneyRows;
 
 std::string Figure(const ComparisonRow& row, double value) {
   return row.kind == RowKind::Input ? SheetInput(value) : SheetResult(value);
@@ -37,7 +37,7 @@ void AddToComparison(Comparison& comparison, const std::string& file, sheet::Pro
   };
   for (int i = 0; i < p.ed.FieldCount(); ++i) rows.push_back({input(record.inputLabels[i]), record.inputs[i]});
   if (core::HasConstants(p.ed.edition))
-    for (int k = 1; k <= core::ConstantCount; ++k)
+    for (int k = core::FirstConstant; k < core::FirstConstant + core::ConstantCount; ++k)
       rows.push_back({input(record.constantLabels[k]), core::InputRange(record.constants[k])});
   comparison.firstResult = rows.size();
   for (int i = 0; i < p.ed.ResultCount(); ++i) {

@@ -28,7 +28,7 @@ std::string SheetText(sheet::Program& p) {
   for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) out += Line(fromLabelColumn(row));
   if (core::HasConstants(p.ed.edition)) {
     out += "\n";
-    for (int k = 1; k <= core::ConstantCount; ++k) {
+    for (int k = core::FirstConstant; k < core::FirstConstant + core::ConstantCount; ++k) {
       std::string row = p.record.constantLabels[k];
       row.resize(sheet::ValueCol - sheet::LabelCol, ' ');
       out += Line(row + core::FormatInputPicture(core::InputRange(p.record.constants[k])));

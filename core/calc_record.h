@@ -123,6 +123,13 @@ inline constexpr int CreditedRoyaltyRow = 13;  // Absatzhon. (anr.)
 inline constexpr int PrintRunRow = 14;      // VGA edition: Druckauflage
 inline constexpr int MultiplierRow = 15;    // VGA edition: Multiplikator
 
+// The results that are amounts of money, in both editions: the ones the
+// per-copy view divides by the copies sold (not the margins in percent,
+// not the thresholds, print run or multiplier).
+inline constexpr int MoneyRows[] = {RevenueRow, DistributionRow, AdvertisingRow, ProductionRow,
+                                    RoyaltyRow, OtherCostsRow,   OtherRevenueRow, MarginRow,
+                                    OverheadRow, ProfitRow,      OutlayRow,       CreditedRoyaltyRow};
+
 // The detail items and the constants are numbered from 1 as on the sheet
 // and in the file: index 0 of their arrays is never used.
 inline constexpr int FirstDetail = 1;

@@ -101,10 +101,7 @@ void Calculate(const CalcRecord& record, ResultTable& results) {
 void DivideByCopiesSold(const CalcRecord& record, ResultTable& results) {
   const double copies = record.inputs[CopiesSoldField];
   if (!(copies > 0)) return;
-  static constexpr int kMoneyRows[] = {RevenueRow,   DistributionRow, AdvertisingRow, ProductionRow,
-                                       RoyaltyRow,   OtherCostsRow,   OtherRevenueRow, MarginRow,
-                                       OverheadRow,  ProfitRow,       OutlayRow,       CreditedRoyaltyRow};
-  for (int row : kMoneyRows) {
+  for (int row : MoneyRows) {
     // A huge amount over a tiny number of copies may overflow.
     results.values[row] = Finite(results.values[row] / copies);
   }
