@@ -51,7 +51,7 @@ void ShowEndedEarly(sheet::Program& p, const std::string& entry, int lines) {
     which = "Einzelposten auf 0 gesetzt! ";
   }
   sheet::RefreshSheet(p);
-  ShowKeyLineMessage(p, "Warnung: " + EndedEarlyText(EntryFileName(entry), lines) + "!", which);
+  sheet::ShowKeyLineMessage(p, "Warnung: " + EndedEarlyText(EntryFileName(entry), lines) + "!", which);
 }
 
 struct Loading {
@@ -65,7 +65,7 @@ Loading LoadChosen(sheet::Program& p) {
     if (!ScanCatalogue(p)) return {LoadOutcome::NoFiles, {}};
   } catch (const platform::PlatformError& e) {
     // The folder cannot be listed: the calculation stays on the sheet.
-    ShowKeyLineMessage(p, "Verzeichnis kann nicht gelesen werden: Fehler-Nr." + core::FormatNumber(e.Number()),
+    sheet::ShowKeyLineMessage(p, "Verzeichnis kann nicht gelesen werden: Fehler-Nr." + core::FormatNumber(e.Number()),
                        platform::ErrorDescription(e.Number()) + " ");
     return {LoadOutcome::Unreadable, {}};
   }

@@ -14,9 +14,4 @@ void BeginMessageScreen(sheet::Program& p);
 // cleared screen and starts the clock again.
 void EndMessageScreen(sheet::Program& p);
 
-// A message over the function-key lines of the sheet, until a key is
-// pressed: `first` in the first key-line row, `second` in the second, each
-// from the label column; then the function-key lines come back.
-void ShowKeyLineMessage(sheet::Program& p, std::string_view first, std::string_view second);
-
 }  // namespace lora::files

@@ -207,7 +207,7 @@ void WriteReport(Program& p) {
       sheet::Calculate(p);
       sheet::ShowSheet(p);
     }
-    ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+    sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
     return;
   }
   // The same pages as a PDF beside it, replaced as a whole; one that cannot

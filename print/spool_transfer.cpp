@@ -47,20 +47,6 @@ bool SendLines(sheet::Program& p, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void ShowKeyLineMessage(sheet::Program& p, const std::string& message, const std::string& second) {
-  sheet::ClearKeyLines(p);
-  if (!second.empty()) {
-    p.screen.Locate(p.ed.keyRow2, sheet::LabelCol);
-    p.screen.Print(second);
-  }
-  p.screen.Locate(p.ed.keyRow1, sheet::LabelCol);
-  p.screen.SetCursorVisible(true);
-  p.screen.Print(message);
-  p.machine.WaitKey();
-  p.screen.SetCursorVisible(false);
-  sheet::ShowKeyLines(p);
-}
-
 void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
   bool printed = false;
   platform::PrinterPort& port = p.machine.Printer(PrinterNumber);
@@ -74,7 +60,7 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
         lines = ReadSpool(p);
       } catch (const platform::PlatformError& e) {
         // The calculation stays on the sheet; nothing is sent.
-        ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+        sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
         if (p.ed.whatIfReport) {
           sheet::Calculate(p);
           sheet::ShowSheet(p);
@@ -91,7 +77,7 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
     // A print queue whose library is not installed is named, so that the
     // user knows that switching a printer on will not help.
     const std::string_view missing = port.MissingLibrary();
-    ShowKeyLineMessage(p, PrinterMessage,
+    sheet::ShowKeyLineMessage(p, PrinterMessage,
                        missing.empty() ? std::string() : "F\x81r die Druckerwarteschlange fehlt " + std::string(missing) + ".");
   }
   if (p.ed.whatIfReport) {

@@ -22,8 +22,4 @@ inline const std::string PrinterMargin = "  ";
 // lines; empty where there is none (the queue then gets the lines as text).
 void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf = {});
 
-// A message from `LabelCol` of the first key-line row (and `second` in the
-// second row) until a key is pressed, then the function-key lines again.
-void ShowKeyLineMessage(sheet::Program& p, const std::string& message, const std::string& second = {});
-
 }  // namespace lora::print

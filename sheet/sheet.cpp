@@ -88,14 +88,29 @@ void ClearKeyLines(Program& p) {
   PrintAt(p, p.ed.keyRow2, 1, blanks);
 }
 
-bool AskInKeyLines(Program& p, std::string_view line1, std::string_view line2) {
+namespace {
+
+// Both lines in the key-line rows, the cursor after the first, until a key.
+std::string WaitInKeyLines(Program& p, std::string_view line1, std::string_view line2) {
   ClearKeyLines(p);
   PrintAt(p, p.ed.keyRow2, LabelCol, line2);
   PrintAt(p, p.ed.keyRow1, LabelCol, line1);
   p.screen.SetCursorVisible(true);
-  const std::string key = p.machine.WaitKey();
+  std::string key = p.machine.WaitKey();
   p.screen.SetCursorVisible(false);
+  return key;
+}
+
+}  // namespace
+
+bool AskInKeyLines(Program& p, std::string_view line1, std::string_view line2) {
+  const std::string key = WaitInKeyLines(p, line1, line2);
   return key == "J" || key == "j";
+}
+
+void ShowKeyLineMessage(Program& p, std::string_view line1, std::string_view line2) {
+  WaitInKeyLines(p, line1, line2);
+  ShowKeyLines(p);
 }
 
 void ClearPanel(Program& p) {

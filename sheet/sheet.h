@@ -27,6 +27,9 @@ void ClearKeyLines(Program& p);
 // second, the cursor after line 1 until a key is pressed. True for J (or
 // j); the key lines are left to the caller.
 bool AskInKeyLines(Program& p, std::string_view line1, std::string_view line2);
+// A message in the key-line rows the same way, until a key is pressed;
+// then the function-key lines come back.
+void ShowKeyLineMessage(Program& p, std::string_view line1, std::string_view line2 = {});
 // Blanks the interior of the frame for a full-width text page.
 void ClearPanel(Program& p);
 // The time of day (`now`, or the clock's) at the right of the title row; the
