@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/chart_protocol.h"
 #include "apps/data_dir.h"
 #include "charts/draw_chart.h"
 #include "cli/command_line.h"
@@ -55,7 +56,7 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     options.askTerminal = true;
     // The user may name how charts reach the terminal, where it cannot be
     // asked (sixel behind tmux) or was guessed wrong.
-    if (const char* named = std::getenv("LORANDIX_GRAFIK")) options.pictures = platform::terminal::ProtocolNamed(named);
+    if (const char* named = std::getenv("LORANDIX_GRAFIK")) options.pictures = ChartProtocolNamed(named);
     options.texts = ConsoleTexts();
     platform::CursesConsole console(options);
     platform::SystemClock clock;

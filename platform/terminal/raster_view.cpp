@@ -246,16 +246,6 @@ PixelProtocol ProtocolFor(const TerminalCapabilities& caps) {
   return PixelProtocol::None;
 }
 
-std::optional<PixelProtocol> ProtocolNamed(std::string_view word) {
-  std::string w;
-  for (char ch : word) w += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  if (w == "sixel") return PixelProtocol::Sixel;
-  if (w == "kitty") return PixelProtocol::Kitty;
-  if (w == "iterm" || w == "iterm2") return PixelProtocol::Iterm2;
-  if (w == "zeichen") return PixelProtocol::None;
-  return std::nullopt;
-}
-
 TerminalCapabilities NameProtocol(TerminalCapabilities caps, PixelProtocol protocol) {
   const bool tmuxDrawsSixel = caps.insideTmux && caps.pixels == PixelProtocol::Sixel && !caps.tmuxPassthrough;
   caps.pixels = protocol;

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/raster.h"
@@ -29,11 +28,6 @@ bool ChafaAvailable();
 // the one the terminal was found to have, else what chafa's terminal
 // database knows from the environment (outside tmux).
 PixelProtocol ProtocolFor(const TerminalCapabilities& caps);
-
-// The protocol a word names, as a user sets it (any case): "sixel",
-// "kitty", "iterm" (or "iterm2"), "zeichen" for block symbols; nothing for
-// any other word.
-std::optional<PixelProtocol> ProtocolNamed(std::string_view word);
 
 // `caps` with the protocol the user named, whatever was found: inside tmux
 // the pictures then go through passthrough to the terminal outside, unless

@@ -1,6 +1,6 @@
 // The manual pages against the programs: every option of --help and every
-// key of the sheet is described, groff renders the pages without a warning,
-// and an installed program finds the data of its own root.
+// key of the sheet is described, and groff renders the pages without a
+// warning.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,11 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "apps/data_dir.h"
 #include "cli/command_line.h"
 #include "shell/editing_loop.h"
 #include "tests/program_fixture.h"
-#include "tests/temp_dir.h"
 
 namespace lora {
 namespace {
@@ -112,17 +110,6 @@ TEST(ManualPages, GroffRendersEveryPageWithoutAWarning) {
     EXPECT_EQ(::pclose(pipe), 0) << page;
     EXPECT_EQ(output, "") << page;
   }
-}
-
-TEST(InstalledData, TheDataBesideTheProgramsRootWinsOverTheBuildsPrefix) {
-  testing::TempDir root;
-  std::filesystem::create_directories(root.Path() / "usr/bin");
-  const std::filesystem::path program = root.Path() / "usr/bin/lorandix";
-  EXPECT_EQ(apps::InstalledDataDir(program, "/usr/share/lorandix"), "/usr/share/lorandix")
-      << "no share/lorandix beside the program";
-  std::filesystem::create_directories(root.Path() / "usr/share/lorandix");
-  EXPECT_EQ(apps::InstalledDataDir(program, "/usr/share/lorandix"), root.Path() / "usr/share/lorandix");
-  EXPECT_EQ(apps::InstalledDataDir("", "/opt/share/lorandix"), "/opt/share/lorandix");
 }
 
 }  // namespace

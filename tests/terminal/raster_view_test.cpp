@@ -557,17 +557,6 @@ TEST(RasterView, KittyBandsCoverEveryChangeSinceThePicture) {
 }
 
 TEST(RasterView, TheProtocolTheUserNames) {
-  struct Case {
-    const char* word;
-    std::optional<PixelProtocol> named;
-  };
-  const std::vector<Case> words = {
-      {"sixel", PixelProtocol::Sixel}, {"KITTY", PixelProtocol::Kitty}, {"iterm", PixelProtocol::Iterm2},
-      {"iTerm2", PixelProtocol::Iterm2}, {"zeichen", PixelProtocol::None}, {"", std::nullopt},
-      {"sixels", std::nullopt},
-  };
-  for (const Case& c : words) EXPECT_EQ(ProtocolNamed(c.word), c.named) << c.word;
-
   struct Named {
     const char* name;
     TerminalCapabilities found;
