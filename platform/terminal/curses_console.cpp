@@ -225,6 +225,7 @@ struct CursesConsole::Session {
   cchar_t Look(wchar_t glyph, std::uint8_t attr) const;
   void TakeReportedSize();
   bool Fits(int rows) const { return LINES >= rows && COLS >= TextScreen::Columns; }
+  int ScreenRows() const { return havePresent ? last.Rows() : 25; }
   bool AskToGrow(int rows);
   void Draw(bool full);
   void PlaceCursor();
@@ -353,7 +354,7 @@ void CursesConsole::Session::Update() {
 
 void CursesConsole::Session::DrawNotice() {
   noticeShown = true;
-  const int rows = havePresent ? last.Rows() : 25;
+  const int rows = ScreenRows();
   const std::uint8_t look = 0x1F;  // bright white on blue
   const cchar_t blank = Look(L' ', look);
   for (int r = 0; r < LINES; ++r)
@@ -388,6 +389,17 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
     view.emplace(chosen);
     overShown = false;
   }
+  if (view->Capabilities().pixels == terminal::PixelProtocol::None && !Fits(ScreenRows())) {
+    // Block symbols in fewer cells than the chart has text cells would set
+    // several characters of its texts in one cell and drop all but the last;
+    // the notice stands instead, as for the text screen.
+    if (!noticeShown || !overShown) DrawNotice();
+    rasterVersion = raster->Version();
+    return;
+  }
+  if (noticeShown) overShown = false;
+  noticeShown = false;
+  warned = false;
   if (!overShown) {
     view->Forget();
     werase(stdscr);

@@ -77,7 +77,10 @@ class CursesConsole final : public Console {
   // The raster fills the window (keeping a 4:3 shape, a spare bottom row so
   // that a picture never scrolls the window) as pixel graphics or coloured
   // block symbols; it is sent again only when it changed or the window did.
-  // The next Present brings the text screen back whole.
+  // Block symbols need the window the text screen needs (a cell for every
+  // character of the raster's texts): in a smaller one the notice of a small
+  // window stands instead, and the picture comes once the window is large
+  // enough. The next Present brings the text screen back whole.
   void ShowRaster(const Raster& raster) override;
   // While the window is too small, keys are not handed out: F10 (or Alt+0)
   // ends the session (SessionEnded) when nothing is unsaved, and otherwise

@@ -578,6 +578,40 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
+// The chart as block symbols while the window shrinks below the screen's
+// size and grows again: the notice instead of texts with characters lost,
+// then the chart whole, its clock running.
+TEST_F(Programs, AChartInAShrunkenWindowGivesWayToTheNotice) {
+  std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
+  TmuxSession& t = StartSheet(LORANDIX, 80, 25);
+  t.Keys("F6");
+  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
+  t.Keys("F7");
+  ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
+  t.Keys("L Enter G F10");
+  const std::string head = "   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage";
+  ASSERT_TRUE(t.WaitUntil([&] { return Line(1).starts_with(head); })) << t.Capture();
+
+  t.Resize(70, 20);
+  ASSERT_TRUE(t.WaitFor("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergr\u00f6\u00dfern")) << t.Capture();
+  std::this_thread::sleep_for(1200ms);  // a tick of the clock leaves the notice standing
+  EXPECT_NE(t.Capture().find("Fenster zu klein"), std::string::npos) << t.Capture();
+  EXPECT_EQ(t.Capture().find("Wanderf"), std::string::npos) << t.Capture();
+
+  t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitUntil([&] { return Line(1).starts_with(head); })) << t.Capture();
+  EXPECT_EQ(t.Capture().find("Fenster zu klein"), std::string::npos) << t.Capture();
+  EXPECT_NE(t.Capture().find("Ladenpreis-Grafik"), std::string::npos) << t.Capture();
+  const std::string clock = Line(1).substr(Line(1).size() - 8);
+  EXPECT_TRUE(t.WaitUntil([&] { return Line(1).substr(Line(1).size() - 8) != clock; })) << "the clock runs: " << clock;
+  t.Keys("Escape");
+  ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+  t.Keys("F10 Escape");
+  EXPECT_EQ(ExitStatus(), 0);
+}
+
 // LORANDIX_GRAFIK names how charts reach the terminal: "sixel" sends the
 // picture through tmux to the terminal outside (this test's tmux has none,
 // so the pane stays blank); "zeichen" keeps block symbols.

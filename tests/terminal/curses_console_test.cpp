@@ -312,6 +312,38 @@ TEST_F(ConsoleOnFile, TheKittyPictureIsRemovedWhenTheSheetReturns) {
   }
 }
 
+// A chart as block symbols in a window narrower or lower than the screen
+// would lose characters of its texts in shared cells: the notice stands
+// instead, also when the clock in its head line changes.
+TEST_F(ConsoleOnFile, AChartAsSymbolsInASmallWindowShowsTheNotice) {
+  if (!terminal::ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  Raster chart(*GeometryOfMode(12));
+  chart.Box(0, 0, 639, 479, 9);
+  chart.Text(1, 4, "Die Eifel - Wanderf\x81hrer", 12);
+  const struct {
+    int lines, columns;
+    bool notice;
+  } cases[] = {{20, 70, true}, {25, 79, true}, {24, 80, true}, {25, 80, false}, {30, 100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.lines));
+    Start("xterm-256color", c.lines, c.columns);
+    chart.Text(1, 70, "09:30:00", 12);
+    console_->ShowRaster(chart);
+    const std::string first = Sent();
+    EXPECT_EQ(first.find("Fenster zu klein") != std::string::npos, c.notice) << first;
+    EXPECT_EQ(first.find("09:30:00") != std::string::npos, !c.notice) << first;
+    chart.Text(1, 70, "09:30:01", 12);
+    console_->ShowRaster(chart);
+    const std::string tick = Sent();
+    EXPECT_EQ(tick.find("09:30:01") != std::string::npos, !c.notice) << tick;
+    EXPECT_EQ(tick.find("\x1b[2;1H"), std::string::npos) << "only the clock's row, if anything";
+    Type("x");
+    EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)).has_value(), !c.notice)
+        << "keys reach the program only while the chart is shown";
+    TearDown();
+  }
+}
+
 TEST_F(ConsoleOnFile, SmallTerminalShowsTheNoticeAndAsksToGrow) {
   Start("xterm-256color", 24, 100);
   TextScreen s = SheetScreen();
