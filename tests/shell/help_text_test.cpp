@@ -382,6 +382,47 @@ TEST(HelpText, TheExamplesChartsAreAllowedAndRefusedAsTheHelpSays) {
   }
 }
 
+// Where the help says the clock runs and where it stands, against the
+// charts of each program and mode: the ticker runs while the chart shows
+// only where its head line holds the clock. (That the clock stands while a
+// printer is waited for, and catches up between lines, the transfer tests
+// show.)
+TEST(HelpText, TheClockRunsAndStandsWhereTheHelpSays) {
+  std::string text;
+  for (const std::string& line : Help().lines) text += line + " ";
+  for (const char* says :
+       {"In der farbigen Grafik von LORANDIX l\x84uft die Uhr in der Kopfzeile weiter.",
+        "In der Grafik von LORAPIX und mit zwei Farben (640 x 200) hat die Kopfzeile keinen Platz f\x81r sie: Die "
+        "Uhr steht",
+        "Geht der Drucker mitten im Ausdruck aus, wartet das Programm, und die Uhr steht so lange",
+        "Die Uhr oben rechts l\x84uft in den Dialogen weiter; wann sie steht, sagen"})
+    EXPECT_NE(text.find(says), std::string::npos) << "the help says: " << Utf8(says);
+  EXPECT_EQ(text.find("jedem Dialog"), std::string::npos) << "not every wait keeps the clock going";
+
+  struct Case {
+    Edition edition;
+    int mode;  // the best mode the display offers
+    bool runs;
+  };
+  for (const Case& c : {Case{Edition::General, 12, true}, Case{Edition::General, 9, true},
+                        Case{Edition::General, 2, false}, Case{Edition::Vga, 12, false}}) {
+    SCOPED_TRACE(::testing::Message() << Name(c.edition) << " mode " << c.mode);
+    std::set<int> modes;
+    for (int m : {2, 9, 12})
+      if (m <= c.mode) modes.insert(m);
+    lora::testing::ProgramFixture f(c.edition == Edition::Vga ? sheet::VgaEdition() : sheet::GeneralEdition(), modes);
+    f.Then([&] { f.P().record = ExampleInputs(c.edition); });
+    f.Key(lora::testing::keys::F(7)).Key("x").Type("L").Key(lora::testing::keys::Enter).Type("G");
+    f.Key(lora::testing::keys::F(10)).Then([&] {
+      ASSERT_TRUE(f.console.ShowingRaster());
+      EXPECT_EQ(f.machine.TickerRunning(), c.runs);
+    });
+    f.Key(lora::testing::keys::Esc).Then([&] { EXPECT_TRUE(f.machine.TickerRunning()) << "on the sheet"; });
+    f.Quit();
+    f.Run();
+  }
+}
+
 // The example typed into each program as a user would: the sheet shows the
 // result rows the help shows.
 TEST(HelpText, TheExampleTypedIntoTheSheetShowsTheResultsOfTheHelp) {
