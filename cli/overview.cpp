@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "cli/offscreen.h"
 #include "cli/text_table.h"
@@ -152,10 +154,17 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
   std::string heads;
   for (int i = 0; i < ColumnCount; ++i) heads += " " + PadLeft(Columns[i].head, figureWidth[i]);
 
-  std::string out;
+  // The table's lines; the rules are drawn once the widest line is known,
+  // which may be the figures below name and title, wider than the terminal.
+  std::vector<std::string> table;
+  std::vector<std::size_t> rules;
   auto emit = [&](std::string line) {
     line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\n";
+    table.push_back(std::move(line));
+  };
+  auto rule = [&] {
+    rules.push_back(table.size());
+    table.emplace_back();
   };
   auto textPart = [&](const std::string& name, const std::string& title) {
     return PadRight(name, nameWidth) + "  " + PadRight(title, titleRoom);
@@ -166,7 +175,7 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
     emit(textPart("Datei", "Titel"));
     emit(std::string(indent - 1, ' ') + heads);
   }
-  emit(std::string(std::min(width, oneLine ? nameWidth + 2 + titleRoom + figuresWidth : width), '-'));
+  rule();
   for (const OverviewRow& row : rows) {
     const std::string name = shownName(row);
     if (!row.note.empty()) {
@@ -181,17 +190,22 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
       emit(std::string(indent - 1, ' ') + figures(row));
     }
   }
-  emit(std::string(std::min(width, oneLine ? nameWidth + 2 + titleRoom + figuresWidth : width), '-'));
+  rule();
   if (oneLine) {
     emit(textPart(sum.file, "") + figures(sum));
   } else {
     emit(textPart(sum.file, ""));
     emit(std::string(indent - 1, ' ') + figures(sum));
   }
+  int tableWidth = 0;
+  for (const std::string& line : table) tableWidth = std::max(tableWidth, Width(line));
+  for (std::size_t at : rules) table[at] = std::string(static_cast<std::size_t>(tableWidth), '-');
   for (const std::string& line : Wrapped(Legend, std::max(width, 20))) emit(line);
   for (const OverviewRow& row : rows)
     if (!row.warning.empty())
       for (const std::string& line : Wrapped(EndedEarlyMark + " " + row.warning, std::max(width, 20))) emit(line);
+  std::string out;
+  for (const std::string& line : table) out += line + "\n";
   return out;
 }
 

@@ -55,10 +55,10 @@ TEST(OverviewLayout, OneLinePerFileDownToTheExactWidthThenTwo) {
 
   const Outcome twoLines = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, exact - 1);
   lines = Lines(twoLines.out);
-  EXPECT_EQ(Characters(lines[2]), exact - 1) << "the dash line";
   alpha = LineOf(lines, "ALPHA.DAT");
   ASSERT_NE(alpha, lines.end());
   ASSERT_NE(alpha + 1, lines.end());
+  EXPECT_EQ(Characters(lines[2]), Characters(*(alpha + 1))) << "the dash line as wide as the figures";
   EXPECT_NE(alpha->find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos) << "the whole title";
   EXPECT_EQ(alpha->find("42.22"), std::string::npos);
   EXPECT_EQ(Words(*(alpha + 1)).back(), "42.22");
@@ -66,12 +66,12 @@ TEST(OverviewLayout, OneLinePerFileDownToTheExactWidthThenTwo) {
 }
 
 // Without a width of its own the table takes COLUMNS when it is a number
-// from 20 to 1000, else 80 columns.
+// from 20 to 1000, else 80 columns: the table is the one of that width.
 TEST(OverviewLayout, TheWidthFromColumns) {
   Folder f;
   struct Case {
     const char* columns;
-    int dashes;
+    int width;
   };
   const Case cases[] = {{"20", 20}, {"19", 80}, {"21", 21}, {"20x", 80}, {"", 80}, {"100", 100}};
   for (const Case& c : cases) {
@@ -80,10 +80,35 @@ TEST(OverviewLayout, TheWidthFromColumns) {
     const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--liste"}, 0);
     ::unsetenv("COLUMNS");
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.out);
-    auto dashes = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("---", 0) == 0; });
-    ASSERT_NE(dashes, lines.end()) << run.out;
-    EXPECT_EQ(Characters(*dashes), c.dashes);
+    EXPECT_EQ(run.out, RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--liste"}, c.width).out);
+  }
+}
+
+// The two rules are as wide as the table they underline, in either layout:
+// also where the figures below name and title are wider than the terminal.
+TEST(OverviewLayout, TheRulesAreAsWideAsTheTable) {
+  Folder f;
+  const Outcome wide = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, 300);
+  const int exact = Characters(Lines(wide.out)[0]) - Characters("Der \"kleine\" Weg; Taschenbuch") + 16;
+  for (const sheet::EditionSettings* ed : Editions()) {
+    for (int width : {20, 40, 60, exact - 1, exact, 300}) {
+      SCOPED_TRACE(ed->programName + " at " + std::to_string(width) + " columns");
+      const Outcome run = RunOptions(*ed, f.dir.Path(), {"--liste"}, width);
+      ASSERT_EQ(run.status, 0) << run.err;
+      const std::vector<std::string> lines = Lines(run.out);
+      std::vector<std::size_t> rules;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("---", 0) == 0) rules.push_back(i);
+      ASSERT_EQ(rules.size(), 2u) << run.out;
+      // Head and rows down to the sum, which takes as many lines as the head.
+      const std::size_t end = std::min(lines.size(), rules[1] + 1 + rules[0]);
+      int widest = 0;
+      for (std::size_t i = 0; i < end; ++i)
+        if (i != rules[0] && i != rules[1]) widest = std::max(widest, Characters(lines[i]));
+      for (std::size_t r : rules) {
+        EXPECT_EQ(lines[r], std::string(static_cast<std::size_t>(widest), '-')) << run.out;
+      }
+    }
   }
 }
 
