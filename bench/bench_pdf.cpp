@@ -24,24 +24,11 @@
 #include "sheet/edition.h"
 #include "sheet/program.h"
 #include "sheet/sheet.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
 using namespace lora;
-
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lora-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The worked example of the calculation.
 core::CalcRecord WorkedExample(core::Edition edition) {
@@ -88,7 +75,7 @@ void F8ToPdf(benchmark::State& state, const sheet::EditionSettings& edition) {
     state.SkipWithError("cairo or fontconfig cannot be loaded");
     return;
   }
-  Folder folder;
+  testing::TempDir folder;
   platform::TestClock clock;
   platform::ScriptedConsole console{&clock};
   platform::FileSystem files{folder.Path()};
@@ -125,7 +112,7 @@ void PdfOption(benchmark::State& state, const sheet::EditionSettings& edition) {
     state.SkipWithError("cairo or fontconfig cannot be loaded");
     return;
   }
-  Folder folder;
+  testing::TempDir folder;
   platform::FileSystem files(folder.Path());
   files::WriteCalcFile(WorkedExample(edition.edition), files, "BEISPIEL.DAT");
   std::FILE* sink = std::fopen("/dev/null", "w");

@@ -124,33 +124,18 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "  " + program + " --ziel LORANDIX --gewinn 5000\n";
 }
 
-// The report's bytes as the spool file would hold them: each line ended by
-// carriage return and line feed.
-class ReportText final : public platform::OutFile {
- public:
-  void WriteLine(std::string_view cp437) override {
-    bytes_.append(cp437);
-    bytes_ += "\r\n";
+// Spool-file bytes in UTF-8; line ends and form feeds stay as they are.
+std::string SpoolUtf8(std::string_view bytes) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n\f", start), bytes.size());
+    out += platform::Cp437ToUtf8(bytes.substr(start, end - start));
+    if (end < bytes.size()) out += bytes[end];
+    start = end + 1;
   }
-  void Write(std::string_view bytes) override { bytes_.append(bytes); }
-  void Close() override {}
-
-  // In UTF-8; line ends and form feeds stay as they are.
-  std::string Utf8() const {
-    std::string out;
-    std::size_t start = 0;
-    while (start < bytes_.size()) {
-      const std::size_t end = std::min(bytes_.find_first_of("\r\n\f", start), bytes_.size());
-      out += platform::Cp437ToUtf8(std::string_view(bytes_).substr(start, end - start));
-      if (end < bytes_.size()) out += bytes_[end];
-      start = end + 1;
-    }
-    return out;
-  }
-
- private:
-  std::string bytes_;
-};
+  return out;
+}
 
 // One run of the command line: the option chosen, the file names and the
 // values that go with it, where the answer goes.
@@ -187,9 +172,7 @@ void RunSheetText(Invocation& run) {
 
 void RunReport(Invocation& run) {
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
-  ReportText report;
-  print::WriteReportTo(calculation.P(), report);
-  run.out.Write(report.Utf8());
+  run.out.Write(SpoolUtf8(print::ReportBytes(calculation.P())));
 }
 
 void RunGrid(Invocation& run) {

@@ -14,18 +14,6 @@
 namespace lora::cli {
 namespace {
 
-// The spool file's bytes, kept in memory.
-class KeptReport final : public platform::OutFile {
- public:
-  void WriteLine(std::string_view cp437) override {
-    bytes.append(cp437);
-    bytes += "\r\n";
-  }
-  void Write(std::string_view b) override { bytes.append(b); }
-  void Close() override {}
-  std::string bytes;
-};
-
 struct ChartKind {
   char axis;
   bool dbChart;
@@ -56,9 +44,7 @@ Handout MakeHandout(sheet::Program& p) {
   Handout handout;
   try {
     platform::PdfDocument pdf(print::ReportInfo(p));
-    KeptReport report;
-    print::WriteReportTo(p, report);
-    const std::vector<std::string> lines = print::SpoolLines(report.bytes);
+    const std::vector<std::string> lines = print::SpoolLines(print::ReportBytes(p));
     print::AddReportPages(pdf, p, lines);
     handout.pages = static_cast<int>(print::ReportPages(lines, p.ed.pagedReport).size());
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/library.h"
 
 namespace lora::platform {
 namespace {
@@ -62,12 +63,6 @@ struct PdfApi {
   decltype(&::cairo_debug_reset_static_data) cairoReset;
   decltype(&::FcFini) fcFini;
 };
-
-template <typename F>
-bool Look(void* lib, const char* name, F& f) {
-  f = reinterpret_cast<F>(::dlsym(lib, name));
-  return f != nullptr;
-}
 
 constexpr const char* CairoLibrary = "libcairo.so.2";
 constexpr const char* FontconfigLibrary = "libfontconfig.so.1";

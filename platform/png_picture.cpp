@@ -1,6 +1,7 @@
 #include "platform/png_picture.h"
 
 #include "platform/error.h"
+#include "platform/library.h"
 
 #include <dlfcn.h>
 #include <png.h>
@@ -29,12 +30,6 @@ struct PngApi {
   decltype(&png_write_image) writeImage;
   decltype(&png_write_end) writeEnd;
 };
-
-template <typename F>
-bool Look(void* lib, const char* name, F& f) {
-  f = reinterpret_cast<F>(::dlsym(lib, name));
-  return f != nullptr;
-}
 
 const PngApi* LoadApi() {
   void* lib = ::dlopen(PngLibrary, RTLD_NOW | RTLD_LOCAL);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/chart_rules.h"
 #include "core/number_text.h"
@@ -158,7 +159,25 @@ class KeptFile final : public platform::OutFile {
   std::string bytes_;
 };
 
+// The report's bytes in memory.
+class MemoryFile final : public platform::OutFile {
+ public:
+  void WriteLine(std::string_view cp437) override {
+    bytes.append(cp437);
+    bytes += "\r\n";
+  }
+  void Write(std::string_view b) override { bytes.append(b); }
+  void Close() override {}
+  std::string bytes;
+};
+
 }  // namespace
+
+std::string ReportBytes(sheet::Program& p) {
+  MemoryFile report;
+  WriteReportTo(p, report);
+  return std::move(report.bytes);
+}
 
 std::vector<std::string> SpoolLines(std::string_view bytes) {
   std::vector<std::string> lines;

@@ -33,6 +33,10 @@ void WriteReport(sheet::Program& p);
 // once the calculation is up to date.
 void WriteReportTo(sheet::Program& p, platform::OutFile& out);
 
+// The bytes WriteReportTo gives, as the spool file would hold them (each line
+// ended by carriage return and line feed), without writing a file.
+std::string ReportBytes(sheet::Program& p);
+
 // The lines of a spool file's bytes as they are read back: each without
 // its line end; what follows the last line end (the form feed) is a line of
 // its own.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/library.h"
 
 namespace lora::platform {
 namespace {
@@ -57,12 +58,6 @@ struct CupsApi {
   decltype(&::cupsSetPasswordCB2) setPasswordCallback;
   decltype(&::httpSetTimeout) setTimeout;
 };
-
-template <typename F>
-bool Look(void* lib, const char* name, F& f) {
-  f = reinterpret_cast<F>(::dlsym(lib, name));
-  return f != nullptr;
-}
 
 const CupsApi* LoadApi() {
   void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);

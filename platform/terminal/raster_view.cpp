@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 
+#include "platform/library.h"
 #include "platform/png_picture.h"
 #include "platform/terminal/characters.h"
 
@@ -46,12 +47,6 @@ struct Chafa {
   ChafaTermInfo* info = nullptr;      // detected, supplemented with the fallback
 };
 
-template <typename F>
-bool Bind(void* lib, F& f, const char* name) {
-  f = reinterpret_cast<F>(::dlsym(lib, name));
-  return f != nullptr;
-}
-
 const Chafa* Load() {
   static std::once_flag once;
   static Chafa chafa;
@@ -60,25 +55,25 @@ const Chafa* Load() {
     void* lib = ::dlopen("libchafa.so.0", RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return;
     Chafa& c = chafa;
-    ok = Bind(lib, c.config_new, "chafa_canvas_config_new") && Bind(lib, c.config_unref, "chafa_canvas_config_unref") &&
-         Bind(lib, c.config_set_geometry, "chafa_canvas_config_set_geometry") &&
-         Bind(lib, c.config_set_cell_geometry, "chafa_canvas_config_set_cell_geometry") &&
-         Bind(lib, c.config_set_canvas_mode, "chafa_canvas_config_set_canvas_mode") &&
-         Bind(lib, c.config_set_pixel_mode, "chafa_canvas_config_set_pixel_mode") &&
-         Bind(lib, c.config_set_symbol_map, "chafa_canvas_config_set_symbol_map") &&
-         Bind(lib, c.symbol_map_new, "chafa_symbol_map_new") && Bind(lib, c.symbol_map_unref, "chafa_symbol_map_unref") &&
-         Bind(lib, c.symbol_map_add_by_tags, "chafa_symbol_map_add_by_tags") &&
-         Bind(lib, c.canvas_new, "chafa_canvas_new") && Bind(lib, c.canvas_unref, "chafa_canvas_unref") &&
-         Bind(lib, c.canvas_draw_all_pixels, "chafa_canvas_draw_all_pixels") &&
-         Bind(lib, c.canvas_set_char_at, "chafa_canvas_set_char_at") &&
-         Bind(lib, c.canvas_set_colors_at, "chafa_canvas_set_colors_at") &&
-         Bind(lib, c.canvas_print, "chafa_canvas_print") &&
-         Bind(lib, c.term_db_get_default, "chafa_term_db_get_default") &&
-         Bind(lib, c.term_db_detect, "chafa_term_db_detect") &&
-         Bind(lib, c.term_db_get_fallback_info, "chafa_term_db_get_fallback_info") &&
-         Bind(lib, c.term_info_supplement, "chafa_term_info_supplement") &&
-         Bind(lib, c.term_info_unref, "chafa_term_info_unref") &&
-         Bind(lib, c.term_info_have_seq, "chafa_term_info_have_seq") && Bind(lib, c.string_free, "g_string_free");
+    ok = Look(lib, "chafa_canvas_config_new", c.config_new) && Look(lib, "chafa_canvas_config_unref", c.config_unref) &&
+         Look(lib, "chafa_canvas_config_set_geometry", c.config_set_geometry) &&
+         Look(lib, "chafa_canvas_config_set_cell_geometry", c.config_set_cell_geometry) &&
+         Look(lib, "chafa_canvas_config_set_canvas_mode", c.config_set_canvas_mode) &&
+         Look(lib, "chafa_canvas_config_set_pixel_mode", c.config_set_pixel_mode) &&
+         Look(lib, "chafa_canvas_config_set_symbol_map", c.config_set_symbol_map) &&
+         Look(lib, "chafa_symbol_map_new", c.symbol_map_new) && Look(lib, "chafa_symbol_map_unref", c.symbol_map_unref) &&
+         Look(lib, "chafa_symbol_map_add_by_tags", c.symbol_map_add_by_tags) &&
+         Look(lib, "chafa_canvas_new", c.canvas_new) && Look(lib, "chafa_canvas_unref", c.canvas_unref) &&
+         Look(lib, "chafa_canvas_draw_all_pixels", c.canvas_draw_all_pixels) &&
+         Look(lib, "chafa_canvas_set_char_at", c.canvas_set_char_at) &&
+         Look(lib, "chafa_canvas_set_colors_at", c.canvas_set_colors_at) &&
+         Look(lib, "chafa_canvas_print", c.canvas_print) &&
+         Look(lib, "chafa_term_db_get_default", c.term_db_get_default) &&
+         Look(lib, "chafa_term_db_detect", c.term_db_detect) &&
+         Look(lib, "chafa_term_db_get_fallback_info", c.term_db_get_fallback_info) &&
+         Look(lib, "chafa_term_info_supplement", c.term_info_supplement) &&
+         Look(lib, "chafa_term_info_unref", c.term_info_unref) &&
+         Look(lib, "chafa_term_info_have_seq", c.term_info_have_seq) && Look(lib, "g_string_free", c.string_free);
     if (!ok) return;
     ChafaTermDb* db = c.term_db_get_default();
     c.detected = c.term_db_detect(db, environ);

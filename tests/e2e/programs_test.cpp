@@ -42,6 +42,18 @@ class Programs : public ::testing::Test {
     return *tmux;
   }
 
+  // On the sheet with the sample in the folder: F6 loads it, F7 asks for the
+  // chart over the retail price in totals (L, G) and F10 draws it.
+  void AskForSamplePriceChart(TmuxSession& t) {
+    t.Keys("F6");
+    ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
+    t.Keys("F10");
+    ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
+    t.Keys("F7");
+    ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
+    t.Keys("L Enter G F10");
+  }
+
   // The exit status once the program has ended, -1 if it does not end.
   int ExitStatus() {
     std::string screen;
@@ -432,13 +444,7 @@ TEST_F(Programs, TheWindowsOwnSizeWinsOverStaleLinesAndColumns) {
 TEST_F(Programs, LorapixChartFiguresStandAsText) {
   std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
   TmuxSession& t = StartSheet(LORAPIX, 80, 43);
-  t.Keys("F6");
-  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
-  t.Keys("F7");
-  ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
-  t.Keys("L Enter G F10");
+  ASSERT_NO_FATAL_FAILURE(AskForSamplePriceChart(t));
   ASSERT_TRUE(t.WaitFor("Ladenpreis-Grafik")) << t.Capture();
   EXPECT_EQ(Line(2).substr(0, 12), "    54530.96") << Line(2);
   EXPECT_EQ(Line(29), "                  5.03   10.06   15.09   20.12   25.15   30.18   35.21   40.24");
@@ -544,13 +550,7 @@ TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
 TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
   TmuxSession& t = StartSheet(LORANDIX, 80, 26);
-  t.Keys("F6");
-  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
-  t.Keys("F7");
-  ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
-  t.Keys("L Enter G F10");
+  ASSERT_NO_FATAL_FAILURE(AskForSamplePriceChart(t));
   ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.PNG"); })) << t.Capture();
   ASSERT_TRUE(t.WaitUntil([&] {
     const std::string screen = t.Capture();
@@ -584,13 +584,7 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
 TEST_F(Programs, AChartInAShrunkenWindowGivesWayToTheNotice) {
   std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
   TmuxSession& t = StartSheet(LORANDIX, 80, 25);
-  t.Keys("F6");
-  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
-  t.Keys("F7");
-  ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
-  t.Keys("L Enter G F10");
+  ASSERT_NO_FATAL_FAILURE(AskForSamplePriceChart(t));
   const std::string head = "   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage";
   ASSERT_TRUE(t.WaitUntil([&] { return Line(1).starts_with(head); })) << t.Capture();
 
@@ -621,13 +615,7 @@ TEST_F(Programs, TheProtocolVariableDecidesHowTheChartIsSent) {
     std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT", std::filesystem::copy_options::overwrite_existing);
     TmuxSession& t = Start(LORANDIX, 80, 26, "xterm-256color", std::string("LORANDIX_GRAFIK=") + word + " ");
     ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-    t.Keys("F6");
-    ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-    t.Keys("F10");
-    ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
-    t.Keys("F7");
-    ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
-    t.Keys("L Enter G F10");
+    ASSERT_NO_FATAL_FAILURE(AskForSamplePriceChart(t));
     ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.PNG"); })) << t.Capture();
     ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("Grafik anzeigen") == std::string::npos; })) << t.Capture();
     std::this_thread::sleep_for(300ms);
