@@ -47,6 +47,11 @@ struct CalcRecord {
   // unused; labels 1..6, label 6 the separator, index 0 unused (empty).
   std::vector<double> constants;
   std::vector<std::string> constantLabels;
+  // General edition only: line 27 of the calculation file as it was read,
+  // written back unchanged. The VGA edition keeps its target contribution
+  // margin there (input 25), which the general edition neither shows nor
+  // may lose; a new calculation has it empty.
+  std::string reservedLine;
 
   // Detail items: values 1..20 (index 0 unused); labels 1..21, label 21 the
   // separator; default labels 1..20 as copied at start-up.

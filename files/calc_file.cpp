@@ -16,7 +16,7 @@ std::vector<std::string> CalcFileLines(const core::CalcRecord& record) {
   for (double value : record.inputs) lines.push_back(core::NumberLine(value));
   if (core::HasConstants(record.edition)) {
     for (int k = 1; k <= core::ConstantCount; ++k) lines.push_back(core::NumberLine(record.constants[k]));
-    lines.emplace_back();  // reserved line
+    lines.push_back(record.reservedLine);
   }
   for (int i = 1; i <= core::DetailCount; ++i) {
     lines.push_back(record.detailLabels[i]);
@@ -51,7 +51,8 @@ CalcFileRead ReadCalcFile(core::CalcRecord& record, platform::InFile& in) {
   for (double& value : record.inputs) readValue(value);
   if (core::HasConstants(record.edition)) {
     for (int k = 1; k <= core::ConstantCount; ++k) readValue(record.constants[k]);
-    readLine(line);  // reserved line
+    // What the VGA edition keeps there; a file without the line has none.
+    if (!readLine(record.reservedLine)) record.reservedLine.clear();
   }
   for (int j = 1; j <= core::DetailCount; ++j) {
     record.detailLabels[j] = record.defaultDetailLabels[j];

@@ -5,7 +5,8 @@
 //   2-21    input values 0 to 19
 //   22-26   the five rates (general edition: constants 1-5; VGA edition:
 //           inputs 20-24)
-//   27      general edition: empty; VGA edition: input 25
+//   27      general edition: the line as it was read (empty for a new
+//           calculation); VGA edition: input 25
 //   28-67   detail items 1 to 20: the label, then the value
 //
 // A number line is the number in the free number format and one blank.
@@ -41,10 +42,11 @@ struct CalcFileRead {
 };
 
 // Reads a calculation file into `record`, line by line: the title line as
-// it stands; input values, then (general edition) the constants and the
-// reserved line, each only while lines are left (a value without its line
-// keeps what it held); then every detail item's label (its default unless
-// the line has the default's length) and value (0 unless its line is left).
+// it stands; input values, then (general edition) the constants, each only
+// while lines are left (a value without its line keeps what it held), and
+// the reserved line as it stands (empty where the file has none); then
+// every detail item's label (its default unless the line has the default's
+// length) and value (0 unless its line is left).
 // Lines past the layout are never read. The general edition then carries
 // the detail sums into the sheet. Tells whether the title line has the 65
 // characters of a calculation file (an empty file has none and is not one)

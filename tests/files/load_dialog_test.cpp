@@ -34,6 +34,13 @@ std::string FileBytes(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+// Line `number` (from 1) of a file's bytes, without its line end.
+std::string LineOf(const std::string& bytes, int number) {
+  std::size_t start = 0;
+  for (int i = 1; i < number; ++i) start = bytes.find("\r\n", start) + 2;
+  return bytes.substr(start, bytes.find("\r\n", start) - start);
+}
+
 // A calculation with something in every part of the file.
 core::CalcRecord Example(core::Edition edition) {
   core::CalcRecord r = core::MakeCalcRecord(edition);
@@ -120,6 +127,58 @@ TEST(LoadDialog, FilesOfEitherEditionLoadIntoTheOther) {
     }).Quit();
     f.Run();
   }
+}
+
+// A colleague's file of the other edition, loaded and saved again with
+// nothing changed (F6 Enter, F5 Enter), keeps what the edition does not
+// show: the VGA edition's target contribution margin in line 27 survives
+// the general edition byte for byte; the general edition's empty line 27
+// comes back from the VGA edition as its value 0.
+TEST(LoadDialog, AFileOfTheOtherEditionIsSavedBackWithEverythingItHeld) {
+  struct Case {
+    const EditionSettings& loadedBy;
+    core::Edition writtenBy;
+    std::string line27;  // as the file holds it
+    std::string savedLine27;
+  };
+  const Case cases[] = {
+      {GeneralEdition(), core::Edition::Vga, " 1500 ", " 1500 "},
+      {GeneralEdition(), core::Edition::Vga, "x12", "x12"},  // whatever it holds
+      {GeneralEdition(), core::Edition::General, "", ""},
+      {VgaEdition(), core::Edition::General, "", " 0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loadedBy.programName + " loads line 27 \"" + c.line27 + "\"");
+    std::vector<std::string> lines = CalcFileLines(Example(c.writtenBy));
+    lines[26] = c.line27;
+    std::vector<std::string> expected = lines;
+    expected[26] = c.savedLine27;
+    ProgramFixture f(c.loadedBy);
+    f.dir.Write("PLAN.DAT", FileBytes(lines));
+    f.Key(keys::F(6)).Key(keys::Enter).Key(keys::F(5)).Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe") << "saved without a question";
+       EXPECT_EQ(f.dir.Read("PLAN.DAT"), FileBytes(expected));
+     }).Quit();
+    f.Run();
+  }
+}
+
+// A file without line 27 leaves none behind: the target of the calculation
+// loaded before does not pass into the next one unseen.
+TEST(LoadDialog, TheGeneralEditionTakesLine27OnlyFromTheFileThatHasIt) {
+  ProgramFixture f(GeneralEdition());
+  core::CalcRecord vga = Example(core::Edition::Vga);
+  vga.inputs[25] = 1500;
+  f.dir.Write("A.DAT", FileBytes(CalcFileLines(vga)));
+  std::vector<std::string> shortFile = CalcFileLines(Example(core::Edition::General));
+  shortFile.resize(26);
+  f.dir.Write("B.DAT", FileBytes(shortFile));
+  f.Key(keys::F(6)).Key(keys::Up).Key(keys::Enter).Then([&] { EXPECT_EQ(f.P().record.reservedLine, " 1500 "); });
+  f.Key(keys::F(6)).Key(keys::Enter).Key("x").Then([&] { EXPECT_EQ(f.P().record.reservedLine, ""); });
+  f.Key(keys::F(5)).Key(keys::AltT).Type("C").Key(keys::Enter).Quit();
+  f.Run();
+  EXPECT_EQ(LineOf(f.dir.Read("C.DAT"), 27), "");
 }
 
 TEST(LoadDialog, TheDetailSumsAreCarriedIntoTheSheetAsEachEditionDoes) {
