@@ -25,9 +25,24 @@ std::vector<std::string> CalcFileLines(const core::CalcRecord& record) {
   return lines;
 }
 
+std::string CalcFileBytes(const core::CalcRecord& record) {
+  std::string bytes;
+  for (const std::string& line : CalcFileLines(record)) bytes += line + "\r\n";
+  return bytes;
+}
+
 std::string WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path) {
   const std::vector<std::string> lines = CalcFileLines(record);
   return files.Replace(path, [&](platform::OutFile& out) {
+    for (const std::string& line : lines) out.WriteLine(line);
+  });
+}
+
+std::optional<std::string> WriteCalcFileIf(const core::CalcRecord& record, platform::FileSystem& files,
+                                           std::string_view path, const platform::FileState& expected,
+                                           std::size_t comparedBytes) {
+  const std::vector<std::string> lines = CalcFileLines(record);
+  return files.ReplaceIf(path, expected, comparedBytes, [&](platform::OutFile& out) {
     for (const std::string& line : lines) out.WriteLine(line);
   });
 }

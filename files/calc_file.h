@@ -31,6 +31,14 @@ std::vector<std::string> CalcFileLines(const core::CalcRecord& record);
 // case) only once the new one is complete; returns the name of the file
 // written. Failures throw platform::PlatformError.
 std::string WriteCalcFile(const core::CalcRecord& record, platform::FileSystem& files, std::string_view path);
+// The same, but only while the name still stands for `expected`
+// (FileSystem::ReplaceIf); nothing when it no longer does.
+std::optional<std::string> WriteCalcFileIf(const core::CalcRecord& record, platform::FileSystem& files,
+                                           std::string_view path, const platform::FileState& expected,
+                                           std::size_t comparedBytes);
+
+// The file's bytes for a record: its lines, each with its line end.
+std::string CalcFileBytes(const core::CalcRecord& record);
 
 // What reading a calculation file found.
 struct CalcFileRead {

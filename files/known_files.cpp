@@ -21,12 +21,11 @@ std::optional<platform::FileContents> CalcFileContents(platform::FileSystem& fil
 }
 
 void RememberCalcFile(sheet::Program& p, const std::string& diskName, platform::FileContents contents) {
-  p.files.knownFiles[diskName] = std::move(contents);
+  p.files.sheetFile = sheet::FileDialogState::SheetFile{diskName, std::move(contents)};
 }
 
 void RememberSavedCalcFile(sheet::Program& p, const std::string& diskName) {
-  std::string bytes;
-  for (const std::string& line : CalcFileLines(p.record)) bytes += line + "\r\n";
+  std::string bytes = CalcFileBytes(p.record);
   const std::size_t size = bytes.size();
   bytes.resize(std::min(size, ComparedBytes));
   RememberCalcFile(p, diskName, platform::FileContents{size, std::move(bytes)});
@@ -35,28 +34,32 @@ void RememberSavedCalcFile(sheet::Program& p, const std::string& diskName) {
 ReplaceCheck CheckReplace(sheet::Program& p, std::string_view name) {
   platform::FileSystem& files = p.machine.Files();
   ReplaceCheck check;
-  const std::optional<std::string> existing = files.FindExisting(name);
-  if (!existing) return check;
+  check.seen = files.StateOf(name, ComparedBytes);
+  if (!check.seen.name) return check;
   // A folder or a write-protected file is not replaced at all: the save
   // shows its error number as before.
-  const std::optional<platform::FileAttributes> attributes = files.Attributes(*existing);
+  const std::optional<platform::FileAttributes> attributes = files.Attributes(*check.seen.name);
   if (!attributes || attributes->directory || attributes->readOnly) return check;
 
-  check.diskName = *existing;
-  const std::optional<platform::FileContents> now = CalcFileContents(files, *existing);
+  check.diskName = *check.seen.name;
+  const std::optional<platform::FileContents>& now = check.seen.contents;
   if (now) {
     const std::string_view line = FirstLine(now->head);
     if (static_cast<int>(line.size()) == core::TitleLength) check.title = std::string(line);
   }
-  const auto known = p.files.knownFiles.find(*existing);
-  if (known == p.files.knownFiles.end()) {
+  const auto& sheetFile = p.files.sheetFile;
+  if (!sheetFile || sheetFile->diskName != check.diskName) {
     check.kind = ReplaceCheck::OtherFile;
-  } else if (!now || *now != known->second) {
+  } else if (!now || *now != sheetFile->contents) {
     check.kind = ReplaceCheck::ChangedFile;
   } else if (check.title != CalcFileLines(p.record).front()) {
     check.kind = ReplaceCheck::OtherFile;
   }
   return check;
+}
+
+std::optional<std::string> WriteCheckedCalcFile(sheet::Program& p, std::string_view name, const ReplaceCheck& check) {
+  return WriteCalcFileIf(p.record, p.machine.Files(), name, check.seen, ComparedBytes);
 }
 
 }  // namespace lora::files

@@ -1,5 +1,7 @@
 #include "files/save_dialog.h"
 
+#include <optional>
+
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "files/known_files.h"
@@ -36,18 +38,32 @@ void ShowMessage(sheet::Program& p, std::string_view message) {
 // Whether the file may be written: at once where no file of the name
 // exists or it is the calculation on the sheet; otherwise only when the
 // user answers J to the question that names the file and what it holds.
-bool MayReplace(sheet::Program& p, const std::string& path) {
-  const ReplaceCheck check = CheckReplace(p, path);
+// `changed`: the file was asked about (or found absent) before and has
+// changed since, so the question says so whatever the file is.
+bool MayReplace(sheet::Program& p, const ReplaceCheck& check, bool changed) {
   if (check.kind == ReplaceCheck::Silently) return true;
-  const std::string line1 =
-      check.diskName + (check.kind == ReplaceCheck::ChangedFile ? " wurde inzwischen ge\x84ndert." : " existiert bereits.") +
-      " J = Ersetzen, sonst anderer Name";
+  const bool changedFile = changed || check.kind == ReplaceCheck::ChangedFile;
+  const std::string line1 = check.diskName + (changedFile ? " wurde inzwischen ge\x84ndert." : " existiert bereits.") +
+                            " J = Ersetzen, sonst anderer Name";
   std::string line2 = "Keine Kalkulationsdatei";
   if (check.title) {
     const std::string_view title = TrimRight(*check.title);
     line2 = title.empty() ? "Ohne Titel" : "Titel: " + std::string(title);
   }
   return sheet::AskInKeyLines(p, line1, line2);
+}
+
+// Writes the calculation to the file of the name, asking first where it
+// would replace another file. Between the question and the answer another
+// program may write, replace or remove the file: the save then goes ahead
+// only once the user has seen the file as it is now. The name written, or
+// nothing when the user wants another name.
+std::optional<std::string> WriteAsked(sheet::Program& p, const std::string& path) {
+  for (bool changed = false;; changed = true) {
+    const ReplaceCheck check = CheckReplace(p, path);
+    if (!MayReplace(p, check, changed)) return std::nullopt;
+    if (std::optional<std::string> written = WriteCheckedCalcFile(p, path, check)) return written;
+  }
 }
 
 }  // namespace
@@ -89,15 +105,15 @@ SaveOutcome SaveDialog(sheet::Program& p) {
       // calculation stays in the program and the user can try again.
       try {
         const std::string path = Upper(TrimRight(name)) + ".DAT";
-        if (!MayReplace(p, path)) {
+        const std::optional<std::string> written = WriteAsked(p, path);
+        if (!written) {
           asking = true;  // another name, or Esc
           continue;
         }
-        const std::string written = WriteCalcFile(p.record, p.machine.Files(), path);
         p.files.HasCurrentFile = true;
         p.files.CurrentFileName = Upper(name);
         sheet::MarkSaved(p);
-        RememberSavedCalcFile(p, written);
+        RememberSavedCalcFile(p, *written);
       } catch (const platform::PlatformError& e) {
         ShowMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
         outcome = SaveOutcome::Failed;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <signal.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -255,10 +256,16 @@ std::optional<std::string> FileSystem::FindIn(const std::filesystem::path& dir, 
   // The other matches in byte order, so that the same directory always
   // gives the same answer.
   std::optional<std::string> found;
-  ForEachEntryIn(dir, [&](const DirEntry& entry) {
-    if (SameNameIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
-    return true;
-  });
+  try {
+    ForEachEntryIn(dir, [&](const DirEntry& entry) {
+      if (SameNameIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
+      return true;
+    });
+  } catch (const PlatformError& e) {
+    // A folder that may be written but not listed (mode 333) shows no name
+    // in another case: the exact name is all there is to go by.
+    if (e.Number() != error::PermissionDenied) throw;
+  }
   return found;
 }
 
@@ -378,6 +385,25 @@ void FileSystem::RemoveStaleTempFiles(std::string_view target) const {
 }
 
 std::string FileSystem::Replace(std::string_view name, const std::function<void(OutFile&)>& write) {
+  return *ReplaceChecked(name, write, nullptr);
+}
+
+std::optional<std::string> FileSystem::ReplaceIf(std::string_view name, const FileState& expected,
+                                                 std::size_t maxBytes, const std::function<void(OutFile&)>& write) {
+  const Expectation expectation{expected, maxBytes};
+  return ReplaceChecked(name, write, &expectation);
+}
+
+FileState FileSystem::StateOf(std::string_view name, std::size_t maxBytes) const {
+  FileState state;
+  state.name = FindExisting(name);
+  if (state.name) state.contents = Contents(*state.name, maxBytes);
+  return state;
+}
+
+std::optional<std::string> FileSystem::ReplaceChecked(std::string_view name,
+                                                      const std::function<void(OutFile&)>& write,
+                                                      const Expectation* expected) {
   std::string target = FindExisting(name).value_or(std::string(name));
   std::filesystem::path path = PathOf(target);
   Check(FileOp::Create, target);
@@ -419,8 +445,26 @@ std::string FileSystem::Replace(std::string_view name, const std::function<void(
     write(out);
     out.Sync();
     out.Close();
+    // Another program may have written, removed or made the file while this
+    // one was asking or writing: then nothing is put in its place.
+    const bool stillExpected = !expected || StateOf(name, expected->maxBytes) == expected->state;
     Check(FileOp::Rename, target);
-    if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, target);
+    int err = 0;
+    if (!stillExpected) {
+      err = EEXIST;
+    } else if (expected && !expected->state.name) {
+      // Where there was no file, one that turns up now is not replaced.
+      if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) err = errno;
+      if (err == EINVAL || err == ENOSYS) err = ::rename(temp.c_str(), path.c_str()) != 0 ? errno : 0;
+    } else if (::rename(temp.c_str(), path.c_str()) != 0) {
+      err = errno;
+    }
+    if (err == EEXIST && expected) {
+      SetPendingTempFile(nullptr);
+      ::unlink(temp.c_str());
+      return std::nullopt;
+    }
+    if (err != 0) ThrowErrno(err, target);
     SetPendingTempFile(nullptr);
   } catch (...) {
     SetPendingTempFile(nullptr);
@@ -472,7 +516,7 @@ std::vector<std::string> FileSystem::List() const {
   return names;
 }
 
-std::vector<std::string> FileSystem::Search(std::string_view mask, std::size_t limit) const {
+std::vector<std::string> FileSystem::Search(std::string_view mask, std::size_t limit, std::size_t* found) const {
   std::vector<std::string> names;
   ForEachEntry([&](const DirEntry& entry) {
     if (entry.name[0] != '.' && MatchesMask(entry.name, mask) && entry.IsRegularFile()) names.push_back(entry.name);
@@ -482,6 +526,7 @@ std::vector<std::string> FileSystem::Search(std::string_view mask, std::size_t l
   keyed.reserve(names.size());
   for (std::string& n : names) keyed.emplace_back(Cp437Upper(n), std::move(n));
   std::sort(keyed.begin(), keyed.end());
+  if (found) *found = keyed.size();
   names.clear();
   for (std::size_t i = 0; i < keyed.size() && i < limit; ++i) names.push_back(std::move(keyed[i].second));
   return names;

@@ -63,6 +63,15 @@ struct FileContents {
   bool operator==(const FileContents&) const = default;
 };
 
+// What stands under a name: the entry that matches it in any case, and what
+// it holds (nothing where there is no entry or it is not a regular file that
+// can be read). A conditional replace goes ahead only while it is unchanged.
+struct FileState {
+  std::optional<std::string> name;
+  std::optional<FileContents> contents;
+  bool operator==(const FileState&) const = default;
+};
+
 class FileSystem {
  public:
   explicit FileSystem(std::filesystem::path directory = ".");
@@ -82,8 +91,9 @@ class FileSystem {
   // letters in any case. Sorted by name with case ignored (then by bytes),
   // so that the same directory always gives the same list; at most `limit`
   // names, the first of that order. The names are the real names on disk,
-  // in code page 437.
-  std::vector<std::string> Search(std::string_view mask, std::size_t limit) const;
+  // in code page 437. `found`, where given, learns how many names match in
+  // all.
+  std::vector<std::string> Search(std::string_view mask, std::size_t limit, std::size_t* found = nullptr) const;
 
   // Opens a regular file; anything else (a directory, a pipe, a device) is
   // refused without waiting on it. At most `maxBytes` of it are read (what
@@ -107,6 +117,19 @@ class FileSystem {
   // meanwhile; hidden files of the name left by programs that were killed
   // are removed before the next write. Returns the name of the file written.
   std::string Replace(std::string_view name, const std::function<void(OutFile&)>& write);
+
+  // What stands under the name now, its contents compared by their size and
+  // first `maxBytes` bytes.
+  FileState StateOf(std::string_view name, std::size_t maxBytes) const;
+
+  // Replace, but only while the name still stands for `expected` (as StateOf
+  // with `maxBytes` tells), looked at again once the new file is written,
+  // right before it is renamed into place; where no file was expected, the
+  // rename itself refuses to replace one that has turned up meanwhile.
+  // Nothing, and nothing changed on disk, when the name stands for something
+  // else by then; otherwise the name of the file written.
+  std::optional<std::string> ReplaceIf(std::string_view name, const FileState& expected, std::size_t maxBytes,
+                                       const std::function<void(OutFile&)>& write);
 
   // What the regular file of the name holds now: its size and its first
   // `maxBytes` bytes. Nothing when there is none or it cannot be read.
@@ -132,6 +155,12 @@ class FileSystem {
   int Fault(FileOp op, std::string_view name) const;
   void Check(FileOp op, std::string_view name) const;
   void RemoveStaleTempFiles(std::string_view target) const;
+  struct Expectation {
+    const FileState& state;
+    std::size_t maxBytes;
+  };
+  std::optional<std::string> ReplaceChecked(std::string_view name, const std::function<void(OutFile&)>& write,
+                                            const Expectation* expected);
   // Opens the regular file of the name (any case) and reads at most
   // `maxBytes` of it; throws like Open.
   std::string ReadRegular(std::string_view name, std::size_t maxBytes, std::string& existing,

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +32,15 @@ struct FileDialogState {
   std::string DefaultFileName = "LORANDIX";   // offered before any save or load
   // The record as it stood at start-up or at the last save or load.
   core::CalcRecord savedRecord;
-  // The calculation files this run has read or written, by their names on
-  // disk, with what each held then: saving over one of them asks nothing
-  // while it still holds that and the sheet's title is its title.
-  std::map<std::string, platform::FileContents> knownFiles;
+  // The calculation file on the sheet: the one last loaded or saved, by its
+  // name on disk, with what it held then. Saving over it asks nothing while
+  // it still holds that and the sheet's title is its title; every other
+  // file is replaced only when the user says so.
+  struct SheetFile {
+    std::string diskName;
+    platform::FileContents contents;
+  };
+  std::optional<SheetFile> sheetFile;
 };
 
 // Start-up fills the tables; until then they are empty.

@@ -155,39 +155,35 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
 }
 
 // Looking for a file of the name in another case lists the folder: a folder
-// that cannot be listed fails the save like a failed write, for F5 and at
-// the end alike, and the calculation stays on the sheet.
+// that is gone fails the save like a failed write, for F5 and at the end
+// alike, and the calculation stays on the sheet. A folder that may be
+// written but not listed takes the file under its exact name.
 TEST(SaveDialog, AFolderThatCannotBeListedFailsTheSaveAndKeepsTheSheet) {
-  struct Case {
-    const char* what;
-    std::function<void(ProgramFixture&)> spoil;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"not readable",
-       [](ProgramFixture& f) {
-         f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
-           return op == platform::FileOp::ReadDirectory ? EACCES : 0;
-         });
-       },
-       "Fehler-Nr. 70 "},
-      {"removed while the program runs", [](ProgramFixture& f) { std::filesystem::remove_all(f.dir.Path()); },
-       "Fehler-Nr. 76 "},
-  };
-  for (const Case& c : cases) {
-    for (int key : {5, 10}) {
-      SCOPED_TRACE(::testing::Message() << c.what << ", F" << key);
-      ProgramFixture f(GeneralEdition());
-      f.Enter("24.8").Then([&] { c.spoil(f); }).Key(keys::F(key)).Key(keys::Enter);
-      f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 14), c.message); }).Key("x");
-      f.Then([&] {
-         EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
-         EXPECT_EQ(f.Input(0), "    24.80");
-         EXPECT_FALSE(f.P().files.HasCurrentFile);
-       }).Quit();
-      f.Run(shell::ExitNormal);
-    }
+  for (int key : {5, 10}) {
+    SCOPED_TRACE(::testing::Message() << "F" << key);
+    ProgramFixture f(GeneralEdition());
+    f.Enter("24.8").Then([&] { std::filesystem::remove_all(f.dir.Path()); }).Key(keys::F(key)).Key(keys::Enter);
+    f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 14), "Fehler-Nr. 76 "); }).Key("x");
+    f.Then([&] {
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+       EXPECT_EQ(f.Input(0), "    24.80");
+       EXPECT_FALSE(f.P().files.HasCurrentFile);
+     }).Quit();
+    f.Run(shell::ExitNormal);
   }
+  ProgramFixture f(GeneralEdition());
+  f.Enter("24.8").Then([&] {
+    f.files.SetFaultHook([](platform::FileOp op, std::string_view) {
+      return op == platform::FileOp::ReadDirectory ? EACCES : 0;
+    });
+  });
+  f.Key(keys::F(5)).Key(keys::Enter).Then([&] {
+    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+    EXPECT_TRUE(f.P().files.HasCurrentFile);
+    f.files.SetFaultHook({});
+  }).Quit();
+  f.Run();
+  EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), FileBytes(f.P().record));
 }
 
 TEST(SaveDialog, AnUmlautNameReplacesItsFileWhateverTheCaseOnDiskAndListsAgain) {
@@ -413,6 +409,91 @@ TEST(SaveDialog, TheLoadedCalculationIsSavedAgainWithoutAQuestion) {
     EXPECT_EQ(f.dir.Read("kalk.dat"), FileBytes(f.P().record)) << ed->programName;
     EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
   }
+}
+
+// Price variants of one book share their title: after ALT was loaded and
+// the sheet saved as NEU, ALT is another file, and F5 ALT asks before it is
+// replaced; only the sheet's own file (now NEU) is saved silently.
+TEST(SaveDialog, OnlyTheSheetsOwnFileIsReplacedWithoutAQuestion) {
+  for (const sheet::EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
+    ProgramFixture f(*ed);
+    f.dir.Write("ALT.DAT", SampleBytes());
+    f.Key(keys::F(6)).Key(keys::Enter);
+    f.Key(keys::F(5)).Key(keys::AltT).Type("neu").Key(keys::Enter);
+    f.Enter("19.9").Key(keys::F(5)).Key(keys::AltT).Type("alt").Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   ALT.DAT existiert bereits. J = Ersetzen, sonst anderer Name");
+       EXPECT_EQ(f.Row(f.Ed().keyRow2), SampleTitleShown);
+     }).Key("n");
+    f.Then([&] { EXPECT_EQ(f.dir.Read("ALT.DAT"), SampleBytes()); }).Key(keys::AltT).Type("neu").Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe") << "NEU is the sheet's file";
+       EXPECT_EQ(f.dir.Read("NEU.DAT"), FileBytes(f.P().record));
+     }).Quit();
+    f.Run();
+    EXPECT_EQ(f.dir.Read("ALT.DAT"), SampleBytes());
+  }
+}
+
+// Two sheets on a shared folder were both asked about ZIEL.DAT; the other
+// one answered J first. At this one's J the file is no longer what the
+// question named, so it asks again, naming the change; a file removed
+// meanwhile is simply written.
+TEST(SaveDialog, TheAnswerJIsCheckedAgainstTheFileAsItIsThen) {
+  core::CalcRecord first = core::MakeCalcRecord(core::Edition::General);
+  first.titleLine = "Vorher";
+  core::CalcRecord others = first;
+  others.titleLine = "Zweites Blatt";
+  for (const sheet::EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
+    ProgramFixture f(*ed);
+    f.dir.Write("ZIEL.DAT", FileBytes(first));
+    f.Enter("20").Key(keys::F(5)).Key(keys::AltT).Type("ziel").Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Titel: Vorher");
+       f.dir.Write("ZIEL.DAT", FileBytes(others));  // the other sheet's J
+     }).Key("J");
+    f.Then([&] {
+       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   ZIEL.DAT wurde inzwischen ge\u00e4ndert. J = Ersetzen, sonst anderer Name");
+       EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Titel: Zweites Blatt");
+       EXPECT_EQ(f.dir.Read("ZIEL.DAT"), FileBytes(others));
+       EXPECT_EQ(f.dir.Listing(), "ZIEL.DAT") << "no hidden file left";
+     }).Key("n");
+    // Back at the name: asked again, this time the file goes before the J.
+    f.Key(keys::Enter).Then([&] { std::filesystem::remove(f.dir / "ZIEL.DAT"); }).Key("J");
+    f.Then([&] {
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+       EXPECT_EQ(f.dir.Read("ZIEL.DAT"), FileBytes(f.P().record));
+     }).Quit();
+    f.Run();
+  }
+}
+
+// No file of the name when the save began, so no question; another program
+// makes one just before the new file is renamed into place: it is not
+// replaced, and the question names it.
+TEST(SaveDialog, AFileThatTurnsUpDuringTheSaveIsNotReplaced) {
+  ProgramFixture f(GeneralEdition());
+  core::CalcRecord others = core::MakeCalcRecord(core::Edition::General);
+  others.titleLine = "Zuvorgekommen";
+  bool madeIt = false;
+  f.files.SetFaultHook([&](platform::FileOp op, std::string_view name) {
+    if (op == platform::FileOp::Rename && name == "NEU.DAT" && !madeIt) {
+      madeIt = true;
+      f.dir.Write("NEU.DAT", FileBytes(others));
+    }
+    return 0;
+  });
+  f.Enter("20").Key(keys::F(5)).Key(keys::AltT).Type("neu").Key(keys::Enter);
+  f.Then([&] {
+     EXPECT_EQ(f.Row(f.Ed().keyRow1), "   NEU.DAT wurde inzwischen ge\u00e4ndert. J = Ersetzen, sonst anderer Name");
+     EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Titel: Zuvorgekommen");
+     EXPECT_EQ(f.dir.Read("NEU.DAT"), FileBytes(others));
+     EXPECT_EQ(f.dir.Listing(), "NEU.DAT");
+   }).Key("J");
+  f.Then([&] { EXPECT_EQ(f.dir.Read("NEU.DAT"), FileBytes(f.P().record)); }).Quit();
+  f.Run();
 }
 
 // A signal that ends the program just after the hidden file of a save was

@@ -131,6 +131,47 @@ TEST_F(FilesTest, AFailedRenameLeavesTheOldFileIntact) {
   EXPECT_EQ(dir.Read("KALK.DAT"), "alt\r\n");
 }
 
+// What another program does to the file while a conditional replace
+// writes: only where the name still stands for what was seen does the new
+// file go into place; otherwise nothing on disk changes.
+TEST_F(FilesTest, AConditionalReplaceGoesAheadOnlyWhileTheNameStandsForWhatWasSeen) {
+  struct Case {
+    const char* what;
+    const char* before;  // KALK.DAT before the replace; nullptr: none
+    std::function<void(TempDir&)> meanwhile;
+    bool written;
+    const char* after;  // KALK.DAT afterwards; nullptr: none
+  };
+  const Case cases[] = {
+      {"unchanged", "alt\r\n", [](TempDir&) {}, true, "neu\r\n"},
+      {"still none", nullptr, [](TempDir&) {}, true, "neu\r\n"},
+      {"written by another", "alt\r\n", [](TempDir& d) { d.Write("KALK.DAT", "fremd\r\n"); }, false, "fremd\r\n"},
+      {"same size, other bytes", "alt\r\n", [](TempDir& d) { d.Write("KALK.DAT", "alT\r\n"); }, false, "alT\r\n"},
+      {"removed", "alt\r\n", [](TempDir& d) { std::filesystem::remove(d / "KALK.DAT"); }, false, nullptr},
+      {"made by another", nullptr, [](TempDir& d) { d.Write("KALK.DAT", "fremd\r\n"); }, false, "fremd\r\n"},
+      {"made in another case", nullptr, [](TempDir& d) { d.Write("kalk.dat", "fremd\r\n"); }, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    FileSystem files(d.Path());
+    if (c.before) d.Write("KALK.DAT", c.before);
+    const FileState seen = files.StateOf("KALK.DAT", 1024);
+    files.SetFaultHook([&](FileOp op, std::string_view) {
+      if (op == FileOp::Created) c.meanwhile(d);
+      return 0;
+    });
+    const auto written = files.ReplaceIf("KALK.DAT", seen, 1024, [](OutFile& out) { out.WriteLine("neu"); });
+    EXPECT_EQ(written.has_value(), c.written);
+    EXPECT_EQ(d.Exists("KALK.DAT"), c.after != nullptr);
+    if (c.after) {
+      EXPECT_EQ(d.Read("KALK.DAT"), c.after);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(d.Path()))
+      EXPECT_NE(e.path().filename().string()[0], '.') << "hidden file left: " << e.path();
+  }
+}
+
 TEST_F(FilesTest, ReadOnlyFilesAreNotReplaced) {
   dir.Write("FEST.DAT", "alt\r\n");
   ASSERT_EQ(::chmod((dir / "FEST.DAT").c_str(), 0444), 0);
@@ -345,7 +386,7 @@ TEST_F(FilesTest, NamesOnDiskAreUtf8AndThoseOutsideCodePage437AreNotSeen) {
   EXPECT_FALSE(fs.Exists("\x80URO.DAT"));
 }
 
-TEST_F(FilesTest, ADirectoryThatCannotBeReadIsAFailureNotAnEmptyFolder) {
+TEST_F(FilesTest, ADirectoryThatCannotBeReadIsAFailureNotAnEmptyFolderButTakesFilesUnderTheirExactName) {
   dir.Write("A.DAT", "x");
   FileSystem gone(dir / "weg");
   EXPECT_EQ(ErrorOf([&] { gone.Search("????????.DAT", 1000); }), error::PathNotFound);
@@ -355,8 +396,15 @@ TEST_F(FilesTest, ADirectoryThatCannotBeReadIsAFailureNotAnEmptyFolder) {
   fs.SetFaultHook([](FileOp op, std::string_view) { return op == FileOp::ReadDirectory ? EACCES : 0; });
   EXPECT_EQ(ErrorOf([&] { fs.Search("????????.DAT", 1000); }), error::PermissionDenied);
   EXPECT_EQ(ErrorOf([&] { fs.List(); }), error::PermissionDenied);
-  EXPECT_EQ(ErrorOf([&] { fs.Open("a.dat"); }), error::PermissionDenied);  // needs the listing for the case
-  EXPECT_EQ(fs.Open("A.DAT")->ReadLine(), "x");  // the exact name needs none
+  // A folder that may not be listed shows no other case of a name: only
+  // the exact name is found, and the folder can still take new files.
+  EXPECT_EQ(ErrorOf([&] { fs.Open("a.dat"); }), error::FileNotFound);
+  EXPECT_EQ(fs.Open("A.DAT")->ReadLine(), "x");
+  EXPECT_EQ(fs.FindExisting("NEU.DAT"), std::nullopt);
+  EXPECT_EQ(fs.Replace("NEU.DAT", [](OutFile& out) { out.WriteLine("neu"); }), "NEU.DAT");
+  EXPECT_NO_THROW(fs.ProveWritable("X2345678.ABC"));
+  fs.SetFaultHook({});
+  EXPECT_EQ(dir.Listing(), "A.DAT NEU.DAT");
 }
 
 TEST_F(FilesTest, OpeningCanReadOnlyTheBeginningOfAFile) {
