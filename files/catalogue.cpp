@@ -1,5 +1,8 @@
 #include "files/catalogue.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "files/calc_file.h"
 #include "files/message_screen.h"
 #include "platform/cp437.h"
@@ -63,7 +66,9 @@ std::string CatalogueEntry(std::string_view fileName) {
 }
 
 bool ScanCatalogue(sheet::Program& p) {
-  const std::vector<std::string> found = p.machine.Files().Search(p.CatalogueMask, CatalogueMaxCount);
+  std::size_t all = 0;
+  const std::vector<std::string> found = p.machine.Files().Search(p.CatalogueMask, CatalogueMaxCount, &all);
+  p.CatalogueFound = static_cast<int>(std::min<std::size_t>(all, INT_MAX));
   p.CatalogueNames.assign(CatalogueMaxCount + 1, std::string());
   p.CatalogueFiles.assign(CatalogueMaxCount + 1, std::string());
   p.CatalogueCount = static_cast<int>(found.size());
@@ -85,6 +90,12 @@ CatalogueChoice PickCatalogueEntry(sheet::Program& p) {
   p.screen.Locate(p.ed.keyRow1, 8);
   p.screen.SetCursorVisible(false);
   p.screen.Print("Titel mit Pfeil- und Bild-Tasten ausw\x84hlen und mit F10 best\x84tigen!");
+  if (p.CatalogueFound > p.CatalogueCount) {
+    // The list holds the first 1000 by name; the user learns of the rest.
+    p.screen.Locate(p.ed.keyRow2, 8);
+    p.screen.Print("Nur die ersten " + std::to_string(p.CatalogueCount) + " von " + std::to_string(p.CatalogueFound) +
+                   " DAT-Dateien in der Liste (nach Namen)!");
+  }
 
   for (;;) {
     std::string field = p.CatalogueNames[p.CatalogueIndex];

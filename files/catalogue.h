@@ -18,7 +18,7 @@ inline constexpr int CatalogueMaxCount = 1000;
 std::string CatalogueEntry(std::string_view fileName);
 
 // Fills the catalogue from the directory search (sorted by name, the first
-// 1000). Returns false when the directory holds no calculation file; then
+// 1000) and counts the calculation files of the folder. Returns false when the directory holds no calculation file; then
 // it has shown the two-line message on a cleared screen, waited for a key
 // and cleared the screen for the sheet to be redrawn.
 bool ScanCatalogue(sheet::Program& p);
@@ -30,7 +30,8 @@ struct CatalogueChoice {
 
 // Lets the user walk through the catalogue with Up, Down, Page Up and Page
 // Down, starting at the last entry; F10 or Enter chooses the highlighted
-// entry, Esc cancels. p.CatalogueIndex is the entry chosen.
+// entry, Esc cancels. Where the folder holds more files than the list, the
+// second key line says how many. p.CatalogueIndex is the entry chosen.
 CatalogueChoice PickCatalogueEntry(sheet::Program& p);
 
 }  // namespace lora::files

@@ -78,13 +78,15 @@ Loading LoadChosen(sheet::Program& p) {
   if (support::BASFILECHECK(files, fileName) != support::filecheck::Ordinary) {
     return {LoadOutcome::Refused, choice.entry};
   }
-
   // What the file holds before it is read: saving over it later asks
   // nothing while it still holds just that.
   const auto contents = CalcFileContents(files, fileName);
+  // Read beside the calculation on the sheet, which it replaces only once it
+  // has turned out to be a calculation file.
+  core::CalcRecord loaded = p.record;
   CalcFileRead read;
   try {
-    read = LoadCalcFile(p.record, files, fileName);
+    read = ReadCalcFile(loaded, files, fileName);
   } catch (const platform::PlatformError&) {
     // Gone or unreadable since the check: nothing is taken over.
     return {LoadOutcome::Refused, choice.entry};
@@ -93,6 +95,13 @@ Loading LoadChosen(sheet::Program& p) {
     ShowWrongFileMessage(p, choice.entry);
     return {LoadOutcome::WrongFile, choice.entry};
   }
+  // Changes not saved go only when the user says so, as at the end of the
+  // program.
+  if (sheet::HasUnsavedChanges(p) &&
+      !sheet::AskInKeyLines(p, "Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zur\x81" "ck", "")) {
+    return {LoadOutcome::Cancelled, choice.entry};
+  }
+  p.record = std::move(loaded);
   p.files.CurrentFileName = platform::Cp437Upper(choice.entry.substr(0, 8));
   p.files.HasCurrentFile = true;
   if (contents) RememberCalcFile(p, fileName, *contents);

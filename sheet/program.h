@@ -70,6 +70,7 @@ struct Program {
   std::vector<std::string> CatalogueFiles;
   std::string CatalogueMask;
   int CatalogueCount = 0;
+  int CatalogueFound = 0;  // calculation files in the folder, also beyond the list's 1000
   int CatalogueIndex = 0;
 };
 

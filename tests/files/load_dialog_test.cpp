@@ -81,7 +81,7 @@ TEST(LoadDialog, SaveThenLoadGivesBackTheCalculationAndSavingAgainTheSameBytes) 
        EXPECT_EQ(f.Row(f.Ed().keyRow1), "       Titel mit Pfeil- und Bild-Tasten ausw\u00e4hlen und mit F10 best\u00e4tigen!");
        EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), platform::Cp437ToUtf8(example.titleLine));
        EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, 16 * sheet::KeyLineBack + sheet::TextFore);
-     }).Key(keys::F(10));
+     }).Key(keys::F(10)).Key("J");
     f.Then([&] {
        EXPECT_EQ(f.P().record, example) << ed->programName;
        EXPECT_EQ(f.Input(0), "    10.25");
@@ -103,7 +103,7 @@ TEST(LoadDialog, FilesOfEitherEditionLoadIntoTheOther) {
     f.dir.Write("ALLG.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
     for (int i = 0; i < 25; ++i) f.Key(keys::Down);
     f.Enter("1234").Then([&] { EXPECT_EQ(f.P().record.inputs[25], 1234); });
-    f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+    f.Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
       const core::CalcRecord& r = f.P().record;
       EXPECT_EQ(r.inputs[25], 0);
       for (int n = 1; n <= 5; ++n) EXPECT_EQ(r.inputs[19 + n], n + 0.5) << "rate " << n;
@@ -200,7 +200,7 @@ TEST(LoadDialog, TheDetailSumsAreCarriedIntoTheSheetAsEachEditionDoes) {
     f.Then([&] { f.P().record.details[6] = 7; }).Key(keys::F(6)).Key(keys::Esc).Then([&] {
       EXPECT_EQ(f.P().record.inputs[7], c.carriedAfterEsc ? 7 : 0) << c.ed->programName;
     });
-    f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+    f.Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
       EXPECT_EQ(f.P().record.inputs[6], 42) << c.ed->programName;
       EXPECT_EQ(f.Input(6), "    42.00");
       EXPECT_EQ(f.P().record.details[6], 0);
@@ -219,7 +219,7 @@ TEST(LoadDialog, AShortFileLoadsWhatItHasAndKeepsTheRest) {
     r.details[2] = 300;
     r.details[20] = 40;
   });
-  f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+  f.Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
     const core::CalcRecord& r = f.P().record;
     EXPECT_EQ(r.titleLine, Title("Nur der Titel"));
     EXPECT_EQ(r.inputs[0], 7);    // read
@@ -255,7 +255,7 @@ TEST(LoadDialog, AFileThatEndedEarlyIsNamedInTheKeyLinesUntilAKey) {
     std::vector<std::string> lines = CalcFileLines(Example(c.ed->edition));
     lines.resize(c.lines);
     f.dir.Write("kurz.dat", FileBytes(lines));
-    f.Enter("5").Enter("200").Key(keys::F(6)).Key(keys::F(10)).Then([&] {
+    f.Enter("5").Enter("200").Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: KURZ.DAT endet nach Zeile " + std::to_string(c.lines) + " von 67!");
       EXPECT_EQ(f.Row(f.Ed().keyRow2), std::string("   ") + c.which);
       // The sheet behind it shows the loaded calculation.
@@ -437,19 +437,58 @@ TEST(LoadDialog, TwentyFiveFilesWithPageUpAndPageDown) {
   f.Run();
 }
 
-TEST(LoadDialog, OfMoreThan1000FilesTheFirst1000ByNameAreListed) {
-  ProgramFixture f(GeneralEdition());
-  for (int i = 1001; i >= 1; --i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "k%04d.dat", i);
-    f.dir.Write(name, Title("Titel") + "\r\n");
+// The list keeps its 1000 entries; the key lines say that there are more.
+TEST(LoadDialog, OfMoreThan1000FilesTheFirst1000ByNameAreListedAndTheRestCounted) {
+  for (int files : {1000, 1001}) {
+    SCOPED_TRACE(files);
+    ProgramFixture f(GeneralEdition());
+    for (int i = files; i >= 1; --i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "k%04d.dat", i);
+      f.dir.Write(name, Title("Titel") + "\r\n");
+    }
+    f.Key(keys::F(6)).Then([&] {
+      EXPECT_EQ(f.P().CatalogueCount, 1000);
+      EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "K1000   .DAT");
+      EXPECT_EQ(f.Text(f.Ed().firstRow, CatalogueCol, 12), "K0981   .DAT");
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), "       Titel mit Pfeil- und Bild-Tasten ausw\u00e4hlen und mit F10 best\u00e4tigen!");
+      EXPECT_EQ(f.Row(f.Ed().keyRow2),
+                files > 1000 ? "       Nur die ersten 1000 von 1001 DAT-Dateien in der Liste (nach Namen)!" : "");
+    }).Key(keys::Esc).Quit();
+    f.Run();
   }
-  f.Key(keys::F(6)).Then([&] {
-    EXPECT_EQ(f.P().CatalogueCount, 1000);
-    EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "K1000   .DAT");
-    EXPECT_EQ(f.Text(f.Ed().firstRow, CatalogueCol, 12), "K0981   .DAT");
-  }).Key(keys::Esc).Quit();
-  f.Run();
+}
+
+// F6 over changes that are not saved: J loads the chosen file and the
+// changes are gone; any other key keeps the sheet as it was, still unsaved.
+// Without changes, or when nothing is chosen, there is no question.
+TEST(LoadDialog, LoadingOverUnsavedChangesAsksFirst) {
+  for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
+    ProgramFixture f(*ed);
+    f.dir.Write("ALT.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+    f.Enter("33").Key(keys::F(6)).Key(keys::Esc).Then([&] { EXPECT_EQ(f.Input(0), "    33.00"); });
+    f.Key(keys::F(6)).Key(keys::Enter).Then([&] {
+       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zur\u00fcck");
+       EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
+       EXPECT_EQ(f.P().record.inputs[0], 33);
+     }).Key("n");
+    f.Then([&] {
+       EXPECT_EQ(f.Input(0), "    33.00");
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+       EXPECT_TRUE(sheet::HasUnsavedChanges(f.P()));
+       EXPECT_FALSE(f.P().files.HasCurrentFile);
+     });
+    f.Key(keys::F(6)).Key(keys::Enter).Key("J").Then([&] {
+      EXPECT_EQ(f.P().record.inputs[0], 10.25);
+      EXPECT_EQ(f.P().files.CurrentFileName, "ALT     ");
+      EXPECT_FALSE(sheet::HasUnsavedChanges(f.P()));
+    });
+    // The loaded calculation is saved: the next F6 loads at once.
+    f.Key(keys::F(6)).Key(keys::Enter).Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe"); });
+    f.Quit();
+    f.Run();
+  }
 }
 
 TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore) {
@@ -528,7 +567,8 @@ TEST(LoadDialog, OnlyALoadedFileCountsAsSaved) {
       {"gone", [&](ProgramFixture& f) { f.dir.Write("WEG.DAT", whole); }, {keys::F(10)}, false},
       {"wrong file", [&](ProgramFixture& f) { f.dir.Write("KURZ.DAT", "kein Titel\r\n"); }, {keys::F(10), "x"}, false},
       {"no files", [&](ProgramFixture&) {}, {"x"}, false},
-      {"loaded", [&](ProgramFixture& f) { f.dir.Write("KALK.DAT", whole); }, {keys::F(10)}, true},
+      {"not J", [&](ProgramFixture& f) { f.dir.Write("KALK.DAT", whole); }, {keys::F(10), "n"}, false},
+      {"loaded", [&](ProgramFixture& f) { f.dir.Write("KALK.DAT", whole); }, {keys::F(10), "J"}, true},
   };
   for (const EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {

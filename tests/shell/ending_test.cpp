@@ -73,7 +73,7 @@ TEST(Ending, F10ThenEscWithoutChangesEndsAtOnce) {
       {"fresh start", [](ProgramFixture&) {}},
       {"saved", [](ProgramFixture& f) { f.Enter("20").Key(keys::F(5)).Key(keys::Enter); }},
       {"loaded", [](ProgramFixture& f) {
-         f.Enter("20").Key(keys::F(6)).Key(keys::F(10));
+         f.Enter("20").Key(keys::F(6)).Key(keys::F(10)).Key("J");
        }},
   };
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
