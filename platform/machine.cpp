@@ -66,13 +66,19 @@ std::chrono::milliseconds Machine::UntilNextTick() {
   return now.UntilNextSecond();
 }
 
+void Machine::BeforeWait() {
+  if (beforeWait_) beforeWait_();
+}
+
 std::string Machine::InKey() {
+  BeforeWait();
   ServiceTicker();
   Show();
   return console_.ReadKey(std::chrono::milliseconds(0)).value_or(std::string());
 }
 
 std::string Machine::WaitKey() {
+  BeforeWait();
   for (;;) {
     ServiceTicker();
     Show();
@@ -81,6 +87,7 @@ std::string Machine::WaitKey() {
 }
 
 std::string Machine::PollKey(std::chrono::milliseconds wait) {
+  BeforeWait();
   Show();
   return console_.ReadKey(wait).value_or(std::string());
 }

@@ -85,6 +85,10 @@ class Machine {
   void StopTicker() { tickerOn_ = false; }
   bool TickerRunning() const { return tickerOn_; }
 
+  // Runs before every wait for a key (InKey, WaitKey, PollKey): the moment
+  // the program is at rest, where it can note what a signal would cost.
+  void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+
   // Whether the program holds unsaved work, for the console (see Console).
   void SetUnsavedChangesQuery(std::function<bool()> query) { console_.SetUnsavedChangesQuery(std::move(query)); }
 
@@ -97,6 +101,7 @@ class Machine {
   // How long a wait for a key may last before the next tick is due.
   std::chrono::milliseconds UntilNextTick();
   void Show();
+  void BeforeWait();
 
   Console& console_;
   Clock& clock_;
@@ -108,6 +113,7 @@ class Machine {
   std::unique_ptr<Raster> raster_;
   int graphicsColour_ = 15;
   std::function<void(const LocalTime&)> tick_;
+  std::function<void()> beforeWait_;
   bool tickerOn_ = false;
   bool haveLastTick_ = false;
   LocalTime lastTick_{};

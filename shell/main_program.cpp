@@ -3,6 +3,7 @@
 #include "shell/editing_loop.h"
 
 #include "core/number_text.h"
+#include "files/rescued.h"
 #include "files/save_dialog.h"
 #include "platform/error.h"
 #include "sheet/sheet.h"
@@ -17,7 +18,8 @@ const char* const ProbeFileName = "X2345678.ABC";
 
 }  // namespace
 
-MainProgram::MainProgram(const EditionSettings& settings, platform::Machine& machine) : p_(settings, machine) {}
+MainProgram::MainProgram(const EditionSettings& settings, platform::Machine& machine)
+    : p_(settings, machine), rescue_(files::MakeRescueFile(machine.Files())) {}
 
 int MainProgram::Run() {
   int status;
@@ -25,9 +27,15 @@ int MainProgram::Run() {
     status = StartAndEdit();
   } catch (const support::ParameterError&) {
     status = ExitMisuse;  // the message is on the screen
-  } catch (const platform::SessionEnded&) {
+  } catch (const platform::SessionEnded& e) {
     // Ended from the terminal's side (the user from the small-window notice,
     // or the terminal is gone): as after Esc in the save dialog at the end.
+    // Work that is not saved goes only when the user said so; a terminal
+    // that went away leaves it in a rescue file.
+    if (e.GetReason() == platform::SessionEnded::Reason::TerminalGone) {
+      files::KeepRescued(p_, rescue_, rescued_);
+      rescue_.Write();
+    }
     p_.machine.StopTicker();
     ShowFarewell(p_);
     status = ExitNormal;
@@ -89,10 +97,14 @@ int MainProgram::StartAndEdit() {
     p.record.titleLine = std::string(core::TitleLength, ' ');
     MarkSaved(p);
     p.machine.SetUnsavedChangesQuery([&p] { return HasUnsavedChanges(p); });
+    // At every rest the rescue holds what a signal would cost.
+    rescue_.Activate();
+    p.machine.SetBeforeWait([this] { files::KeepRescued(p_, rescue_, rescued_); });
     Calculate(p);
     ShowSheet(p);
     p.machine.SetTicker([&p](const platform::LocalTime& now) { ShowClock(p, now); });
     p.machine.StartTicker();
+    files::ShowRescuedFiles(p);
 
     EditingLoop(p);
     return ExitNormal;

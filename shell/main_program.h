@@ -1,7 +1,9 @@
 // A main program of either edition, from start-up to its end.
 #pragma once
 
+#include "core/calc_record.h"
 #include "platform/machine.h"
+#include "platform/rescue_file.h"
 #include "sheet/edition.h"
 #include "sheet/program.h"
 
@@ -24,12 +26,17 @@ class MainProgram {
   int Run();
 
   sheet::Program& State() { return p_; }
+  // The calculation a signal would take with it, written by the signal
+  // rescue of the terminal backend (or by a test, as a signal would).
+  platform::RescueFile& Rescue() { return rescue_; }
 
  private:
   int StartAndEdit();
   void RefuseWithoutVga();
 
   sheet::Program p_;
+  platform::RescueFile rescue_;
+  core::CalcRecord rescued_;  // the record the rescue holds
 };
 
 // F10: offers to save, then the farewell screen. Returns false when the save

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/rescue_file.h"
 #include "platform/temp_files.h"
 #include "platform/write_all.h"
 
@@ -38,6 +39,7 @@ Rescue g_rescue;
 extern "C" void RescueTerminal(int sig) {
   const int savedErrno = errno;
   RemovePendingTempFile();
+  WriteActiveRescue();
   WriteAll(g_rescue.outFd, g_rescue.reset, g_rescue.resetLength);
   if (g_rescue.ttyFd >= 0) ::tcsetattr(g_rescue.ttyFd, TCSANOW, &g_rescue.modes);
   struct sigaction dfl {};

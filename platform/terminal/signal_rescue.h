@@ -1,9 +1,10 @@
-// Leaves the terminal sane when a signal ends the program: the handler
-// writes reset strings fetched beforehand, restores the terminal modes saved
-// before full-screen mode began, removes the file a save was writing, and
-// lets the signal take its default course. Everything it touches is
-// prepared in advance; it calls only write, tcsetattr, unlink, sigaction
-// and raise.
+// Leaves the terminal sane and the work kept when a signal ends the
+// program: the handler removes the file a save was writing, writes the
+// active rescue file (the calculation not saved, see rescue_file.h), writes
+// reset strings fetched beforehand, restores the terminal modes saved
+// before full-screen mode began, and lets the signal take its default
+// course. Everything it touches is prepared in advance; it calls only
+// write, tcsetattr, unlink, the rescue's file calls, sigaction and raise.
 #pragma once
 
 #include <signal.h>
