@@ -30,6 +30,9 @@ inline constexpr int Lines = static_cast<int>((Height - 2 * Margin) / LineHeight
 inline constexpr const char* Typeface = "DejaVu Sans Mono";
 }  // namespace pdf_page
 
+// The first bytes of every PDF file.
+inline constexpr const char* PdfSignature = "%PDF-";
+
 // What the document is, for a viewer's document properties (UTF-8).
 struct PdfInfo {
   std::string title;

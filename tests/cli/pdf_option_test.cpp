@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <map>
 
 #include "charts/draw_chart.h"
 #include "tests/cli/cli_fixture.h"
@@ -190,7 +192,6 @@ TEST_F(PdfOption, DateiNamesTheFileAndNothingElseInTheFolderChanges) {
 
 TEST_F(PdfOption, MistakesAndAFileThatCannotBeWrittenGiveAGermanMessageAndStatusTwo) {
   Folder f;
-  std::filesystem::create_directory(f.dir / "ALPHA.PDF");
   struct Mistake {
     std::vector<std::string> args;
     std::string message;
@@ -199,8 +200,8 @@ TEST_F(PdfOption, MistakesAndAFileThatCannotBeWrittenGiveAGermanMessageAndStatus
       {{"--pdf"}, "lorandix: Bei --pdf fehlt der Dateiname.\n"},
       {{"--pdf", "ALPHA", "A.PDF", "B.PDF"}, "lorandix: Zu --pdf NAME [DATEI] geh\u00f6rt keine weitere Option.\n"},
       {{"--pdf", "FEHLT"}, "lorandix: Datei FEHLT nicht gefunden.\n"},
-      {{"--pdf", "ALPHA"},
-       "lorandix: Datei ALPHA.PDF kann nicht geschrieben werden: Fehler-Nr. "},
+      {{"--pdf", "ALPHA", "fehlt/ALPHA.PDF"},
+       "lorandix: Datei fehlt/ALPHA.PDF kann nicht geschrieben werden: Fehler-Nr. 76, Pfad nicht gefunden\n"},
   };
   for (const Mistake& m : mistakes) {
     SCOPED_TRACE(m.args.back());
@@ -209,7 +210,70 @@ TEST_F(PdfOption, MistakesAndAFileThatCannotBeWrittenGiveAGermanMessageAndStatus
     EXPECT_TRUE(out.err.starts_with(m.message)) << out.err;
     EXPECT_EQ(out.out, "");
   }
-  EXPECT_TRUE(std::filesystem::is_directory(f.dir / "ALPHA.PDF"));
+}
+
+// DATEI is written under its name as typed, and only where nothing stands
+// or an earlier PDF: whatever else has the name is named with what it is,
+// status 2, and nothing in the folder changes.
+TEST_F(PdfOption, TheFileIsWrittenOnlyInThePlaceOfAnEarlierPdf) {
+  const std::string earlier = "%PDF-1.4 das letzte PDF";
+  const std::string longName = std::string(240, 'x') + ".pdf";  // its hidden file would be longer than a name may be
+  struct Case {
+    const char* what;
+    std::function<void(TempDir&)> arrange;
+    std::string target;
+    std::string message;  // empty: written
+  };
+  const Case cases[] = {
+      {"an earlier PDF", [&](TempDir& d) { d.Write("ALT.PDF", earlier); }, "ALT.PDF", ""},
+      {"a calculation", [](TempDir&) {}, "ALPHA.DAT", "Datei ALPHA.DAT wird nicht \u00fcberschrieben: kein PDF."},
+      {"a calculation in another case: a file of its own", [](TempDir&) {}, "alpha.dat", ""},
+      {"a PDF in another case: a file of its own", [&](TempDir& d) { d.Write("ALT.PDF", earlier); }, "alt.pdf", ""},
+      {"a folder", [](TempDir& d) { std::filesystem::create_directory(d / "MAPPE.PDF"); }, "MAPPE.PDF",
+       "Datei MAPPE.PDF wird nicht \u00fcberschrieben: ein Verzeichnis."},
+      {"a pipe", [](TempDir& d) { ASSERT_EQ(::mkfifo((d / "ROHR.PDF").c_str(), 0644), 0); }, "ROHR.PDF",
+       "Datei ROHR.PDF wird nicht \u00fcberschrieben: eine benannte Pipe."},
+      {"a link to an earlier PDF",
+       [&](TempDir& d) {
+         d.Write("ALT.PDF", earlier);
+         std::filesystem::create_symlink("ALT.PDF", d / "LINK.PDF");
+       },
+       "LINK.PDF", "Datei LINK.PDF wird nicht \u00fcberschrieben: ein symbolischer Link."},
+      {"a name of 244 bytes", [](TempDir&) {}, longName, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    c.arrange(f.dir);
+    // Each entry of the folder with what it is: a link's target, a file's
+    // first bytes, size and check sum.
+    const auto entries = [&] {
+      std::map<std::string, std::string> all;
+      for (const auto& e : std::filesystem::directory_iterator(f.dir.Path())) {
+        const std::string bytes = e.is_regular_file() ? f.dir.Read(e.path().filename()) : "";
+        all[e.path().filename()] = e.is_symlink()        ? "-> " + std::filesystem::read_symlink(e.path()).string()
+                                   : !e.is_regular_file() ? "(kein Inhalt)"
+                                                          : bytes.substr(0, 8) + "... " + std::to_string(bytes.size()) +
+                                                                " bytes #" + std::to_string(std::hash<std::string>()(bytes));
+      }
+      return all;
+    };
+    std::map<std::string, std::string> before = entries();
+    const Outcome out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--pdf", "ALPHA", c.target});
+    std::map<std::string, std::string> after = entries();
+    if (c.message.empty()) {
+      EXPECT_EQ(out.status, 0) << out.err;
+      EXPECT_EQ(out.out, c.target + ": 2 Seiten\n");
+      EXPECT_TRUE(f.dir.Read(c.target).starts_with("%PDF-1.5")) << f.dir.Read(c.target).substr(0, 20);
+      after.erase(c.target);
+      before.erase(c.target);
+    } else {
+      EXPECT_EQ(out.status, 2);
+      EXPECT_EQ(out.err, "lorandix: " + c.message + "\n");
+      EXPECT_EQ(out.out, "");
+    }
+    EXPECT_EQ(after, before) << "nothing else changes, no hidden file is left";
+  }
 }
 
 TEST_F(PdfOption, ACalculationWithoutAnyChartGetsTheReasonsOnAPageOfTheirOwn) {
