@@ -104,6 +104,7 @@ Handout MakeHandout(sheet::Program& p) {
 
 std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem::path& directory,
                          const std::string& name, const std::string& target, const Warn& warn) {
+  if (!target.empty()) CheckFileName(target);
   NamedCalculation calculation(ed, directory, name, warn);
   const Handout handout = MakeHandout(calculation.P());
 
