@@ -51,9 +51,10 @@ std::string WhatStandsThere(platform::EntryKind kind) {
 }  // namespace
 
 Handout MakeHandout(sheet::Program& p) {
-  if (!platform::PdfDocument::Available())
-    throw Failure("F\u00fcr --pdf fehlt die Bibliothek " + platform::PdfDocument::MissingLibrary() +
-                  " (Debian-Pakete libcairo2 und fontconfig).");
+  if (const auto missing = platform::PdfDocument::Missing())
+    throw Failure(std::string("F\u00fcr --pdf fehlt ") +
+                  (missing->kind == platform::PdfMissing::Kind::Typeface ? "die Schrift " : "die Bibliothek ") +
+                  missing->name + " (Debian-Paket " + missing->package + ").");
   Handout handout;
   try {
     platform::PdfDocument pdf(print::ReportInfo(p));

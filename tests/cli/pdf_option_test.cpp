@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -287,6 +289,62 @@ TEST_F(PdfOption, ACalculationWithoutAnyChartGetsTheReasonsOnAPageOfTheirOwn) {
   EXPECT_EQ(Comparable(text[1], false),
             (std::vector<std::string>{"Ladenpreis-Grafik entfällt: Daten für LP-Grafik nicht ausreichend",
                                       "Auflagen-Grafik entfällt: Daten für VA-Grafik nicht ausreichend"}));
+}
+
+// What keeps the PDF from being made, named with the Debian package that
+// brings it. Each in a process of its own, as the programs meet it: the
+// libraries are looked for once in a process.
+class PdfCannotBeMade : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+  // Makes the handout of ALPHA in a folder of its own and ends the process
+  // with the status, after the error stream's lines.
+  [[noreturn]] static void PdfOfAlpha(const std::function<void(const TempDir&)>& before = {}) {
+    int status;
+    {
+      Folder f;
+      if (before) before(f.dir);
+      const Outcome out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--pdf", "ALPHA"});
+      std::fputs(out.err.c_str(), stderr);
+      status = out.status == 2 && out.out.empty() && !f.dir.Exists("ALPHA.PDF") ? 2 : 1;
+    }
+    std::exit(status);
+  }
+
+  // The line as a pattern of its own.
+  static std::string Exactly(const std::string& line) {
+    std::string pattern = "^";
+    for (char c : line) {
+      if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+      pattern += c;
+    }
+    return pattern + "\n$";
+  }
+};
+
+TEST_F(PdfCannotBeMade, WithoutAnyFontTheTypefaceAndItsPackageAreNamed) {
+  EXPECT_EXIT(PdfOfAlpha([](const TempDir& dir) {
+                // fontconfig without a folder of fonts
+                dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + (dir / "cache").string() +
+                                            "</cachedir></fontconfig>\n");
+                ::setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+              }),
+              ::testing::ExitedWithCode(2),
+              Exactly("lorandix: F\u00fcr --pdf fehlt die Schrift DejaVu Sans Mono (Debian-Paket fonts-dejavu-core)."));
+}
+
+TEST_F(PdfCannotBeMade, WithoutCairoTheLibraryAndItsPackageAreNamed) {
+  // Read when the process starts: set for the process the test starts.
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string saved = before ? before : "";
+  ::setenv("LD_LIBRARY_PATH", NO_CAIRO_DIR, 1);
+  EXPECT_EXIT(PdfOfAlpha(), ::testing::ExitedWithCode(2),
+              Exactly("lorandix: F\u00fcr --pdf fehlt die Bibliothek libcairo.so.2 (Debian-Paket libcairo2)."));
+  if (before)
+    ::setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
+  else
+    ::unsetenv("LD_LIBRARY_PATH");
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<std::string> WithoutIndent(const std::vector<std::string>& lines) {
 class ReportPdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: " << PdfDocument::MissingLibrary() << " cannot be loaded";
+    if (!PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: " << PdfDocument::Missing()->name << " cannot be loaded";
     if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
   }
 };
