@@ -253,10 +253,11 @@ TEST_F(PdfOption, TheFileIsWrittenOnlyInThePlaceOfAnEarlierPdf) {
       std::map<std::string, std::string> all;
       for (const auto& e : std::filesystem::directory_iterator(f.dir.Path())) {
         const std::string bytes = e.is_regular_file() ? f.dir.Read(e.path().filename()) : "";
+        const std::string summary = bytes.substr(0, 8) + "... " + std::to_string(bytes.size()) + " bytes #" +
+                                    std::to_string(std::hash<std::string>()(bytes));
         all[e.path().filename()] = e.is_symlink()        ? "-> " + std::filesystem::read_symlink(e.path()).string()
                                    : !e.is_regular_file() ? "(kein Inhalt)"
-                                                          : bytes.substr(0, 8) + "... " + std::to_string(bytes.size()) +
-                                                                " bytes #" + std::to_string(std::hash<std::string>()(bytes));
+                                                          : summary;
       }
       return all;
     };

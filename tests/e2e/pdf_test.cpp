@@ -67,13 +67,18 @@ class Command {
   pid_t pid_ = -1;
 };
 
-// Each entry of a folder with what it is: a link's target, a file's bytes.
+// Each entry of a folder with what it is: a link's target, a file's first
+// bytes, size and check sum.
 std::map<std::string, std::string> Entries(const TempDir& dir) {
   std::map<std::string, std::string> all;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-    all[e.path().filename()] = e.is_symlink()        ? "-> " + std::filesystem::read_symlink(e.path()).string()
-                               : e.is_regular_file() ? dir.Read(e.path().filename())
-                                                     : "(no contents)";
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string bytes = e.is_regular_file() ? dir.Read(e.path().filename()) : "";
+    const std::string summary = bytes.substr(0, 8) + "... " + std::to_string(bytes.size()) + " bytes #" +
+                                std::to_string(std::hash<std::string>()(bytes));
+    all[e.path().filename()] = e.is_symlink()         ? "-> " + std::filesystem::read_symlink(e.path()).string()
+                               : !e.is_regular_file() ? "(no contents)"
+                                                      : summary;
+  }
   return all;
 }
 
@@ -99,7 +104,7 @@ class PdfE2e : public ::testing::Test {
       EXPECT_EQ(status, 0) << c.Err();
       EXPECT_TRUE(c.Out().starts_with(target + ": ") && c.Out().ends_with(" Seiten\n")) << c.Out();
       EXPECT_TRUE(dir.Read(target).starts_with("%PDF-1.")) << dir.Read(target).substr(0, 16);
-      EXPECT_NE(dir.Read(target), before[target]) << "a new PDF";
+      EXPECT_NE(after[target], before[target]) << "a new PDF";
       before.erase(target);
       after.erase(target);
     } else {
@@ -161,7 +166,8 @@ TEST_F(PdfE2e, ANameThatWouldChangeIsRefused) {
   ExpectPdf("\xE4.pdf", "Der Dateiname \xE4.pdf ist kein UTF-8-Text.");  // Latin-1
   Command c(dir, {"--rechnen", "LORAN€DIX"});
   EXPECT_EQ(c.Status(), 2);
-  EXPECT_EQ(c.Err(), "lorandix: Der Dateiname LORAN€DIX enthält das Zeichen „€“, das es in Codepage 437 nicht gibt.\n");
+  EXPECT_EQ(c.Err(),
+            "lorandix: Der Dateiname LORAN€DIX enthält das Zeichen „€“, das es in Codepage 437 nicht gibt.\n");
   EXPECT_EQ(c.Out(), "");
 }
 
