@@ -19,6 +19,7 @@
 #include "platform/printers/system_printer.h"
 #include "platform/terminal/curses_console.h"
 #include "platform/terminal/raster_view.h"
+#include "platform/terminal/signal_rescue.h"
 #include "platform/terminal/window_size.h"
 #include "shell/main_program.h"
 
@@ -80,6 +81,9 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
 
 int Main(const sheet::EditionSettings& edition, int argc, char** argv) {
   if (argc > 1) {
+    // A signal that ends a command removes the hidden file of a replace it
+    // interrupted (the handout's PDF), and the command still ends by it.
+    platform::terminal::SignalRescue rescue(-1);
     // The tables take the width of the window the output goes to.
     cli::Output output;
     if (const auto size = platform::terminal::ReportedSize(fileno(stdout))) output.width = size->cols;

@@ -13,12 +13,48 @@ std::filesystem::path FolderOf(const std::filesystem::path& directory, const std
 }
 
 std::string BaseNameOf(const std::string& name) {
+  CheckFileName(name);
   std::string base = std::filesystem::path(name).filename().string();
   if (base.find('.') == std::string::npos) base += ".DAT";
   return base;
 }
 
+// The length of the UTF-8 character at the start of `text`, 0 where the
+// bytes are none (also an overlong form or a surrogate).
+std::size_t Utf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  if (lead < 0x80)
+    length = 1;
+  else if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4;
+  if (length == 0 || length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  if (length == 3 && ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) >= 0xA0))) return 0;
+  if (length == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))) return 0;
+  return length;
+}
+
 }  // namespace
+
+void CheckFileName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = Utf8Length(std::string_view(name).substr(i));
+    if (length == 0) throw Failure("Der Dateiname " + path + " ist kein UTF-8-Text.");
+    const std::string character = name.substr(i, length);
+    if (platform::Cp437ToUtf8(platform::Utf8ToCp437(character)) != character)
+      throw Failure("Der Dateiname " + path + " enth\u00e4lt das Zeichen \u201e" + character +
+                    "\u201c, das es in Codepage 437 nicht gibt.");
+    i += length;
+  }
+}
 
 NamedCalculation::NamedCalculation(const sheet::EditionSettings& ed, const std::filesystem::path& directory,
                                    const std::string& name, const Warn& warn)

@@ -23,14 +23,20 @@ class Failure {
   std::string message_;
 };
 
+// Throws Failure when the last part of `path` (the file's name, UTF-8 as
+// typed) cannot be kept as it is: bytes that are no UTF-8, or a character
+// that code page 437, the character set of the files' names, lacks. Such
+// a name is refused rather than changed into another one.
+void CheckFileName(const std::string& path);
+
 // Takes a warning about a file that is used all the same: one line,
 // German, UTF-8, without the program's name.
 using Warn = std::function<void(const std::string&)>;
 
 // The calculation file NAME (with or without ".DAT", in any case, possibly
 // with a directory, relative to `directory`), loaded into an offscreen
-// sheet. A missing file, one that cannot be read or one that is no
-// calculation file throws Failure. A file that ended early is loaded with 0
+// sheet. A name CheckFileName refuses, a missing file, one that cannot be
+// read or one that is no calculation file throws Failure. A file that ended early is loaded with 0
 // for what it lacks, and `warn` is told so.
 class NamedCalculation {
  public:

@@ -35,12 +35,26 @@ constexpr ChartKind Kinds[] = {
 
 const std::string Indent = "  ";
 
+// What stands in the place of the PDF, for the message that leaves it be.
+std::string WhatStandsThere(platform::EntryKind kind) {
+  switch (kind) {
+    case platform::EntryKind::Regular: return "kein PDF";
+    case platform::EntryKind::Directory: return "ein Verzeichnis";
+    case platform::EntryKind::Link: return "ein symbolischer Link";
+    case platform::EntryKind::Pipe: return "eine benannte Pipe";
+    case platform::EntryKind::Device: return "eine Ger\u00e4tedatei";
+    case platform::EntryKind::Other: break;
+  }
+  return "keine gew\u00f6hnliche Datei";
+}
+
 }  // namespace
 
 Handout MakeHandout(sheet::Program& p) {
-  if (!platform::PdfDocument::Available())
-    throw Failure("F\u00fcr --pdf fehlt die Bibliothek " + platform::PdfDocument::MissingLibrary() +
-                  " (Debian-Pakete libcairo2 und fontconfig).");
+  if (const auto missing = platform::PdfDocument::Missing())
+    throw Failure(std::string("F\u00fcr --pdf fehlt ") +
+                  (missing->kind == platform::PdfMissing::Kind::Typeface ? "die Schrift " : "die Bibliothek ") +
+                  missing->name + " (Debian-Paket " + missing->package + ").");
   Handout handout;
   try {
     platform::PdfDocument pdf(print::ReportInfo(p));
@@ -91,6 +105,7 @@ Handout MakeHandout(sheet::Program& p) {
 
 std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem::path& directory,
                          const std::string& name, const std::string& target, const Warn& warn) {
+  if (!target.empty()) CheckFileName(target);
   NamedCalculation calculation(ed, directory, name, warn);
   const Handout handout = MakeHandout(calculation.P());
 
@@ -103,8 +118,13 @@ std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem
   const std::filesystem::path folder = directory / path.parent_path();
   const std::string file = path.filename().string();
   try {
+    // Under its name as typed, and only in the place of an earlier PDF:
+    // never over a calculation, a device, a pipe, a folder or a link.
     platform::FileSystem files(folder);
-    files.Replace(platform::Utf8ToCp437(file), [&](platform::OutFile& out) { out.Write(handout.pdf); });
+    files.Replace(platform::Utf8ToCp437(file), [&](platform::OutFile& out) { out.Write(handout.pdf); },
+                  {.exactName = true, .requiredHead = platform::PdfSignature});
+  } catch (const platform::TargetRefused& e) {
+    throw Failure("Datei " + path.string() + " wird nicht \u00fcberschrieben: " + WhatStandsThere(e.Kind()) + ".");
   } catch (const platform::PlatformError& e) {
     throw Failure("Datei " + path.string() + " kann nicht geschrieben werden: Fehler-Nr. " +
                   std::to_string(e.Number()) + ", " + platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())));

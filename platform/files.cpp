@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -72,18 +74,47 @@ int CreateErrno(int err, const std::filesystem::path& dir) {
   return err;
 }
 
+// The longest name a directory entry may have, and the most TempName puts
+// around the target's part: the leading point and ".<pid>.<attempt>.tmp"
+// with a process id of 9 digits and a counter of 3.
+constexpr std::size_t NameMax = NAME_MAX;
+constexpr std::size_t TempFrame = 1 + 1 + 9 + 1 + 3 + 4;
+
+// A check sum of a name that is the same whatever its case.
+std::uint32_t CaseBlindSum(std::string_view name) {
+  std::uint32_t sum = 2166136261u;
+  for (char c : name) {
+    sum ^= static_cast<unsigned char>(Cp437Upper(c));
+    sum *= 16777619u;
+  }
+  return sum;
+}
+
+// The target's part of its hidden file's name: the name itself where the
+// hidden name fits, else its beginning (whole characters) and a check sum
+// of the whole name, so that the hidden file fits wherever the name does.
+std::string TempStem(std::string_view target) {
+  if (target.size() + TempFrame <= NameMax) return std::string(target);
+  std::size_t keep = NameMax - TempFrame - 9;  // room for "~" and 8 hex digits
+  while (keep > 0 && (static_cast<unsigned char>(target[keep]) & 0xC0) == 0x80) --keep;
+  char sum[10];
+  std::snprintf(sum, sizeof sum, "~%08x", static_cast<unsigned>(CaseBlindSum(target)));
+  return std::string(target.substr(0, keep)) + sum;
+}
+
 // The hidden file a replacement of `target` is written to first: the name,
 // the process and a counter, so that concurrent saves never share one.
 std::string TempName(const std::string& target, int attempt) {
-  return "." + target + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+  return "." + TempStem(target) + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
 }
 
 // Whether `entry` is a hidden file that TempName made for `target` (in any
 // case) in a process that no longer runs; its process id then.
 bool IsStaleTempFile(std::string_view entry, std::string_view target) {
-  if (entry.size() < target.size() + 8 || entry[0] != '.' || !entry.ends_with(".tmp")) return false;
-  if (!SameNameIgnoringCase(entry.substr(1, target.size()), target) || entry[target.size() + 1] != '.') return false;
-  std::string_view rest = entry.substr(target.size() + 2, entry.size() - target.size() - 6);  // pid.attempt
+  const std::string stem = TempStem(target);
+  if (entry.size() < stem.size() + 8 || entry[0] != '.' || !entry.ends_with(".tmp")) return false;
+  if (!SameNameIgnoringCase(entry.substr(1, stem.size()), stem) || entry[stem.size() + 1] != '.') return false;
+  std::string_view rest = entry.substr(stem.size() + 2, entry.size() - stem.size() - 6);  // pid.attempt
   const std::size_t dot = rest.find('.');
   if (dot == 0 || dot == std::string_view::npos || dot + 1 == rest.size()) return false;
   for (std::size_t i = 0; i < rest.size(); ++i)
@@ -94,7 +125,84 @@ bool IsStaleTempFile(std::string_view entry, std::string_view target) {
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+EntryKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::Regular;
+  if (S_ISDIR(mode)) return EntryKind::Directory;
+  if (S_ISLNK(mode)) return EntryKind::Link;
+  if (S_ISFIFO(mode)) return EntryKind::Pipe;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryKind::Device;
+  return EntryKind::Other;
+}
+
+// What stands under `path` for a replacement that takes only a regular file
+// beginning with `head`: nothing when the name is free, the file's status
+// when it may be replaced; anything else throws TargetRefused. The file is
+// read without following a link or waiting on anything, in case it was
+// swapped since it was looked at.
+std::optional<struct stat> AllowedTarget(const std::filesystem::path& path, const std::string& name,
+                                         std::string_view head) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    ThrowErrno(errno, name);
+  }
+  if (!S_ISREG(st.st_mode)) throw TargetRefused(KindOf(st.st_mode), name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) throw TargetRefused(EntryKind::Link, name);
+    ThrowErrno(errno, name);
+  }
+  struct stat opened{};
+  std::string start(head.size(), '\0');
+  std::size_t got = 0;
+  int err = ::fstat(fd, &opened) != 0 ? errno : 0;
+  if (err == 0 && !S_ISREG(opened.st_mode)) {  // swapped since the look above
+    ::close(fd);
+    throw TargetRefused(KindOf(opened.st_mode), name);
+  }
+  while (err == 0 && got < start.size()) {
+    const ssize_t n = ::pread(fd, start.data() + got, start.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (err != 0) ThrowErrno(err, name);
+  if (got < start.size() || start != head) throw TargetRefused(EntryKind::Regular, name);
+  return opened;
+}
+
+// Puts `temp` in the place of `path` only while what stands there may be
+// replaced, looked at as late as the system allows: a free name is taken
+// with a rename that fails where something has turned up meanwhile, an
+// existing file is looked at once more right before the rename.
+// Renames `temp` to `path` only where nothing stands there; 0, or the errno
+// (EEXIST where something has turned up). A file system that cannot rename
+// without replacing takes the plain rename after the caller's look.
+int RenameWithoutReplacing(const std::filesystem::path& temp, const std::filesystem::path& path) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+void RenameOverAllowed(const std::filesystem::path& temp, const std::filesystem::path& path, const std::string& name,
+                       std::string_view head) {
+  if (!AllowedTarget(path, name, head)) {
+    const int err = RenameWithoutReplacing(temp, path);
+    if (err == 0) return;
+    if (err != EEXIST) ThrowErrno(err, name);
+    (void)AllowedTarget(path, name, head);  // what has turned up may be an earlier PDF
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) ThrowErrno(errno, name);
+}
+
 }  // namespace
+
+TargetRefused::TargetRefused(EntryKind kind, const std::string& name)
+    : PlatformError(error::PathFileAccessError, ErrorDescription(error::PathFileAccessError) + ": " + name),
+      kind_(kind) {}
 
 class PosixOutFile final : public OutFile {
  public:
@@ -384,14 +492,15 @@ void FileSystem::RemoveStaleTempFiles(std::string_view target) const {
   }
 }
 
-std::string FileSystem::Replace(std::string_view name, const std::function<void(OutFile&)>& write) {
-  return *ReplaceChecked(name, write, nullptr);
+std::string FileSystem::Replace(std::string_view name, const std::function<void(OutFile&)>& write,
+                                const ReplaceRule& rule) {
+  return *ReplaceChecked(name, write, rule, nullptr);
 }
 
 std::optional<std::string> FileSystem::ReplaceIf(std::string_view name, const FileState& expected,
                                                  std::size_t maxBytes, const std::function<void(OutFile&)>& write) {
   const Expectation expectation{expected, maxBytes};
-  return ReplaceChecked(name, write, &expectation);
+  return ReplaceChecked(name, write, {}, &expectation);
 }
 
 FileState FileSystem::StateOf(std::string_view name, std::size_t maxBytes) const {
@@ -403,10 +512,12 @@ FileState FileSystem::StateOf(std::string_view name, std::size_t maxBytes) const
 
 std::optional<std::string> FileSystem::ReplaceChecked(std::string_view name,
                                                       const std::function<void(OutFile&)>& write,
-                                                      const Expectation* expected) {
-  std::string target = FindExisting(name).value_or(std::string(name));
+                                                      const ReplaceRule& rule, const Expectation* expected) {
+  std::string target = rule.exactName ? std::string(name) : FindExisting(name).value_or(std::string(name));
   std::filesystem::path path = PathOf(target);
   Check(FileOp::Create, target);
+  const bool guarded = !rule.requiredHead.empty();
+  if (guarded) (void)AllowedTarget(path, target, rule.requiredHead);
 
   mode_t mode = 0666;
   struct stat st{};
@@ -452,10 +563,11 @@ std::optional<std::string> FileSystem::ReplaceChecked(std::string_view name,
     int err = 0;
     if (!stillExpected) {
       err = EEXIST;
+    } else if (guarded) {
+      RenameOverAllowed(temp, path, target, rule.requiredHead);
     } else if (expected && !expected->state.name) {
       // Where there was no file, one that turns up now is not replaced.
-      if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) err = errno;
-      if (err == EINVAL || err == ENOSYS) err = ::rename(temp.c_str(), path.c_str()) != 0 ? errno : 0;
+      err = RenameWithoutReplacing(temp, path);
     } else if (::rename(temp.c_str(), path.c_str()) != 0) {
       err = errno;
     }

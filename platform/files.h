@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace lora::platform {
 
 // A file open for writing; every line ends with carriage return and line
@@ -72,6 +74,32 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 
+// What stands under a name in the directory, a link taken as itself.
+enum class EntryKind { Regular, Directory, Link, Pipe, Device, Other };
+
+// How Replace treats what is there already under the name.
+struct ReplaceRule {
+  // The name exactly as given: a file of the name in another case is not
+  // the one replaced, the new file is made beside it.
+  bool exactName = false;
+  // Where not empty, only a regular file (not a link) whose first bytes are
+  // these is replaced: anything else under the name is refused with
+  // TargetRefused before anything is written, and so is what has taken its
+  // place at the moment of the rename.
+  std::string requiredHead;
+};
+
+// Replace refused what stands under the name; nothing was written.
+class TargetRefused : public PlatformError {
+ public:
+  TargetRefused(EntryKind kind, const std::string& name);
+  // Regular: a file that does not begin with the required bytes.
+  EntryKind Kind() const { return kind_; }
+
+ private:
+  EntryKind kind_;
+};
+
 class FileSystem {
  public:
   explicit FileSystem(std::filesystem::path directory = ".");
@@ -115,8 +143,11 @@ class FileSystem {
   // its permissions; a new file is created under `name` as given. The hidden
   // file is removed when the write fails or a signal ends the program
   // meanwhile; hidden files of the name left by programs that were killed
-  // are removed before the next write. Returns the name of the file written.
-  std::string Replace(std::string_view name, const std::function<void(OutFile&)>& write);
+  // are removed before the next write; the hidden file's name fits wherever
+  // the name does. `rule` may take the name as given and limit what is
+  // replaced. Returns the name of the file written.
+  std::string Replace(std::string_view name, const std::function<void(OutFile&)>& write,
+                      const ReplaceRule& rule = {});
 
   // What stands under the name now, its contents compared by their size and
   // first `maxBytes` bytes.
@@ -160,7 +191,7 @@ class FileSystem {
     std::size_t maxBytes;
   };
   std::optional<std::string> ReplaceChecked(std::string_view name, const std::function<void(OutFile&)>& write,
-                                            const Expectation* expected);
+                                            const ReplaceRule& rule, const Expectation* expected);
   // Opens the regular file of the name (any case) and reads at most
   // `maxBytes` of it; throws like Open.
   std::string ReadRegular(std::string_view name, std::size_t maxBytes, std::string& existing,

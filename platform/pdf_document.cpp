@@ -59,24 +59,26 @@ struct PdfApi {
   decltype(&::FcConfigSubstitute) fcSubstitute;
   decltype(&::FcDefaultSubstitute) fcDefaultSubstitute;
   decltype(&::FcFontMatch) fcFontMatch;
+  decltype(&::FcPatternGetString) fcPatternGetString;
   decltype(&::FcPatternDestroy) fcPatternDestroy;
   decltype(&::cairo_debug_reset_static_data) cairoReset;
   decltype(&::FcFini) fcFini;
 };
 
-constexpr const char* CairoLibrary = "libcairo.so.2";
-constexpr const char* FontconfigLibrary = "libfontconfig.so.1";
+const PdfMissing NoCairo{PdfMissing::Kind::Library, "libcairo.so.2", "libcairo2"};
+const PdfMissing NoFontconfig{PdfMissing::Kind::Library, "libfontconfig.so.1", "libfontconfig1"};
+const PdfMissing NoTypeface{PdfMissing::Kind::Typeface, pdf_page::Typeface, "fonts-dejavu-core"};
 
 struct Loaded {
   PdfApi api{};
-  std::string missing;  // the library that failed
+  std::optional<PdfMissing> missing;  // what failed
   cairo_font_face_t* face = nullptr;
   double fontSize = 10;  // one character advances CharWidth
 
   // At the end of the run the typeface and the libraries' caches are given
   // back, so that a leak checker sees nothing left over.
   ~Loaded() {
-    if (!missing.empty()) return;
+    if (missing) return;
     api.faceDestroy(face);
     api.cairoReset();
     api.fcFini();
@@ -86,9 +88,9 @@ struct Loaded {
 // The libraries stay loaded for the rest of the run.
 void Load(Loaded& l) {
   PdfApi& a = l.api;
-  void* cairo = ::dlopen(CairoLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* cairo = ::dlopen(NoCairo.name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!cairo) {
-    l.missing = CairoLibrary;
+    l.missing = NoCairo;
     return;
   }
   bool ok = Look(cairo, "cairo_pdf_surface_create_for_stream", a.pdfCreate) &&
@@ -120,23 +122,25 @@ void Load(Loaded& l) {
             Look(cairo, "cairo_debug_reset_static_data", a.cairoReset);
   if (!ok) {
     ::dlclose(cairo);
-    l.missing = CairoLibrary;
+    l.missing = NoCairo;
     return;
   }
-  void* fc = ::dlopen(FontconfigLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* fc = ::dlopen(NoFontconfig.name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!fc || !(Look(fc, "FcNameParse", a.fcNameParse) && Look(fc, "FcConfigSubstitute", a.fcSubstitute) &&
                Look(fc, "FcDefaultSubstitute", a.fcDefaultSubstitute) && Look(fc, "FcFontMatch", a.fcFontMatch) &&
+               Look(fc, "FcPatternGetString", a.fcPatternGetString) &&
                Look(fc, "FcPatternDestroy", a.fcPatternDestroy) && Look(fc, "FcFini", a.fcFini))) {
-    l.missing = FontconfigLibrary;
+    l.missing = NoFontconfig;
     return;
   }
 
   // The typeface: the font file fontconfig finds for it (another
-  // monospaced one where it is not installed).
+  // monospaced one where it is not installed). Without any font file
+  // fontconfig finds no match, or one that names no file.
   std::string name = std::string(pdf_page::Typeface) + ",monospace";
   FcPattern* pattern = a.fcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
   if (!pattern) {
-    l.missing = FontconfigLibrary;
+    l.missing = NoTypeface;
     return;
   }
   a.fcSubstitute(nullptr, pattern, FcMatchPattern);
@@ -144,14 +148,21 @@ void Load(Loaded& l) {
   FcResult result = FcResultNoMatch;
   FcPattern* match = a.fcFontMatch(nullptr, pattern, &result);
   a.fcPatternDestroy(pattern);
-  if (!match) {
-    l.missing = FontconfigLibrary;
+  FcChar8* file = nullptr;
+  if (!match || a.fcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file || !*file) {
+    if (match) a.fcPatternDestroy(match);
+    l.missing = NoTypeface;
+    a.fcFini();
     return;
   }
   l.face = a.ftFace(match);
   a.fcPatternDestroy(match);
   if (a.faceStatus(l.face) != CAIRO_STATUS_SUCCESS) {
-    l.missing = CairoLibrary;
+    a.faceDestroy(l.face);
+    l.face = nullptr;
+    l.missing = NoTypeface;
+    a.cairoReset();
+    a.fcFini();
     return;
   }
 }
@@ -223,13 +234,13 @@ struct PdfDocument::State {
   }
 };
 
-bool PdfDocument::Available() { return Libraries().missing.empty(); }
+bool PdfDocument::Available() { return !Libraries().missing; }
 
-std::string PdfDocument::MissingLibrary() { return Libraries().missing; }
+std::optional<PdfMissing> PdfDocument::Missing() { return Libraries().missing; }
 
 PdfDocument::PdfDocument(const PdfInfo& info) {
   Loaded& l = Libraries();
-  if (!l.missing.empty()) throw std::runtime_error(l.missing);
+  if (l.missing) throw std::runtime_error(l.missing->name);
   const PdfApi& a = l.api;
   s_ = std::make_unique<State>(a);
   s_->surface = a.pdfCreate(Append, &s_->bytes, pdf_page::Width, pdf_page::Height);

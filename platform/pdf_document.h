@@ -1,7 +1,9 @@
 // Documents in PDF on A4: pages of code page 437 text lines in a monospaced
 // typeface that is embedded in the file, and pages with the picture of a
 // raster. Drawn with cairo's PDF surface; cairo and fontconfig are loaded
-// when the first document is made, not at start-up, and stay loaded.
+// when the first document is made, not at start-up, and stay loaded. The
+// typeface is the font file fontconfig finds for DejaVu Sans Mono, another
+// monospaced one where that is not installed.
 //
 // A text page is laid out as a print queue lays out plain text: 12
 // characters and 6 lines per inch inside margins of 3/4 inch, each character
@@ -9,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,19 @@ inline constexpr int Lines = static_cast<int>((Height - 2 * Margin) / LineHeight
 inline constexpr const char* Typeface = "DejaVu Sans Mono";
 }  // namespace pdf_page
 
+// The first bytes of every PDF file.
+inline constexpr const char* PdfSignature = "%PDF-";
+
+// What keeps documents from being made: a library that cannot be loaded
+// or a typeface that cannot be found, each with the Debian package that
+// brings it.
+struct PdfMissing {
+  enum class Kind { Library, Typeface };
+  Kind kind;
+  std::string name;  // the library's file name, or the typeface
+  std::string package;
+};
+
 // What the document is, for a viewer's document properties (UTF-8).
 struct PdfInfo {
   std::string title;
@@ -39,11 +55,11 @@ struct PdfInfo {
 class PdfDocument {
  public:
   // Whether documents can be made: cairo with its PDF surface and fontconfig
-  // could be loaded. Loads them on the first call.
+  // could be loaded, and fontconfig found a font file for the typeface.
+  // Loads them on the first call.
   static bool Available();
-  // The library that could not be loaded (its file name), empty when all
-  // could.
-  static std::string MissingLibrary();
+  // What is missing; nothing when documents can be made.
+  static std::optional<PdfMissing> Missing();
 
   // Throws std::runtime_error when the libraries are missing.
   explicit PdfDocument(const PdfInfo& info);

@@ -229,12 +229,15 @@ void WriteReport(Program& p) {
     sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
     return;
   }
-  // The same pages as a PDF beside it, replaced as a whole; one that cannot
-  // be written is left out without a word, like the chart's picture.
+  // The same pages as a PDF beside it, replaced as a whole and only in the
+  // place of an earlier PDF; one that cannot be written (or whose name is
+  // taken by anything else) is left out without a word, like the chart's
+  // picture.
   const std::string pdf = ReportPdf(p, SpoolLines(spool));
   if (!pdf.empty()) {
     try {
-      p.machine.Files().Replace(PdfFileName, [&](platform::OutFile& out) { out.Write(pdf); });
+      p.machine.Files().Replace(PdfFileName, [&](platform::OutFile& out) { out.Write(pdf); },
+                                {.requiredHead = platform::PdfSignature});
     } catch (const std::exception&) {
     }
   }

@@ -1,13 +1,22 @@
 // What the programs' main() decides before the sheet starts: where the
-// installed data lives and which chart protocol the user named.
+// installed data lives, which chart protocol the user named, and what a
+// signal leaves of a command.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "apps/chart_protocol.h"
 #include "apps/data_dir.h"
+#include "apps/terminal_main.h"
+#include "platform/pdf_document.h"
+#include "sheet/edition.h"
 #include "tests/temp_dir.h"
 
 namespace lora {
@@ -37,6 +46,41 @@ TEST(ChartProtocol, TheWordsOfLorandixGrafik) {
       {"", std::nullopt}, {"sixels", std::nullopt}, {"none", std::nullopt},
   };
   for (const Case& c : words) EXPECT_EQ(apps::ChartProtocolNamed(c.word), c.named) << c.word;
+}
+
+// A command that a signal ends while it writes the handout (stopped at the
+// flush of its hidden file, see stop_at_fsync.cpp) removes the hidden file
+// and still ends by the signal; the folder is as it was.
+TEST(CommandLine, ASignalDuringThePdfLeavesNoHiddenFileAndEndsTheCommand) {
+  if (!platform::PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: no cairo for the PDF";
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    testing::TempDir dir;
+    std::filesystem::copy_file(LORA_SAMPLE_DAT, dir / "LORANDIX.DAT");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir.Path().c_str()) != 0) ::_exit(99);
+      ::setenv("LORA_STOP_AT_FSYNC", "1", 1);
+      char program[] = "lorandix", option[] = "--pdf", name[] = "LORANDIX";
+      char* argv[] = {program, option, name, nullptr};
+      ::_exit(apps::Main(sheet::GeneralEdition(), 3, argv));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the command ended before its file was written: " << status;
+    std::vector<std::string> hidden;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      if (e.path().filename().string().starts_with(".LORANDIX.PDF.")) hidden.push_back(e.path().filename());
+    ASSERT_EQ(hidden.size(), 1u) << dir.Listing();
+    EXPECT_GT(std::filesystem::file_size(dir / hidden[0]), 1000u) << "written in full";
+
+    ::kill(child, sig);
+    ::kill(child, SIGCONT);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "ended by itself with " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(dir.Listing(), "LORANDIX.DAT");
+  }
 }
 
 }  // namespace

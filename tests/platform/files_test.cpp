@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/cp437.h"
@@ -450,6 +455,201 @@ TEST_F(FilesTest, ReplacingTakesTheExactNameBeforeAnyOtherCase) {
   fs.Replace("aBC.DAT", [](OutFile& out) { out.WriteLine("drei"); });
   EXPECT_EQ(dir.Read("Abc.dat"), "drei\r\n");
   EXPECT_EQ(dir.Read("abc.dat"), "klein");
+}
+
+// Replace with a required head (the PDFs): only a regular file that begins
+// with it is replaced; anything else of the name is named by its kind, and
+// nothing is written, neither there nor beside it.
+TEST_F(FilesTest, ARuleReplacesOnlyARegularFileWithTheRequiredHead) {
+  const ReplaceRule pdf{.requiredHead = "%PDF-"};
+  const ReplaceRule exactPdf{.exactName = true, .requiredHead = "%PDF-"};
+  TempDir outside;
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    ReplaceRule rule;
+    std::optional<EntryKind> refused;  // nothing: written
+    std::string listing;               // the folder afterwards
+  };
+  const Case cases[] = {
+      {"nothing there", [] {}, pdf, std::nullopt, "OUT.PDF"},
+      {"an earlier PDF", [&] { dir.Write("OUT.PDF", "%PDF-1.5 alt"); }, pdf, std::nullopt, "OUT.PDF"},
+      {"an earlier PDF in another case", [&] { dir.Write("out.pdf", "%PDF-1.5 alt"); }, pdf, std::nullopt, "out.pdf"},
+      {"a calculation", [&] { dir.Write("OUT.PDF", "Titel\r\n"); }, pdf, EntryKind::Regular, "OUT.PDF"},
+      {"a file shorter than the head", [&] { dir.Write("OUT.PDF", "%PD"); }, pdf, EntryKind::Regular, "OUT.PDF"},
+      {"a calculation in another case", [&] { dir.Write("out.pdf", "Titel\r\n"); }, pdf, EntryKind::Regular,
+       "out.pdf"},
+      {"a calculation in another case, the name taken as given", [&] { dir.Write("out.pdf", "Titel\r\n"); },
+       exactPdf, std::nullopt, "OUT.PDF out.pdf"},
+      {"a folder", [&] { std::filesystem::create_directory(dir / "OUT.PDF"); }, pdf, EntryKind::Directory,
+       "OUT.PDF"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo((dir / "OUT.PDF").c_str(), 0644), 0); }, pdf, EntryKind::Pipe, "OUT.PDF"},
+      {"a link to a PDF outside",
+       [&] {
+         outside.Write("fremd.pdf", "%PDF-1.5 fremd");
+         std::filesystem::create_symlink(outside / "fremd.pdf", dir / "OUT.PDF");
+       },
+       pdf, EntryKind::Link, "OUT.PDF"},
+      {"a dangling link", [&] { std::filesystem::create_symlink(outside / "neu.pdf", dir / "OUT.PDF"); }, pdf,
+       EntryKind::Link, "OUT.PDF"},
+      {"a socket",
+       [&] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = (dir / "OUT.PDF").string();
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       pdf, EntryKind::Other, "OUT.PDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    const std::string before = dir.Exists("OUT.PDF") && std::filesystem::is_regular_file(dir / "OUT.PDF")
+                                   ? dir.Read("OUT.PDF") : "";
+    std::optional<EntryKind> refused;
+    bool written = false;
+    try {
+      fs.Replace("OUT.PDF", [&](OutFile& out) {
+        written = true;
+        out.Write("%PDF-1.7 neu");
+      }, c.rule);
+    } catch (const TargetRefused& e) {
+      refused = e.Kind();
+    }
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(written, !c.refused) << "nothing is written for a name that is refused";
+    EXPECT_EQ(dir.Listing(), c.listing) << "no hidden file left";
+    if (!c.refused) {
+      EXPECT_EQ(dir.Read(c.listing.substr(0, c.listing.find(' '))), "%PDF-1.7 neu");
+    } else if (!before.empty()) {
+      EXPECT_EQ(dir.Read("OUT.PDF"), before);
+    }
+    EXPECT_EQ(outside.Listing(), c.what == std::string("a link to a PDF outside") ? "fremd.pdf" : "");
+    if (outside.Exists("fremd.pdf")) {
+      EXPECT_EQ(outside.Read("fremd.pdf"), "%PDF-1.5 fremd");
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) std::filesystem::remove_all(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(outside.Path())) std::filesystem::remove_all(e.path());
+  }
+}
+
+// A device of its own in the folder (root only): never opened, never
+// replaced.
+TEST_F(FilesTest, ARuleRefusesADevice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "SKIPPED: only root can make a device node";
+  // The node of /dev/null, made in the test's folder.
+  ASSERT_EQ(::mknod((dir / "OUT.PDF").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  std::optional<EntryKind> refused;
+  try {
+    fs.Replace("out.pdf", [](OutFile& out) { out.Write("%PDF-1.7 neu"); }, {.requiredHead = "%PDF-"});
+  } catch (const TargetRefused& e) {
+    refused = e.Kind();
+  }
+  EXPECT_EQ(refused, EntryKind::Device);
+  struct stat st{};
+  ASSERT_EQ(::lstat((dir / "OUT.PDF").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(dir.Listing(), "OUT.PDF");
+}
+
+// What takes the place of the name while the new file is written is looked
+// at again right before the rename.
+TEST_F(FilesTest, ARuleLooksAgainRightBeforeTheRename) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<void()> meanwhile;
+    bool replaced;
+    std::string listing;
+  };
+  const auto calculation = [&] { dir.Write("OUT.PDF", "Titel\r\n"); };
+  const Case cases[] = {
+      {"a free name taken by a calculation", [] {}, calculation, false, "OUT.PDF"},
+      {"a PDF swapped for a calculation", [&] { dir.Write("OUT.PDF", "%PDF-1.5 alt"); },
+       [&] {
+         std::filesystem::remove(dir / "OUT.PDF");
+         calculation();
+       },
+       false, "OUT.PDF"},
+      {"a PDF swapped for a pipe", [&] { dir.Write("OUT.PDF", "%PDF-1.5 alt"); },
+       [&] {
+         std::filesystem::remove(dir / "OUT.PDF");
+         ASSERT_EQ(::mkfifo((dir / "OUT.PDF").c_str(), 0644), 0);
+       },
+       false, "OUT.PDF"},
+      {"a free name taken by another PDF", [] {}, [&] { dir.Write("OUT.PDF", "%PDF-1.5 anders"); }, true, "OUT.PDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    bool refused = false;
+    try {
+      fs.Replace("OUT.PDF", [&](OutFile& out) {
+        out.Write("%PDF-1.7 neu");
+        c.meanwhile();
+      }, {.requiredHead = "%PDF-"});
+    } catch (const TargetRefused&) {
+      refused = true;
+    }
+    EXPECT_EQ(refused, !c.replaced);
+    EXPECT_EQ(dir.Listing(), c.listing) << "no hidden file left";
+    if (std::filesystem::is_regular_file(dir / "OUT.PDF")) {
+      EXPECT_EQ(dir.Read("OUT.PDF") == "%PDF-1.7 neu", c.replaced);
+    }
+    std::filesystem::remove(dir / "OUT.PDF");
+  }
+}
+
+// A name as long as names may be: its hidden file fits, and one left by a
+// program killed while writing it is removed at the next write of the name
+// (in any case), while the hidden file of another long name stays.
+TEST_F(FilesTest, TheHiddenFileOfALongNameFitsAndIsClearedAfterAKill) {
+  const std::string base(240, 'a');
+  const std::string name = base + ".PDF", other = base + ".DAT";
+  const auto killedWhileWriting = [&](const std::string& target) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      FileSystem own(dir.Path());
+      own.Replace(target, [](OutFile& out) {
+        out.Write("halb");
+        out.Close();
+        ::raise(SIGKILL);
+      });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write did not get as far as the kill";
+  };
+  for (std::size_t length : {244u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string target = std::string(length - 4, 'b') + ".PDF";
+    EXPECT_EQ(ErrorOf([&] { fs.Replace(target, [](OutFile& out) { out.Write("%PDF-"); }); }), 0);
+    EXPECT_EQ(dir.Read(target), "%PDF-");
+    std::filesystem::remove(dir / target);
+  }
+
+  killedWhileWriting(name);
+  killedWhileWriting(other);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) left.push_back(e.path().filename());
+  ASSERT_EQ(left.size(), 2u) << dir.Listing();
+  for (const std::string& hidden : left) EXPECT_LE(hidden.size(), 255u) << hidden;
+
+  fs.Replace(Cp437Upper(name), [](OutFile& out) { out.Write("%PDF-"); });
+  left.clear();
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left.size(), 2u) << dir.Listing();
+  EXPECT_EQ(left[1], Cp437Upper(name));
+  EXPECT_TRUE(left[0].starts_with(".") && left[0].ends_with(".tmp")) << left[0];
+  // The one that stays is the other name's: cleared at its next write.
+  fs.Replace(other, [](OutFile& out) { out.Write("x"); });
+  EXPECT_EQ(dir.Listing(), Cp437Upper(name) + " " + other);
 }
 
 TEST(Cp437Upper, TheSmallLettersWithACapitalInTheCodePageAreUpperCased) {

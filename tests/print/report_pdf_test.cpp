@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <functional>
 
 #include "print/report.h"
 #include "print/spool_transfer.h"
@@ -36,7 +39,7 @@ std::vector<std::string> WithoutIndent(const std::vector<std::string>& lines) {
 class ReportPdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: " << PdfDocument::MissingLibrary() << " cannot be loaded";
+    if (!PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: " << PdfDocument::Missing()->name << " cannot be loaded";
     if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
   }
 };
@@ -141,28 +144,57 @@ TEST_F(ReportPdf, UmlautsAndBoxCharactersOfTheTitleComeBackAsTheyAre) {
   EXPECT_EQ(PdfInfoField(f.dir / print::PdfFileName, "Title"), "┌─┐ Größe äöüÄÖÜ │░█ └─┘");
 }
 
+// A PDF that cannot be written, and a name taken by anything but an earlier
+// PDF (which is never opened, never replaced): left out without a word,
+// what stands there stays as it was, and the report is printed.
 TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn) {
+  const std::string lastGood = "%PDF-1.4 the last good one";
   struct Case {
     const char* name;
-    bool directory;
-    int fault;  // errno of the write of the PDF
+    std::function<void(ProgramFixture&)> arrange;
+    std::function<void(ProgramFixture&)> check;  // what stands there afterwards
   };
-  const Case cases[] = {{"a directory of the name", true, 0}, {"a full disk", false, ENOSPC},
-                        {"a read-only folder", false, EACCES}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ProgramFixture f(sheet::VgaEdition());
-    if (c.directory) {
-      std::filesystem::create_directory(f.dir / print::PdfFileName);
-    } else {
-      f.dir.Write(print::PdfFileName, "the last good one");
-      const int fault = c.fault;
+  const auto faultOf = [&](int fault) {
+    return [&, fault](ProgramFixture& f) {
+      f.dir.Write(print::PdfFileName, lastGood);
       f.files.SetFaultHook([fault](platform::FileOp op, std::string_view name) {
         return name == print::PdfFileName && (fault == EACCES ? op == platform::FileOp::Create : op == platform::FileOp::Write)
                    ? fault
                    : 0;
       });
-    }
+    };
+  };
+  const auto kept = [](const std::string& bytes) {
+    return [bytes](ProgramFixture& f) {
+      const std::string now = f.dir.Read(print::PdfFileName);
+      EXPECT_TRUE(now == bytes) << "now: " << now.substr(0, 40);
+    };
+  };
+  const std::string calculation = "Titel\r\n 20 \r\n";
+  const Case cases[] = {
+      {"a full disk", faultOf(ENOSPC), kept(lastGood)},
+      {"a read-only folder", faultOf(EACCES), kept(lastGood)},
+      {"a directory of the name", [](ProgramFixture& f) { std::filesystem::create_directory(f.dir / print::PdfFileName); },
+       [](ProgramFixture& f) { EXPECT_TRUE(std::filesystem::is_directory(f.dir / print::PdfFileName)); }},
+      {"a file that is no PDF", [&](ProgramFixture& f) { f.dir.Write(print::PdfFileName, calculation); },
+       kept(calculation)},
+      {"a pipe (opening it would hang)",
+       [](ProgramFixture& f) { ASSERT_EQ(::mkfifo((f.dir / print::PdfFileName).c_str(), 0644), 0); },
+       [](ProgramFixture& f) { EXPECT_TRUE(std::filesystem::is_fifo(f.dir / print::PdfFileName)); }},
+      {"a link to a PDF elsewhere",
+       [&](ProgramFixture& f) {
+         f.dir.Write("ANDERS.PDF", lastGood);
+         std::filesystem::create_symlink("ANDERS.PDF", f.dir / print::PdfFileName);
+       },
+       [&](ProgramFixture& f) {
+         EXPECT_TRUE(std::filesystem::is_symlink(f.dir / print::PdfFileName));
+         EXPECT_EQ(f.dir.Read("ANDERS.PDF"), lastGood);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f(sheet::VgaEdition());
+    c.arrange(f);
     FillWorkedExample(f);
     f.Key(keys::F(8)).Then([&] {
       EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "no message: " << f.Row(f.Ed().keyRow1);
@@ -170,13 +202,10 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
     f.Quit();
     f.Run();
     EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), true)) << "the report was printed";
-    if (c.directory) {
-      EXPECT_TRUE(std::filesystem::is_directory(f.dir / print::PdfFileName));
-    } else {
-      EXPECT_EQ(f.dir.Read(print::PdfFileName), "the last good one");
-    }
+    c.check(f);
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(f.dir.Path())) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(f.dir.Path()))
+      if (e.path().filename() != "ANDERS.PDF") names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"LORANDIX.DRK", "LORANDIX.PDF"})) << "nothing half-written left";
   }
