@@ -1,7 +1,8 @@
 // The built program in a pseudo-terminal that reports sizes no terminal has
 // (a cell of 99999 x 99999 pixels, a window of 65535 x 65535 pixels), under
-// a memory limit: the sample's chart is shown at a size the window can
-// hold, Esc brings the sheet back, and the program ends with its farewell.
+// a memory limit (in the sanitizer build without): the sample's chart is
+// shown at a size the window can hold, Esc brings the sheet back, and the
+// program ends with its farewell.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -29,6 +30,12 @@ struct SizeCase {
   std::string picture;     // the sixel picture's raster attributes: width ; height
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The sample's chart in a terminal that reports `c`, and the way out.
 void ShowChartAndEnd(const SizeCase& c) {
   TempDir dir;
@@ -45,7 +52,9 @@ void ShowChartAndEnd(const SizeCase& c) {
   // glibc reserves 64 MB of address space for the heap of each thread
   // (chafa's workers); one heap keeps the limit about what the program takes.
   o.env = {{"MALLOC_ARENA_MAX", "1"}};
-  o.memoryLimit = std::size_t{1} << 30;
+  // The address sanitizer maps more than any limit allows; there it finds
+  // an allocation too large by itself.
+  o.memoryLimit = kAddressSanitizer ? 0 : std::size_t{1} << 30;
   PtyProgram p(o);
   ASSERT_TRUE(p.Started());
   ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s)) << p.Output();
@@ -87,14 +96,7 @@ void ShowChartAndEnd(const SizeCase& c) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 TEST(PictureSize, SizesNoTerminalHasNeitherEndTheProgramNorTakeItsMemory) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer maps more than any memory limit allows";
   // 80 x 24 cells for the picture, 4:3: 64 x 24 cells of 8 x 16 pixels, the
   // size of a cell that is not known; 80 x 42 cells in lorapix: 80 x 30.
   const SizeCase cases[] = {
