@@ -24,20 +24,24 @@
 #include "shell/main_program.h"
 
 namespace lora::apps {
-namespace {
 
-// What the terminal backend shows of its own.
 platform::terminal::ConsoleTexts ConsoleTexts() {
+  using platform::Utf8ToCp437;
+  const std::string picture = charts::PictureFileName;
+  const std::string noChafa = Utf8ToCp437("Für die Grafik fehlt libchafa");
+  const std::string notWritten = picture + " nicht geschrieben: ";
   platform::terminal::ConsoleTexts t;
-  t.tooSmall = platform::Utf8ToCp437("Fenster zu klein: bitte auf mindestens 80 x {rows} Zeichen vergrößern");
+  t.tooSmall = Utf8ToCp437("Fenster zu klein: bitte auf mindestens 80 x {rows} Zeichen vergrößern");
   t.endKey = "F10 = Programmende";
   t.unsavedWarning = "Die Kalkulation ist nicht gesichert! Nochmals F10 = Ende ohne Sichern";
-  t.noPicture = std::string("Die Grafik kann hier nicht gezeigt werden (libchafa fehlt), sie steht in ") +
-                charts::PictureFileName + ". Weiter mit Esc.";
+  t.noPicture = noChafa + ". Weiter mit Esc.";
+  t.noPictureWritten = noChafa + ". Sie steht in " + picture + ". Weiter mit Esc.";
+  t.noPictureNoLibrary = noChafa + "; " + notWritten + "libpng fehlt.";
+  t.noPictureFailed = noChafa + "; " + notWritten + "Fehler-Nr. {error}.";
+  t.fileNoLibrary = notWritten + "libpng fehlt.";
+  t.fileFailed = notWritten + "Fehler-Nr. {error}.";
   return t;
 }
-
-}  // namespace
 
 int RunInTerminal(const sheet::EditionSettings& edition) {
   const char* name = edition.programName.c_str();

@@ -2,9 +2,15 @@
 // line.
 #pragma once
 
+#include "platform/terminal/notice.h"
 #include "sheet/edition.h"
 
 namespace lora::apps {
+
+// What the terminal backend shows of its own: the notice of a small window,
+// and the line that goes with a chart where it cannot be shown or its
+// picture file cannot be written.
+platform::terminal::ConsoleTexts ConsoleTexts();
 
 // Returns the exit status of the process.
 int RunInTerminal(const sheet::EditionSettings& edition);

@@ -1,6 +1,7 @@
 #include "charts/draw_chart.h"
 
 #include <cmath>
+#include <new>
 
 #include "core/chart_rules.h"
 #include "core/number_text.h"
@@ -41,6 +42,23 @@ const Tile& MonoProfitTile() {
 const Tile& MonoLossTile() {
   static const Tile t{{{0x11, 0, 0, 0}, {0x22, 0, 0, 0}, {0x44, 0, 0, 0}, {0x88, 0, 0, 0}}};
   return t;
+}
+
+// The picture for documents, and what became of it; the chart is shown
+// whether or not it can be written.
+platform::RasterFile WritePicture(platform::Machine& m) {
+  using Outcome = platform::RasterFile::Outcome;
+  if (!platform::PngAvailable()) return {Outcome::NoLibrary};
+  try {
+    platform::WritePng(m.Files(), PictureFileName, *m.Graphics());
+  } catch (const platform::PlatformError& e) {
+    return {Outcome::Failed, e.Number()};
+  } catch (const std::bad_alloc&) {
+    return {Outcome::Failed, platform::error::OutOfMemory};
+  } catch (const std::exception&) {
+    return {Outcome::Failed, platform::error::DeviceIoError};
+  }
+  return {Outcome::Written};
 }
 
 }  // namespace
@@ -226,12 +244,7 @@ void DrawChart(Program& p, const ChartChoice& choice) {
   }
   DrawChartOnto(p, choice, *m.Graphics());
 
-  // The picture for documents; the chart is shown whether or not it can be
-  // written.
-  try {
-    platform::WritePng(m.Files(), PictureFileName, *m.Graphics());
-  } catch (const std::exception&) {
-  }
+  m.GetConsole().NoteRasterFile(WritePicture(m));
 
   // The clock ticks on in the head line that has room for it.
   const bool clockInChart = L.head == ChartHead::TitleAndClock;

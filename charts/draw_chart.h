@@ -2,7 +2,8 @@
 // direct costs over the retail price or the copies sold, as totals or per
 // copy, with axes, ticks, labels, the break-even line and the profit and
 // loss areas; then the chart waits for F10, Esc or Enter and the sheet comes
-// back. Every chart is also written to LORANDIX.PNG.
+// back. Every chart is also written to LORANDIX.PNG, and the console is told
+// whether it was, so that it can say so where the chart is shown.
 #pragma once
 
 #include <string>

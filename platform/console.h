@@ -31,6 +31,20 @@ class SessionEnded : public std::exception {
   Reason reason_;
 };
 
+// What became of the file a program saved a raster to (a picture of it
+// for documents), for the console to say where the raster is shown.
+struct RasterFile {
+  enum class Outcome {
+    None,       // no file was meant
+    Written,
+    NoLibrary,  // the library that makes the file cannot be loaded
+    Failed,     // it could not be written: `error` holds the error number
+  };
+  Outcome outcome = Outcome::None;
+  int error = 0;
+  bool operator==(const RasterFile&) const = default;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -46,6 +60,10 @@ class Console {
   // the next Present. Called once per wait for a key: a raster whose
   // Version() has not changed since it was last shown need not be sent again.
   virtual void ShowRaster(const Raster& raster) { (void)raster; }
+
+  // What became of the file of the raster shown next, until the text screen
+  // is presented again.
+  virtual void NoteRasterFile(const RasterFile& file) { (void)file; }
 
   // Whether the numbered display mode (1, 2, 7 … 13) can be entered.
   virtual bool CanEnterMode(int mode) = 0;

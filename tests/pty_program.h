@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -33,12 +34,18 @@ class PtyProgram {
     std::string typedAhead;  // typed before the program starts
     std::vector<std::pair<std::string, std::string>> env;  // set in the program's environment
     std::string attributes = "\x1b[?62;22c";  // the device attributes reply
+    std::string cellSize = "\x1b[6;16;8t";     // the cell size reply; empty: none
+    int rows = 25;                               // the window: 80 columns, `rows` rows,
+    unsigned short pixelWidth = 0, pixelHeight = 0;  // and its pixels (0: not told)
+    std::size_t memoryLimit = 0;  // the program's address space in bytes (RLIMIT_AS); 0: none
   };
 
   explicit PtyProgram(Options options) : options_(std::move(options)) {
     winsize ws{};
-    ws.ws_row = 25;
+    ws.ws_row = static_cast<unsigned short>(options_.rows);
     ws.ws_col = 80;
+    ws.ws_xpixel = options_.pixelWidth;
+    ws.ws_ypixel = options_.pixelHeight;
     int go[2];
     if (::pipe(go) != 0) return;
     start_ = std::chrono::steady_clock::now();
@@ -54,6 +61,10 @@ class PtyProgram {
       ::unsetenv("LINES");
       ::unsetenv("COLUMNS");
       for (const auto& [name, value] : options_.env) ::setenv(name.c_str(), value.c_str(), 1);
+      if (options_.memoryLimit > 0) {
+        const rlimit limit{options_.memoryLimit, options_.memoryLimit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+      }
       ::execl(options_.program.c_str(), options_.program.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
@@ -158,7 +169,7 @@ class PtyProgram {
     const std::size_t from = old >= 8 ? old - 8 : 0;
     for (std::size_t at = output_.find("\x1b[16t", std::max(from, answered16_)); at != std::string::npos;
          at = output_.find("\x1b[16t", at + 1)) {
-      Type("\x1b[6;16;8t");
+      Type(options_.cellSize);
       answered16_ = at + 1;
     }
     for (std::size_t at = output_.find("\x1b[c", std::max(from, answeredDa_)); at != std::string::npos;

@@ -47,6 +47,7 @@ void ScriptedConsole::Present(const TextScreen& screen) {
   ++presents_;
   showingRaster_ = false;
   lastRaster_ = nullptr;
+  rasterFile_ = {};
 }
 
 void ScriptedConsole::ShowRaster(const Raster& raster) {

@@ -52,6 +52,7 @@ class ScriptedConsole final : public Console {
   // Console
   void Present(const TextScreen& screen) override;
   void ShowRaster(const Raster& raster) override;
+  void NoteRasterFile(const RasterFile& file) override { rasterFile_ = file; }
   std::optional<std::string> ReadKey(std::chrono::milliseconds wait) override;
   bool CanEnterMode(int mode) override { return modes_.count(mode) > 0; }
   void TextModeChanged(int rows) override { textModes_.push_back(rows); }
@@ -69,6 +70,9 @@ class ScriptedConsole final : public Console {
   // thing shown was a raster rather than the text screen.
   const std::vector<Raster>& Rasters() const { return rasters_; }
   bool ShowingRaster() const { return showingRaster_; }
+  // What the program said of the raster's file, until the text screen was
+  // presented again.
+  const RasterFile& RasterFileNoted() const { return rasterFile_; }
   bool Finished() const { return finished_; }
   // Rows of the final screen up to the last non-blank one, trailing blanks
   // removed, as the terminal backend leaves them in the scrollback.
@@ -93,6 +97,7 @@ class ScriptedConsole final : public Console {
   const Raster* lastRaster_ = nullptr;
   std::uint64_t lastVersion_ = 0;
   bool showingRaster_ = false;
+  RasterFile rasterFile_;
   int presents_ = 0;
   bool finished_ = false;
   std::vector<std::string> finalLines_;

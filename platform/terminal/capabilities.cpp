@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/terminal/window_size.h"
@@ -59,6 +60,27 @@ std::vector<int> Numbers(std::string_view params) {
   return out;
 }
 
+// The parameters of a reply that holds whole numbers only (a cell size):
+// nothing when one is empty or holds anything but digits (a sign, a colon).
+// Numbers beyond a million stay at a million, which no size reaches.
+std::optional<std::vector<int>> WholeNumbers(std::string_view params) {
+  std::vector<int> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(params.find(';', start), params.size());
+    const std::string_view digits = params.substr(start, end - start);
+    if (digits.empty()) return std::nullopt;
+    int n = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = std::min(n * 10 + (c - '0'), 1000000);
+    }
+    out.push_back(n);
+    if (end == params.size()) return out;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 ReplyFacts ParseReplies(std::string_view b) {
@@ -85,10 +107,11 @@ ReplyFacts ParseReplies(std::string_view b) {
           f.sixelLater = f.sixelLater || sixel;
         ++f.attributeReplies;
       } else if (final == 't') {
-        auto n = Numbers(params);
-        if (n.size() == 3 && n[0] == 6 && n[1] > 0 && n[2] > 0) {
-          f.cellHeight = n[1];
-          f.cellWidth = n[2];
+        // CSI 6 ; height ; width t, a size that a cell can have.
+        const auto n = WholeNumbers(params);
+        if (n && n->size() == 3 && (*n)[0] == 6 && PlausibleCell((*n)[2], (*n)[1])) {
+          f.cellHeight = (*n)[1];
+          f.cellWidth = (*n)[2];
         }
       }
       i = j + 1;
@@ -157,10 +180,10 @@ TerminalCapabilities Combine(int colours, bool terminfoDirect, const char* const
     c.pixels = PixelProtocol::Sixel;
   }
 
-  if (ioctlCellWidth > 0 && ioctlCellHeight > 0) {
+  if (PlausibleCell(ioctlCellWidth, ioctlCellHeight)) {
     c.cellWidth = ioctlCellWidth;
     c.cellHeight = ioctlCellHeight;
-  } else if (r.cellWidth > 0 && r.cellHeight > 0) {
+  } else if (PlausibleCell(r.cellWidth, r.cellHeight)) {
     c.cellWidth = r.cellWidth;
     c.cellHeight = r.cellHeight;
   }

@@ -34,7 +34,9 @@ struct ReplyFacts {
   bool sixelFirst = false;   // the first such reply lists 4 (sixel)
   bool sixelLater = false;   // a later one does (the terminal behind tmux)
   bool kitty = false;        // an OK to the kitty graphics query
-  int cellWidth = 0, cellHeight = 0;  // from CSI 6 ; height ; width t
+  // From CSI 6 ; height ; width t; 0 where the reply is none or names a
+  // size no cell has (see PlausibleCell).
+  int cellWidth = 0, cellHeight = 0;
 };
 
 // Reads the terminal's replies: ESC [ ? … c, ESC _ G … ESC \, ESC [ 6 ; h ; w t.
@@ -48,7 +50,8 @@ ReplyFacts ParseReplies(std::string_view bytes);
 std::string QueryBytes(bool insideTmux);
 
 // Puts the facts of the environment (TERM, COLORTERM, TERM_PROGRAM, TMUX …)
-// and of the replies together.
+// and of the replies together. The cell size is the window's (from its
+// pixels), else the reply's, else 8 x 16; a size no cell has counts as none.
 TerminalCapabilities Combine(int colours, bool terminfoDirect, const char* const* envp, const ReplyFacts& replies,
                              int ioctlCellWidth, int ioctlCellHeight);
 

@@ -208,6 +208,7 @@ struct CursesConsole::Session {
   const Raster* raster = nullptr;  // the raster on the terminal, or null
   terminal::TerminalCapabilities shownCaps;  // how it was drawn
   std::uint64_t rasterVersion = 0;
+  RasterFile rasterFile;  // what became of the raster's file
 
   // The terminal's replies while they come in (with askTerminal).
   std::optional<terminal::TerminalAnswers> answers;
@@ -218,6 +219,7 @@ struct CursesConsole::Session {
   void TakeSequence(std::string_view sequence);
   void AwaitReplies();
   void DrawRaster(bool overShown = false);
+  std::string Fitted(const std::string& cp437) const;
 
   void SendRaw(const std::string& bytes);
   void SetUpColours();
@@ -412,10 +414,25 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
     doupdate();
   }
   auto bytes = view->Update(*raster, COLS, std::max(1, LINES - 1));
-  if (!bytes) bytes = "\x1b[1;1H" + terminal::ToLocale(texts.noPicture);  // without chafa
+  if (!bytes) {
+    // Without chafa: why there is no picture, and what became of its file.
+    bytes = "\x1b[1;1H" + Fitted(terminal::RasterNote(false, rasterFile, texts));
+  } else if (!overShown) {
+    // A file that could not be made is named in the spare row under the
+    // picture, which covers nothing of it.
+    const std::string note = terminal::RasterNote(true, rasterFile, texts);
+    if (!note.empty()) *bytes += "\x1b[0m\x1b[" + std::to_string(LINES) + ";1H" + Fitted(note);
+  }
   SendRaw((overShown ? std::string() : terminal::RemovePictureBytes(shownCaps)) + *bytes);
   shownCaps = view->Capabilities();
   rasterVersion = raster->Version();
+}
+
+// A line of the console's own in the terminal's characters, cut to the
+// window's width short of its last column, so that the terminal never wraps
+// or scrolls for it.
+std::string CursesConsole::Session::Fitted(const std::string& cp437) const {
+  return terminal::ToLocale(cp437.substr(0, static_cast<std::size_t>(std::max(COLS - 1, 1))));
 }
 
 // Sends the query; the replies are taken from the keys as they come.
@@ -574,6 +591,7 @@ void CursesConsole::Present(const TextScreen& screen) {
   Session& s = *s_;
   if (s.finished) return;
   bool rowsChanged = !s.havePresent || screen.Rows() != s.last.Rows();
+  s.rasterFile = {};
   if (s.raster != nullptr) {
     // Back from a picture: the terminal shows nothing of the text screen.
     s.SendRaw(terminal::RemovePictureBytes(s.shownCaps) + "\x1b[0m\x1b[H\x1b[2J");
@@ -602,6 +620,8 @@ void CursesConsole::ShowRaster(const Raster& raster) {
   s.raster = &raster;
   s.DrawRaster(shown);
 }
+
+void CursesConsole::NoteRasterFile(const RasterFile& file) { s_->rasterFile = file; }
 
 void CursesConsole::TextModeChanged(int rows) {
   if (!s_->finished && s_->AskToGrow(rows)) s_->HandleResize();

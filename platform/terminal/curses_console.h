@@ -82,6 +82,10 @@ class CursesConsole final : public Console {
   // window stands instead, and the picture comes once the window is large
   // enough. The next Present brings the text screen back whole.
   void ShowRaster(const Raster& raster) override;
+  // A file that could not be made is named in the window's last row, which
+  // the picture leaves free; where chafa is missing, the line that says so
+  // names what became of the file.
+  void NoteRasterFile(const RasterFile& file) override;
   // While the window is too small, keys are not handed out: F10 (or Alt+0)
   // ends the session (SessionEnded) when nothing is unsaved, and otherwise
   // first warns in the notice and ends on a second F10. Throws SessionEnded

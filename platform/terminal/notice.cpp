@@ -37,6 +37,21 @@ std::vector<std::u32string> Wrap(std::u32string_view text, int width) {
   return wrapped;
 }
 
+std::string RasterNote(bool drawn, const RasterFile& file, const ConsoleTexts& texts) {
+  using Outcome = RasterFile::Outcome;
+  std::string note;
+  switch (file.outcome) {
+    case Outcome::None: note = drawn ? "" : texts.noPicture; break;
+    case Outcome::Written: note = drawn ? "" : texts.noPictureWritten; break;
+    case Outcome::NoLibrary: note = drawn ? texts.fileNoLibrary : texts.noPictureNoLibrary; break;
+    case Outcome::Failed: note = drawn ? texts.fileFailed : texts.noPictureFailed; break;
+  }
+  const std::string mark = "{error}";
+  if (const std::size_t at = note.find(mark); at != std::string::npos)
+    note.replace(at, mark.size(), std::to_string(file.error));
+  return note;
+}
+
 std::vector<std::u32string> NoticeLines(int width, int rows, bool unsaved, const ConsoleTexts& texts) {
   const auto unicode = [](std::string_view cp437) {
     std::u32string text;

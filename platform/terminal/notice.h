@@ -1,8 +1,11 @@
-// The notice shown instead of the screen while the window is too small.
+// The notice shown instead of the screen while the window is too small, and
+// the line that goes with a raster.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace lora::platform::terminal {
 
@@ -14,8 +17,21 @@ struct ConsoleTexts {
   std::string tooSmall;
   std::string endKey;          // how the notice is left (F10)
   std::string unsavedWarning;  // instead, after a first F10 with work unsaved
-  std::string noPicture;       // shown where a raster cannot be drawn
+  // Shown where a raster cannot be drawn (chafa is missing), by what became
+  // of its file (see RasterFile); "{error}" stands for the error number.
+  std::string noPicture;            // no file
+  std::string noPictureWritten;     // the file was written
+  std::string noPictureNoLibrary;   // the file's library is missing too
+  std::string noPictureFailed;      // the file could not be written
+  // Shown under a raster that is drawn, where its file could not be made.
+  std::string fileNoLibrary;
+  std::string fileFailed;  // "{error}" as above
 };
+
+// The line that goes with a raster, in code page 437: where it cannot be
+// drawn (`drawn` false), one of the noPicture texts; where it is drawn, the
+// file's text when the file could not be made, and nothing otherwise.
+std::string RasterNote(bool drawn, const RasterFile& file, const ConsoleTexts& texts);
 
 // The notice for a screen of `rows` rows, broken into lines of at most
 // `width` characters at blanks: `texts.tooSmall`, an empty line and

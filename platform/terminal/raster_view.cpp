@@ -11,6 +11,7 @@
 #include "platform/library.h"
 #include "platform/png_picture.h"
 #include "platform/terminal/characters.h"
+#include "platform/terminal/window_size.h"
 
 extern char** environ;
 
@@ -97,8 +98,9 @@ ChafaCanvasMode CanvasModeFor(const TerminalCapabilities& caps) {
 
 std::string Place(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
 
-int CellWidth(const TerminalCapabilities& caps) { return caps.cellWidth > 0 ? caps.cellWidth : 8; }
-int CellHeight(const TerminalCapabilities& caps) { return caps.cellHeight > 0 ? caps.cellHeight : 16; }
+bool KnownCell(const TerminalCapabilities& caps) { return PlausibleCell(caps.cellWidth, caps.cellHeight); }
+int CellWidth(const TerminalCapabilities& caps) { return KnownCell(caps) ? caps.cellWidth : 8; }
+int CellHeight(const TerminalCapabilities& caps) { return KnownCell(caps) ? caps.cellHeight : 16; }
 
 // The palette number of a raster colour: a two-colour raster is black and
 // bright white.
@@ -256,9 +258,12 @@ PictureCells CellsFor(PixelProtocol protocol, const Raster& raster, const Termin
   PictureCells p;
   if (protocol == PixelProtocol::None) {
     p.cols = std::min(cols, raster.Geometry().TextColumns());
-    p.rows = static_cast<int>(std::min<long long>(rows, (p.cols * cw * 3 + 2 * ch) / (4 * ch)));
+    p.rows = static_cast<int>(std::min<long long>({rows, (p.cols * cw * 3 + 2 * ch) / (4 * ch),
+                                                   2LL * raster.Geometry().TextRows()}));
   } else {
-    // Every mode fills a 4:3 screen.
+    // Every mode fills a 4:3 screen, within the largest picture.
+    cols = static_cast<int>(std::min<long long>(cols, MaxPictureWidth / cw));
+    rows = static_cast<int>(std::min<long long>(rows, MaxPictureHeight / ch));
     p.cols = cols;
     p.rows = static_cast<int>((cols * cw * 3 + 2 * ch) / (4 * ch));
     if (p.rows > rows) {

@@ -35,10 +35,18 @@ PixelProtocol ProtocolFor(const TerminalCapabilities& caps);
 // symbols.
 TerminalCapabilities NameProtocol(TerminalCapabilities caps, PixelProtocol protocol);
 
+// The largest pixel picture, whatever the window and the cell size: 4:3,
+// a 4K screen's height and more, 12.6 million pixels (a byte each while it
+// is scaled).
+inline constexpr int MaxPictureWidth = 4096;
+inline constexpr int MaxPictureHeight = 3072;
+
 // The cells a picture takes from the top left within `cols` x `rows`:
-// pixel pictures the largest with the shape of a 4:3 screen; symbols at
-// most one column per character column of the raster, so that its texts
-// keep a cell per character, and 4:3 where the window is high enough.
+// pixel pictures the largest with the shape of a 4:3 screen and at most
+// MaxPictureWidth x MaxPictureHeight pixels; symbols at most one column per
+// character column of the raster, so that its texts keep a cell per
+// character, 4:3 where the window is high enough, and at most two rows per
+// text row of the raster. A cell size that no cell has counts as 8 x 16.
 struct PictureCells {
   int cols = 0, rows = 0;
 };

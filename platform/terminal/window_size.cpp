@@ -24,7 +24,9 @@ extern "C" void NoteResize(int) {
 std::optional<WindowSize> ReportedSize(int fd) {
   winsize ws{};
   if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return std::nullopt;
-  return WindowSize{ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel};
+  WindowSize size{ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel};
+  if (size.pixelWidth > MaxWindowPixels || size.pixelHeight > MaxWindowPixels) size.pixelWidth = size.pixelHeight = 0;
+  return size;
 }
 
 ResizeSignal::ResizeSignal() {

@@ -1,12 +1,14 @@
 // What the programs' main() decides before the sheet starts: where the
-// installed data lives, which chart protocol the user named, and what a
-// signal leaves of a command.
+// installed data lives, which chart protocol the user named, what the
+// terminal backend says of its own, and what a signal leaves of a command.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "apps/chart_protocol.h"
 #include "apps/data_dir.h"
 #include "apps/terminal_main.h"
+#include "platform/cp437.h"
 #include "platform/pdf_document.h"
 #include "sheet/edition.h"
 #include "tests/temp_dir.h"
@@ -80,6 +83,48 @@ TEST(CommandLine, ASignalDuringThePdfLeavesNoHiddenFileAndEndsTheCommand) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "ended by itself with " << status;
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_EQ(dir.Listing(), "LORANDIX.DAT");
+  }
+}
+
+// The columns a UTF-8 text takes in a terminal.
+int Columns(const std::string& utf8) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::wstring wide(utf8.size() + 1, L'\0');
+  const std::size_t n = std::mbstowcs(wide.data(), utf8.c_str(), wide.size());
+  const int columns = n == static_cast<std::size_t>(-1) ? -1 : ::wcswidth(wide.c_str(), n);
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return columns;
+}
+
+// The line with a chart: without chafa (no picture in the terminal) and
+// with it, for each thing that became of LORANDIX.PNG, the sentence that is
+// true, on one line short of the 80th column.
+TEST(ConsoleTexts, TheChartsLineSaysOnlyWhatIsTrueAndFitsTheLine) {
+  using platform::RasterFile;
+  using Outcome = RasterFile::Outcome;
+  struct Case {
+    bool chafa;
+    RasterFile file;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {false, {Outcome::Written}, "Für die Grafik fehlt libchafa. Sie steht in LORANDIX.PNG. Weiter mit Esc."},
+      {false, {Outcome::NoLibrary}, "Für die Grafik fehlt libchafa; LORANDIX.PNG nicht geschrieben: libpng fehlt."},
+      {false, {Outcome::Failed, 75}, "Für die Grafik fehlt libchafa; LORANDIX.PNG nicht geschrieben: Fehler-Nr. 75."},
+      {false, {Outcome::None}, "Für die Grafik fehlt libchafa. Weiter mit Esc."},
+      {true, {Outcome::Written}, ""},
+      {true, {Outcome::NoLibrary}, "LORANDIX.PNG nicht geschrieben: libpng fehlt."},
+      {true, {Outcome::Failed, 61}, "LORANDIX.PNG nicht geschrieben: Fehler-Nr. 61."},
+      {true, {Outcome::None}, ""},
+  };
+  const platform::terminal::ConsoleTexts texts = apps::ConsoleTexts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.chafa ? "chafa" : "no chafa") << ", outcome "
+                                      << static_cast<int>(c.file.outcome));
+    const std::string line = platform::Cp437ToUtf8(platform::terminal::RasterNote(c.chafa, c.file, texts));
+    EXPECT_EQ(line, c.expected);
+    EXPECT_LE(Columns(line), 79);
   }
 }
 

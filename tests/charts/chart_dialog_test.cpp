@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include "charts/draw_chart.h"
+#include "platform/error.h"
 #include "sheet/sheet.h"
 #include "tests/charts/chart_raster.h"
 #include "tests/program_fixture.h"
@@ -241,18 +247,67 @@ TEST(ChartDialog, AModeThatCannotBeEnteredAnyMoreGivesTheSheetBack) {
   EXPECT_FALSE(f.files.Exists(PictureFileName));
 }
 
-TEST(ChartDialog, APictureThatCannotBeWrittenDoesNotStopTheChart) {
-  ProgramFixture f(GeneralEdition());
-  f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
-    return op == platform::FileOp::Create && name == PictureFileName ? EACCES : 0;
-  });
-  TypeFields(f, WorkedExample(GeneralEdition()));
-  f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
-    EXPECT_TRUE(f.console.ShowingRaster());
-  });
-  f.Key(keys::Esc).Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe"); }).Quit();
-  f.Run();
-  EXPECT_FALSE(f.files.Exists(PictureFileName));
+// What stands under the picture's name: nothing, a folder, a PNG, or the
+// bytes of another file.
+std::string WhatStands(const ProgramFixture& f) {
+  const std::filesystem::path path = f.dir.Path() / PictureFileName;
+  if (!std::filesystem::exists(path)) return "nothing";
+  if (std::filesystem::is_directory(path)) return "a folder";
+  const std::string bytes = f.dir.Read(PictureFileName);
+  return bytes.substr(1, 3) == "PNG" ? "a PNG" : bytes;
+}
+
+// The chart is shown whether or not LORANDIX.PNG can be written, and the
+// console is told what became of it, with the error number where it failed;
+// with the sheet back it is told no more. What stood there before stays.
+TEST(ChartDialog, TheConsoleIsToldWhatBecameOfThePicture) {
+  using Outcome = platform::RasterFile::Outcome;
+  struct Case {
+    const char* what;
+    std::function<void(ProgramFixture&)> prepare;
+    platform::RasterFile told;
+    std::string left;  // what stands under the name afterwards
+  };
+  const auto faultOn = [](platform::FileOp fault, int err) {
+    return [fault, err](ProgramFixture& f) {
+      f.files.SetFaultHook([fault, err](platform::FileOp op, std::string_view name) {
+        return op == fault && name == PictureFileName ? err : 0;
+      });
+    };
+  };
+  const Case cases[] = {
+      {"written", [](ProgramFixture&) {}, {Outcome::Written}, "a PNG"},
+      {"a folder of the name",
+       [](ProgramFixture& f) { std::filesystem::create_directory(f.dir.Path() / PictureFileName); },
+       {Outcome::Failed, platform::error::PathFileAccessError}, "a folder"},
+      {"a write-protected file",
+       [](ProgramFixture& f) {
+         f.dir.Write(PictureFileName, "alt");
+         std::filesystem::permissions(f.dir.Path() / PictureFileName, std::filesystem::perms::owner_read);
+       },
+       {Outcome::Failed, platform::error::PermissionDenied}, "alt"},
+      {"a full disk", faultOn(platform::FileOp::Write, ENOSPC), {Outcome::Failed, platform::error::DiskFull},
+       "nothing"},
+      {"a folder that cannot be written", faultOn(platform::FileOp::Create, EACCES),
+       {Outcome::Failed, platform::error::PermissionDenied}, "nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramFixture f(GeneralEdition());
+    c.prepare(f);
+    TypeFields(f, WorkedExample(GeneralEdition()));
+    f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
+      EXPECT_TRUE(f.console.ShowingRaster());
+      EXPECT_EQ(f.console.RasterFileNoted(), c.told);
+    });
+    f.Key(keys::Esc).Then([&] {
+      EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+      EXPECT_EQ(f.console.RasterFileNoted(), platform::RasterFile{}) << "the sheet is back";
+    });
+    f.Quit();
+    f.Run();
+    EXPECT_EQ(WhatStands(f), c.left);
+  }
 }
 
 }  // namespace

@@ -549,6 +549,67 @@ TEST_F(Programs, AChartInAShrunkenWindowGivesWayToTheNotice) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
+// The line that goes with the sample's chart where chafa or libpng is
+// missing or LORANDIX.PNG cannot be written, in both editions: without
+// chafa the only line, at the top, with chafa in the last row under the
+// chart; the true sentence, whole on its line. Esc gives the sheet back.
+TEST_F(Programs, TheChartsLineSaysWhatBecameOfThePicture) {
+  struct Case {
+    const char* what;
+    const char* program;
+    int rows;
+    std::string hidden;  // LD_LIBRARY_PATH
+    bool folder;         // LORANDIX.PNG is a folder
+    int row;             // where the line stands
+    std::string line;
+    bool written;
+  };
+  const std::string noChafa = WITHOUT_CHAFA, noPng = WITHOUT_PNG;
+  const Case cases[] = {
+      {"no chafa, written", LORANDIX, 25, noChafa, false, 1,
+       "Für die Grafik fehlt libchafa. Sie steht in LORANDIX.PNG. Weiter mit Esc.", true},
+      {"no chafa, no libpng", LORANDIX, 25, noChafa + ":" + noPng, false, 1,
+       "Für die Grafik fehlt libchafa; LORANDIX.PNG nicht geschrieben: libpng fehlt.", false},
+      {"no chafa, a folder LORANDIX.PNG", LORANDIX, 25, noChafa, true, 1,
+       "Für die Grafik fehlt libchafa; LORANDIX.PNG nicht geschrieben: Fehler-Nr. 75.", false},
+      {"chafa, no libpng", LORANDIX, 25, noPng, false, 25, "LORANDIX.PNG nicht geschrieben: libpng fehlt.", false},
+      {"chafa, a folder LORANDIX.PNG", LORANDIX, 25, "", true, 25, "LORANDIX.PNG nicht geschrieben: Fehler-Nr. 75.",
+       false},
+      {"chafa, written", LORANDIX, 25, "", false, 25, "", true},
+      {"lorapix, chafa, a folder LORANDIX.PNG", LORAPIX, 43, "", true, 43,
+       "LORANDIX.PNG nicht geschrieben: Fehler-Nr. 75.", false},
+      {"lorapix, no chafa, written", LORAPIX, 43, noChafa, false, 1,
+       "Für die Grafik fehlt libchafa. Sie steht in LORANDIX.PNG. Weiter mit Esc.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.Path() / "LORANDIX.PNG");
+    if (c.folder) std::filesystem::create_directory(dir.Path() / "LORANDIX.PNG");
+    std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT", std::filesystem::copy_options::overwrite_existing);
+    TmuxSession& t = Start(c.program, 80, c.rows, "xterm-256color",
+                           c.hidden.empty() ? "" : "LD_LIBRARY_PATH=" + ShellQuote(c.hidden) + " ");
+    ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+    ASSERT_NO_FATAL_FAILURE(AskForSamplePriceChart(t));
+    const bool chafa = c.row != 1;
+    ASSERT_TRUE(t.WaitUntil([&] {
+      const std::string screen = t.Capture();
+      return screen.find("Grafik anzeigen") == std::string::npos &&
+             (chafa ? screen.find("Ladenpreis-Grafik") : screen.find("libchafa")) != std::string::npos;
+    })) << t.Capture();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Line(c.row), c.line) << t.Capture();
+    if (!chafa) {
+      EXPECT_EQ(Line(2), "") << "one line";
+    }
+    EXPECT_EQ(std::filesystem::is_regular_file(dir.Path() / "LORANDIX.PNG"), c.written);
+    EXPECT_EQ(std::filesystem::is_directory(dir.Path() / "LORANDIX.PNG"), c.folder) << "a folder stays";
+    t.Keys("Escape");
+    ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
+    t.Keys("F10 Escape");
+    EXPECT_EQ(ExitStatus(), 0);
+  }
+}
+
 // LORANDIX_GRAFIK names how charts reach the terminal: "sixel" sends the
 // picture through tmux to the terminal outside (this test's tmux has none,
 // so the pane stays blank); "zeichen" keeps block symbols.

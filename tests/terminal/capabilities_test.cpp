@@ -1,11 +1,15 @@
-// What the environment and the terminal's replies, as they come in, tell of
-// the terminal.
+// What the environment, the terminal's replies as they come in and the
+// window's size tell of the terminal.
 #include "platform/terminal/capabilities.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/terminal/window_size.h"
 
 namespace lora::platform::terminal {
 namespace {
@@ -94,6 +98,85 @@ TEST(TerminalAnswersTest, RepliesOneAtATime) {
     if (!s.reply.empty()) answers.Take(s.reply);
     EXPECT_EQ(answers.Capabilities().cellWidth, s.w);
     EXPECT_EQ(answers.Capabilities().cellHeight, s.h);
+  }
+}
+
+// Cell sizes as the reply and the window's pixels give them: what no cell
+// has (beyond 256 x 512, zero, a sign, a number that overflows an int, a
+// parameter missing) is no size, and the next source, else 8 x 16, holds.
+TEST(TerminalAnswersTest, SizesNoCellHasAreNoSize) {
+  struct Case {
+    const char* what;
+    std::string reply;
+    int ioctlW, ioctlH;
+    int w, h;
+  };
+  const Case cases[] = {
+      {"sane", "[6;20;10t", 0, 0, 10, 20},
+      {"the largest cell", "[6;512;256t", 0, 0, 256, 512},
+      {"one pixel", "[6;1;1t", 0, 0, 1, 1},
+      {"absurd", "[6;99999;99999t", 0, 0, 8, 16},
+      {"2000 x 2000", "[6;2000;2000t", 0, 0, 8, 16},
+      {"a pixel too high", "[6;513;256t", 0, 0, 8, 16},
+      {"a pixel too wide", "[6;512;257t", 0, 0, 8, 16},
+      {"zero", "[6;0;10t", 0, 0, 8, 16},
+      {"negative", "[6;-20;-10t", 0, 0, 8, 16},
+      {"a negative width", "[6;20;-10t", 0, 0, 8, 16},
+      {"digits beyond any int", "[6;99999999999999999999;10t", 0, 0, 8, 16},
+      {"2^32 + 20 and 2^32 + 10, which wrap to 20 and 10", "[6;4294967316;4294967306t", 0, 0, 8, 16},
+      {"a parameter missing", "[6;;10t", 0, 0, 8, 16},
+      {"a sub-parameter", "[6;20:1;10t", 0, 0, 8, 16},
+      {"four parameters", "[6;20;10;1t", 0, 0, 8, 16},
+      {"an absurd window, a sane reply", "[6;20;10t", 2000, 2000, 10, 20},
+      {"a negative window, a sane reply", "[6;20;10t", -8, -16, 10, 20},
+      {"the window's largest cell", "", 256, 512, 256, 512},
+      {"a window beyond it, no reply", "", 257, 16, 8, 16},
+  };
+  const char* plain[] = {"TERM=xterm-256color", nullptr};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalAnswers answers(256, false, plain, c.ioctlW, c.ioctlH);
+    if (!c.reply.empty()) answers.Take(c.reply);
+    EXPECT_EQ(answers.Capabilities().cellWidth, c.w);
+    EXPECT_EQ(answers.Capabilities().cellHeight, c.h);
+  }
+}
+
+// The window's pixels as a terminal sets them (TIOCSWINSZ): beyond 16384 a
+// side they are not reported, and a cell from them that no cell has is none.
+TEST(TerminalWindow, PixelsNoWindowHasAreNotReported) {
+  struct Case {
+    const char* what;
+    unsigned short rows, cols, xpixel, ypixel;
+    WindowSize size;
+    int cellW, cellH;
+  };
+  const Case cases[] = {
+      {"8 x 16 cells", 25, 80, 640, 400, {25, 80, 640, 400}, 8, 16},
+      {"no pixels", 25, 80, 0, 0, {25, 80, 0, 0}, 0, 0},
+      {"65535 x 65535 pixels", 25, 80, 65535, 65535, {25, 80, 0, 0}, 0, 0},
+      {"65535 pixels wide only", 25, 80, 65535, 400, {25, 80, 0, 0}, 0, 0},
+      {"the widest window", 25, 80, 16384, 400, {25, 80, 16384, 400}, 204, 16},
+      {"a pixel wider", 25, 80, 16385, 400, {25, 80, 0, 0}, 0, 0},
+      {"a window whose cells no cell is", 2, 2, 16000, 16000, {2, 2, 16000, 16000}, 0, 0},
+      {"fewer pixels than cells", 25, 80, 40, 20, {25, 80, 40, 20}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int master = -1, slave = -1;
+    winsize ws{};
+    ws.ws_row = c.rows;
+    ws.ws_col = c.cols;
+    ws.ws_xpixel = c.xpixel;
+    ws.ws_ypixel = c.ypixel;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    const auto size = ReportedSize(slave);
+    ::close(master);
+    ::close(slave);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, c.size);
+    EXPECT_EQ(size->CellWidth(), c.cellW);
+    EXPECT_EQ(size->CellHeight(), c.cellH);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "platform/terminal/raster_view.h"
 #include "platform/terminal/terminfo.h"
+#include "tests/terminal/picture_decoder.h"
 #include "tests/terminal/test_texts.h"
 #include "tests/terminal/test_waiting.h"
 
@@ -69,7 +70,8 @@ class ConsoleOnFile : public ::testing::Test {
  protected:
   // Every wait of the console goes by the test's clock. `ask`: the console
   // asks the terminal what it shows.
-  void Start(const char* term, int lines = 25, int columns = 80, bool ask = false) {
+  void Start(const char* term, int lines = 25, int columns = 80, bool ask = false,
+             const terminal::TerminalCapabilities* capabilities = nullptr) {
     TearDown();
     ::setenv("LINES", std::to_string(lines).c_str(), 1);
     ::setenv("COLUMNS", std::to_string(columns).c_str(), 1);
@@ -82,6 +84,7 @@ class ConsoleOnFile : public ::testing::Test {
     ASSERT_NE(in_, nullptr);
     CursesConsole::Options options{out_, in_, term};
     options.askTerminal = ask;
+    options.capabilities = capabilities;
     options.waiting = clock_.Clock();
     options.texts = terminal::TestTexts();
     console_ = std::make_unique<CursesConsole>(options);
@@ -340,6 +343,57 @@ TEST_F(ConsoleOnFile, AChartAsSymbolsInASmallWindowShowsTheNotice) {
     Type("x");
     EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)).has_value(), !c.notice)
         << "keys reach the program only while the chart is shown";
+    TearDown();
+  }
+}
+
+// Under a chart drawn, in the window's last row that the picture leaves
+// free, a line says when its file could not be made, cut short of the last
+// column: sent with the whole picture only, not again with the clock's
+// tick, and not with the next chart once the sheet was back.
+TEST_F(ConsoleOnFile, AFileThatCouldNotBeMadeIsNamedUnderTheChart) {
+  using Outcome = RasterFile::Outcome;
+  struct Case {
+    const char* what;
+    terminal::PixelProtocol pixels;
+    int lines, columns;
+    RasterFile file;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"sixel, not written", terminal::PixelProtocol::Sixel, 25, 80, {Outcome::Failed, 75}, "BILD.PNG: Fehler 75"},
+      {"sixel, no libpng, a larger window", terminal::PixelProtocol::Sixel, 40, 120, {Outcome::NoLibrary},
+       "BILD.PNG fehlt libpng"},
+      {"sixel, a narrow window", terminal::PixelProtocol::Sixel, 25, 12, {Outcome::Failed, 75}, "BILD.PNG: F"},
+      {"sixel, written", terminal::PixelProtocol::Sixel, 25, 80, {Outcome::Written}, ""},
+      {"symbols, not written", terminal::PixelProtocol::None, 25, 80, {Outcome::Failed, 61}, "BILD.PNG: Fehler 61"},
+      {"symbols, written", terminal::PixelProtocol::None, 25, 80, {Outcome::Written}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.pixels == terminal::PixelProtocol::None && !terminal::ChafaAvailable()) continue;
+    terminal::TerminalCapabilities caps;
+    caps.colours = 256;
+    caps.pixels = c.pixels;
+    caps.pixelsNamed = true;
+    Start("xterm-256color", c.lines, c.columns, false, &caps);
+    const TextScreen sheet = SheetScreen();
+    console_->Present(sheet);
+    Sent();
+    Raster chart(*GeometryOfMode(12));
+    chart.Box(0, 0, 639, 479, 9);
+    chart.Text(1, 70, "09:30:00", 12);
+    console_->NoteRasterFile(c.file);
+    console_->ShowRaster(chart);
+    const testing::Replay shown = testing::ReplayBytes(Sent());
+    EXPECT_EQ(shown.Text(c.lines, 1, c.columns), c.note) << "the last row";
+    chart.Text(1, 70, "09:30:01", 12);
+    console_->ShowRaster(chart);
+    EXPECT_EQ(testing::ReplayBytes(Sent()).Text(c.lines, 1, c.columns), "") << "a tick leaves the row alone";
+    console_->Present(sheet);
+    Sent();
+    console_->ShowRaster(chart);
+    EXPECT_EQ(testing::ReplayBytes(Sent()).Text(c.lines, 1, c.columns), "") << "the next chart, nothing told";
     TearDown();
   }
 }

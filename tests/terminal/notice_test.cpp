@@ -1,4 +1,5 @@
-// The small-window notice broken into the lines of a narrow window.
+// The small-window notice broken into the lines of a narrow window, and the
+// line that goes with a raster.
 #include "platform/terminal/notice.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,34 @@ TEST(Notice, NamesTheRowsAndWarnsWhenTheCalculationIsNotSaved) {
   EXPECT_EQ(Lines(NoticeLines(40, 25, true, texts)),
             (std::vector<std::string>{"Fenster zu klein: bitte auf mindestens", "80 x 25 Zeichen vergrößern", "",
                                       "Die Kalkulation ist nicht gesichert!", "Nochmals F10 = Ende ohne Sichern"}));
+}
+
+// The line that goes with a raster, by whether it is drawn and what became
+// of its file: the error number in its place, nothing under a raster drawn
+// whose file was written.
+TEST(Notice, TheRasterLineSaysWhatBecameOfTheFile) {
+  using Outcome = RasterFile::Outcome;
+  struct Case {
+    bool drawn;
+    RasterFile file;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, {Outcome::None}, "Kein Bild hier"},
+      {false, {Outcome::Written}, "Kein Bild hier, es steht in BILD.PNG"},
+      {false, {Outcome::NoLibrary}, "Kein Bild hier, kein BILD.PNG ohne libpng"},
+      {false, {Outcome::Failed, 75}, "Kein Bild hier, BILD.PNG: Fehler 75"},
+      {true, {Outcome::None}, ""},
+      {true, {Outcome::Written}, ""},
+      {true, {Outcome::NoLibrary}, "BILD.PNG fehlt libpng"},
+      {true, {Outcome::Failed, 61}, "BILD.PNG: Fehler 61"},
+  };
+  const ConsoleTexts texts = TestTexts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.drawn ? "drawn" : "not drawn") << ", outcome "
+                                      << static_cast<int>(c.file.outcome));
+    EXPECT_EQ(RasterNote(c.drawn, c.file, texts), c.expected);
+  }
 }
 
 }  // namespace

@@ -469,6 +469,74 @@ TEST(RasterView, SixelShrunkKeepsColoursAndThinLines) {
   EXPECT_EQ(gaps, 0);
 }
 
+// Whatever the cell size and the window, a pixel picture fits the window's
+// pixels and never exceeds MaxPictureWidth x MaxPictureHeight; a cell size
+// no cell has counts as 8 x 16. Sixel as sent, kitty and iTerm2 by their
+// cells.
+TEST(RasterView, PixelPicturesStayWithinTheWindowAndTheLargestPicture) {
+  struct Case {
+    const char* what;
+    int cellW, cellH, cols, rows;
+    int width, height;  // the picture's pixels
+  };
+  const Case cases[] = {
+      {"8 x 16, 80 x 24", 8, 16, 80, 24, 512, 384},
+      {"a cell of 99999 x 99999", 99999, 99999, 80, 24, 512, 384},
+      {"a cell of 2000 x 2000", 2000, 2000, 80, 24, 512, 384},
+      {"a negative cell", -8, -16, 80, 24, 512, 384},
+      {"the largest cell", 256, 512, 80, 24, 4096, 3072},
+      {"a window of 65535 x 65535 cells", 8, 16, 65535, 65535, 4096, 3072},
+      {"both", 256, 512, 65535, 65535, 4096, 3072},
+      {"cells of one pixel", 1, 1, 80, 24, 32, 24},
+  };
+  const Raster chart = ChartLike(12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalCapabilities caps = Colours(16);
+    caps.cellWidth = c.cellW;
+    caps.cellHeight = c.cellH;
+    const bool known = c.cellW > 0 && c.cellW <= 256 && c.cellH > 0 && c.cellH <= 512;
+    const int cw = known ? c.cellW : 8, ch = known ? c.cellH : 16;
+    for (const PixelProtocol protocol : {PixelProtocol::Sixel, PixelProtocol::Kitty, PixelProtocol::Iterm2}) {
+      SCOPED_TRACE(static_cast<int>(protocol));
+      caps.pixels = protocol;
+      const auto out = RasterToTerminal(chart, caps, c.cols, c.rows);
+      ASSERT_TRUE(out);
+      const testing::Replay screen = testing::ReplayBytes(*out);
+      ASSERT_EQ(screen.pictures.size(), 1u);
+      const testing::Picture& p = screen.pictures[0];
+      int width = p.width, height = p.height;
+      if (protocol == PixelProtocol::Kitty) {
+        width = std::stoi(p.keys.at("c")) * cw;
+        height = std::stoi(p.keys.at("r")) * ch;
+      } else if (protocol == PixelProtocol::Iterm2) {
+        width = std::stoi(p.keys.at("width")) * cw;
+        height = std::stoi(p.keys.at("height")) * ch;
+      }
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+      EXPECT_LE(width, static_cast<long long>(c.cols) * cw) << "within the window";
+      EXPECT_LE(height, static_cast<long long>(c.rows) * ch);
+      EXPECT_LE(width, MaxPictureWidth);
+      EXPECT_LE(height, MaxPictureHeight);
+    }
+  }
+}
+
+// Block symbols take at most two rows per text row of the raster, however
+// high the window and however flat its cells.
+TEST(RasterView, SymbolsStayWithinTwoRowsPerTextRow) {
+  if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.Ok());
+  TerminalCapabilities caps = Colours(256);
+  caps.cellWidth = 256;
+  caps.cellHeight = 1;
+  const auto out = RasterToTerminal(ChartLike(12), caps, 80, 65535);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(PlacedRows(*out).size(), 60u) << "twice the 30 text rows";
+}
+
 // While a chart stands, the clock's tick costs the band of its head line
 // only, in every protocol, placed where it stands; what the terminal then
 // shows is the chart with the new time.

@@ -12,7 +12,12 @@ inline ConsoleTexts TestTexts() {
   t.tooSmall = Utf8ToCp437("Fenster zu klein: bitte auf mindestens 80 x {rows} Zeichen vergrößern");
   t.endKey = "F10 = Programmende";
   t.unsavedWarning = "Die Kalkulation ist nicht gesichert! Nochmals F10 = Ende ohne Sichern";
-  t.noPicture = "Kein Bild hier, es steht in BILD.PNG";
+  t.noPicture = "Kein Bild hier";
+  t.noPictureWritten = "Kein Bild hier, es steht in BILD.PNG";
+  t.noPictureNoLibrary = "Kein Bild hier, kein BILD.PNG ohne libpng";
+  t.noPictureFailed = "Kein Bild hier, BILD.PNG: Fehler {error}";
+  t.fileNoLibrary = "BILD.PNG fehlt libpng";
+  t.fileFailed = "BILD.PNG: Fehler {error}";
   return t;
 }
 
