@@ -122,6 +122,8 @@ for program in $(ls "$bin"); do
       fail "the manual page of $program does not name it: $(sed -n '/^BEZEICHNUNG/{n;p;}' "$work/shown")"
   done
   grep -q 'für' "$work/shown" || fail "man -l $program.1.gz shows no umlaut in UTF-8"
+  env -i PATH="$PATH" MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'fuer' ||
+    fail "man -l $program.1.gz without LANG writes umlauts otherwise than as two letters"
   out=$(mandoc -T lint -W warning "$source" 2>&1) || fail "mandoc warns on $program.1.gz: $out"
   long=$(LC_ALL=C awk 'length($0) > 80 {print NR ": " length($0) " bytes"}' "$source")
   [ -z "$long" ] || fail "$program.1.gz has lines longer than 80 bytes: $long"

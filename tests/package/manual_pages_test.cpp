@@ -126,9 +126,9 @@ bool Installed(const std::string& program) { return RunCommand("command -v " + p
 const char* const Pages[] = {"lorandix.1", "bildmod.1"};
 
 // The pages as man-db shows them: in the C locale (no LANG: ASCII, the page
-// read as Latin-1) and in UTF-8, at the widths of usual terminals; groff with
-// every warning on, as man-db runs it (tbl, the an macros, the tty
-// characters); mandoc's lint. Not one warning.
+// read as Latin-1, umlauts as two letters) and in UTF-8; groff with every
+// warning on, as man-db runs it (tbl, the an macros, the tty characters), at
+// the widths of usual terminals; mandoc's lint. Not one warning.
 TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
   if (!Installed("man") || !Installed("mandoc")) GTEST_SKIP() << "man-db or mandoc is not installed";
   struct Case {
@@ -160,6 +160,7 @@ TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
     const Shown ascii = RunCommand(clean + "MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
     EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return c >= 0 && c < 0x7f; }))
         << page << ": plain ASCII without LANG";
+    EXPECT_NE(ascii.out.find("fuer"), std::string::npos) << page << ": umlauts as two letters without LANG";
     EXPECT_NE(ascii.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << ascii.out.substr(0, 300);
   }
 }
