@@ -32,6 +32,38 @@ install(FILES ${PROJECT_BINARY_DIR}/package-files/changelog.gz
               ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${LORA_PACKAGE_DOC_DIR})
 
+# The programs stripped as dh_strip strips them: without the compiler's
+# version notes (.comment, .note), which nothing needs at run time.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program $<TARGET_FILE_NAME:lorandix> $<TARGET_FILE_NAME:lorapix> $<TARGET_FILE_NAME:bildmod>)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
+# Two builds of the same source give the same package: every file and
+# member carries the date of the newest changelog entry, unless the caller
+# sets SOURCE_DATE_EPOCH. CPack reads it from the environment while it
+# packs; the project configuration file sets it there.
+set(LORA_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LORA_CHANGELOG})
+find_program(LORA_PARSECHANGELOG dpkg-parsechangelog)
+set(LORA_SOURCE_DATE_EPOCH "")
+if(LORA_PARSECHANGELOG)
+  execute_process(COMMAND ${LORA_PARSECHANGELOG} -l ${LORA_CHANGELOG} -STimestamp
+                  OUTPUT_VARIABLE LORA_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()
+set(LORA_CPACK_PROJECT_CONFIG ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${LORA_CPACK_PROJECT_CONFIG} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "@LORA_SOURCE_DATE_EPOCH@" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "@LORA_SOURCE_DATE_EPOCH@")
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${LORA_CPACK_PROJECT_CONFIG})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -41,13 +73,14 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_CONTACT "LORANDIX-Entwickler <lorandix@example.org>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends: worked out by dpkg-shlibdeps from the libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded on first use only; without them the programs start and say what is
 # missing when the feature is asked for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpng16-16, libchafa0, libcups2, libcairo2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpng16-16, libchafa0, libcups2, libcairo2, libfontconfig1, fonts-dejavu-core")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "costing sheet for book publishers, in the terminal")
 set(CPACK_PACKAGE_DESCRIPTION "For one book title at a time the user fills in one calculation sheet (retail
 price, copies sold, discount, costs, royalty terms, rates) and sees revenue,
@@ -64,6 +97,6 @@ folder of calculations, print one sheet or report, and compare variants.
 .
 Recommended libraries, each loaded only when its feature is first used:
 libpng16-16 writes the chart picture, libchafa0 shows charts in the terminal,
-libcups2 prints to the default print queue, libcairo2 with fonts-dejavu-core
-writes the report as PDF.")
+libcups2 prints to the default print queue, libcairo2 and libfontconfig1
+with fonts-dejavu-core write the report as PDF.")
 include(CPack)

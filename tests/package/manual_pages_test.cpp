@@ -1,8 +1,9 @@
 // The manual pages against the programs: every option of --help and every
-// key of the sheet is described, and groff renders the pages without a
-// warning.
+// key of the sheet is described, and man, groff and mandoc render the pages
+// without a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include "cli/command_line.h"
 #include "shell/editing_loop.h"
 #include "tests/program_fixture.h"
+#include "tests/temp_dir.h"
 
 namespace lora {
 namespace {
@@ -99,16 +101,90 @@ TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
   }
 }
 
-TEST(ManualPages, GroffRendersEveryPageWithoutAWarning) {
-  for (const std::string page : {"lorandix.1", "bildmod.1"}) {
-    const std::string command = "groff -man -t -ww -z -K utf8 '" + ManDir + "/" + page + "' 2>&1";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << page;
-    EXPECT_EQ(output, "") << page;
+// What a command wrote to standard output and standard error.
+struct Shown {
+  int status;
+  std::string out, err;
+};
+
+Shown RunCommand(const std::string& command) {
+  const testing::TempDir dir;
+  const std::string errors = (dir / "errors").string();
+  std::FILE* pipe = ::popen((command + " 2>'" + errors + "'").c_str(), "r");
+  EXPECT_NE(pipe, nullptr) << command;
+  if (!pipe) return {-1, "", ""};
+  Shown shown{0, "", ""};
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) shown.out.append(buffer, n);
+  shown.status = ::pclose(pipe);
+  shown.err = dir.Read("errors");
+  return shown;
+}
+
+bool Installed(const std::string& program) { return RunCommand("command -v " + program + " >/dev/null").status == 0; }
+
+const char* const Pages[] = {"lorandix.1", "bildmod.1"};
+
+// The pages as man-db shows them: in the C locale (no LANG: ASCII, the page
+// read as Latin-1, umlauts as two letters) and in UTF-8; groff with every
+// warning on, as man-db runs it (tbl, the an macros, the tty characters), at
+// the widths of usual terminals; mandoc's lint. Not one warning.
+TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
+  if (!Installed("man") || !Installed("mandoc")) GTEST_SKIP() << "man-db or mandoc is not installed";
+  struct Case {
+    const char* what;
+    std::string command;  // the page's path follows
+  };
+  const std::string clean = "env -i PATH=\"$PATH\" ";
+  std::vector<Case> cases = {
+      {"man -l, no LANG", clean + "MANWIDTH=80 man -l"},
+      {"man -l, UTF-8", clean + "LANG=C.UTF-8 MANWIDTH=80 man -l"},
+      {"mandoc lint", clean + "mandoc -T lint -W warning"},
+  };
+  for (int width : {60, 80, 132}) {
+    const std::string lines = " -rLL=" + std::to_string(width) + "n -rLT=" + std::to_string(width) + "n -ww -z";
+    cases.push_back({"groff ASCII", clean + "groff -t -mandoc -mtty-char -Tascii" + lines});
+    cases.push_back({"groff UTF-8", clean + "LANG=C.UTF-8 groff -t -mandoc -Tutf8" + lines});
+  }
+  for (const char* page : Pages) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(page) + ": " + c.command);
+      const Shown shown = RunCommand(c.command + " '" + ManDir + "/" + page + "'");
+      EXPECT_EQ(shown.status, 0) << c.what;
+      EXPECT_EQ(shown.err, "") << c.what;
+    }
+    const std::string name = std::string(page).substr(0, std::string(page).find('.'));
+    const Shown utf8 = RunCommand(clean + "LANG=C.UTF-8 MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
+    EXPECT_NE(utf8.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << utf8.out.substr(0, 300);
+    EXPECT_NE(utf8.out.find("f\u00fcr"), std::string::npos) << page << ": the umlauts in UTF-8";
+    const Shown ascii = RunCommand(clean + "MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
+    EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return c >= 0 && c < 0x7f; }))
+        << page << ": plain ASCII without LANG";
+    EXPECT_NE(ascii.out.find("fuer"), std::string::npos) << page << ": umlauts as two letters without LANG";
+    EXPECT_NE(ascii.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << ascii.out.substr(0, 300);
+  }
+}
+
+// The source is ASCII text (man-db reads a page as Latin-1 where the locale is
+// not UTF-8; umlauts are groff escapes), with lines of at most 80 bytes, and
+// its header gives the date in a form every formatter reads and this
+// version.
+TEST(ManualPages, TheSourceIsAsciiOfShortLinesWithADateAndTheVersion) {
+  for (const char* page : Pages) {
+    SCOPED_TRACE(page);
+    const std::string text = ReadFile(ManDir + "/" + page);
+    ASSERT_FALSE(text.empty());
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+      ++number;
+      EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
+      EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); }))
+          << "line " << number << ": " << line;
+    }
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n\\.TH [A-Z]+ 1 \"20[0-9]{2}-[01][0-9]-[0-3][0-9]\" \"lorandix " +
+                                                   std::string(LORA_PROJECT_VERSION) + "\" \"Benutzerbefehle\"\n")))
+        << "the .TH line";
   }
 }
 

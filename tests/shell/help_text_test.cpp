@@ -278,6 +278,12 @@ const std::vector<Quote>& Quotes() {
       {"DS-Verkaufsauflage 881.418", Edition::General, 15, {{0, 45}}},
       {"Deckungsauflage II 504.602", Edition::General, 19, {{0, 45}}},
       {"DB-Ladenpreis 28.675", Edition::Vga, 24, {}},
+      // Deckungsauflage I typed back at a price of 45 with the production
+      // costs of the print run kept: the margin is the overhead shown before,
+      // the profit is not 0.
+      {"Gemeinkosten 5,046.729", Edition::General, 9, {{0, 45}}},
+      {"Deckungsbeitrag 5,046.886", Edition::General, 7, {{0, 45}, {1, 811.43}, {6, 7200}, {7, 0}}},
+      {"Gewinn 951.819", Edition::General, 10, {{0, 45}, {1, 811.43}, {6, 7200}, {7, 0}}},
   };
   return quotes;
 }
@@ -308,9 +314,16 @@ TEST(HelpText, EveryFigureItQuotesIsWhatTheCalculationGives) {
   }
 
   // Every figure with the results' three decimals is one of those checked,
-  // but for a typed text that is not a result.
-  for (std::size_t i = 0; i < h.lines.size(); ++i)
-    if (auto at = h.lines[i].find("1.500 w\x84re 1.5"); at != std::string::npos) checked.push_back({i, at, at + 5});
+  // but for typed texts that are no results.
+  for (const std::string typed : {"1.500 ist 1.5", "3.000 ist mehrdeutig"}) {
+    int found = 0;
+    for (std::size_t i = 0; i < h.lines.size(); ++i)
+      if (auto at = h.lines[i].find(typed); at != std::string::npos) {
+        checked.push_back({i, at, at + 5});
+        ++found;
+      }
+    EXPECT_EQ(found, 1) << typed;
+  }
   const std::regex figure(R"((^|[^0-9.,])(-?[0-9][0-9,]*\.[0-9]{3})(?![0-9]))");
   for (std::size_t i = 0; i < h.lines.size(); ++i) {
     const std::string& line = h.lines[i];
@@ -320,6 +333,37 @@ TEST(HelpText, EveryFigureItQuotesIsWhatTheCalculationGives) {
                                        [&](const Span& s) { return s.line == i && s.from <= from && to <= s.to; });
       EXPECT_TRUE(covered) << "line " << i + 1 << " quotes " << (*m)[2] << ", which no check covers: " << Utf8(line);
     }
+  }
+}
+
+// The numbers the help's page on fields gives as typed, as a field reads
+// them: a point or a comma as decimal mark and no thousands separators.
+TEST(HelpText, TypedNumbersAreReadAsTheHelpSays) {
+  struct Case {
+    const char* says;  // code page 437
+    const char* typed;
+    double value;
+  };
+  const Case cases[] = {
+      {"24.80 wie 24,80", "24.80", 24.8},
+      {"24.80 wie 24,80", "24,80", 24.8},
+      {"12,5 ist 12.5", "12,5", 12.5},
+      {"Tausender ohne Trennzeichen: 1500 (1.500 ist 1.5, nicht 1500)", "1500", 1500},
+      {"Tausender ohne Trennzeichen: 1500 (1.500 ist 1.5, nicht 1500)", "1.500", 1.5},
+      {"Tausender ohne Trennzeichen: 1500 (1.500 ist 1.5, nicht 1500)", "1,500", 1.5},
+      {"Leerzeichen z\x84hlen nicht", "1 500", 1500},
+      {"2E3 oder 2D3 ist 2000", "2E3", 2000},
+      {"2E3 oder 2D3 ist 2000", "2D3", 2000},
+      {"Das Lesen endet beim ersten Zeichen, das nicht zur Zahl geh\x94rt", "12x5", 12},
+      {"Werte ab einer Million und negative Werte werden zu 0", "1000000", 0},
+      {"Werte ab einer Million und negative Werte werden zu 0", "-5", 0},
+  };
+  std::string text;
+  for (const std::string& line : Help().lines) text += line + " ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << Utf8(c.says) << ": " << c.typed);
+    EXPECT_NE(text.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_EQ(core::ValueFromFieldText(c.typed), c.value);
   }
 }
 
