@@ -182,6 +182,7 @@ TEST(GermanNumbers, RefusedEndToEnd) {
       {{"--tabelle", "ALPHA", "--auflagen", "3.000", "4.000"},
        "--auflagen: 3.000 ist mehrdeutig: 3000 oder 3,0? Ohne Tausenderpunkt schreiben (3000) oder mit Dezimalkomma (3,0)."},
       {{"--tabelle", "ALPHA", "--preise", "18,20,24.80"}, "--preise: 18,20,24.80" + NotANumberInList},
+      {{"--tabelle", "ALPHA", "--preise", "20", "999999.999"}, "--preise: 999999.999 ist zu gro\u00df (h\u00f6chstens 999999,99)."},
       {{"--ziel", "ALPHA", "--gewinn", "2.500"},
        "--gewinn: 2.500 ist mehrdeutig: 2500 oder 2,5? Ohne Tausenderpunkt schreiben (2500) oder mit Dezimalkomma (2,5)."},
   };

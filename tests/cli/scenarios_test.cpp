@@ -312,6 +312,111 @@ TEST(Grid, DefaultListsAroundTheFilesValues) {
   EXPECT_EQ(DefaultPrices(19.99), (std::vector<double>{15.99, 17.99, 19.99, 21.99, 23.99}));
   EXPECT_EQ(DefaultCopies(1050), (std::vector<double>{525, 788, 1050, 1575, 2100}));
   EXPECT_EQ(DefaultCopies(0), (std::vector<double>{0}));
+  // Nothing beyond what the field takes, where the sheet would calculate
+  // with 0.
+  EXPECT_EQ(DefaultPrices(900000), (std::vector<double>{720000, 810000, 900000, 990000}));
+  EXPECT_EQ(DefaultPrices(999999.99), (std::vector<double>{799999.99, 899999.99, 999999.99}));
+  EXPECT_EQ(DefaultCopies(800000), (std::vector<double>{400000, 600000, 800000}));
+}
+
+// Two decimals where they tell the values apart and show them exactly; as
+// many as needed where not. Copies without decimals where they are whole.
+TEST(Grid, LabelsHaveTheDecimalsTheirValuesNeed) {
+  struct Case {
+    std::string prices, copies;
+    std::vector<std::string> rows, columns;
+  };
+  const Case cases[] = {
+      {"18 24,8", "500 1000", {"18.00", "24.80"}, {"500", "1000*"}},
+      {"0,001 0,005", "1000", {"0.001", "0.005"}, {"1000*"}},
+      {"20 24,805", "1000", {"20.000*", "24.805"}, {"1000*"}},
+      {"0,1234567891 0,1234567892", "1000", {"0.1234567891", "0.1234567892"}, {"1000*"}},
+      {"20", "1000 1000,5", {"20.00*"}, {"1000*", "1000.50"}},
+      {"20", "0,001 0,005 2000", {"20.00*"}, {"0.001", "0.005", "2000"}},
+  };
+  Folder f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prices + " / " + c.copies);
+    const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(),
+                                   {"--tabelle", "ALPHA", "--preise", c.prices, "--auflagen", c.copies}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GT(lines.size(), 5 + c.rows.size()) << run.out;
+    std::vector<std::string> head = Words(lines[3]);
+    EXPECT_EQ(std::vector<std::string>(head.begin() + 3, head.end() - 2), c.columns) << run.out;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Words(lines[5 + r])[0], c.rows[r]) << run.out;
+  }
+}
+
+// A title at the largest price with 5000 copies: revenue 60 % of
+// 999,999.99 x 5000 net of 7 % VAT, 2,803,738,289.720, beyond the sheet's
+// picture, where the sheet shows 0. The command line's tables show it.
+TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
+  Folder f;
+  f.dir.Write("BIG.DAT", CalcFile("Gro\xe1", Example({{0, " 999999.99 "}, {1, " 5000 "}}), true));
+  const double revenue = 60 * (999999.99 * 5000) / 107;
+  for (const sheet::EditionSettings* ed : Editions) {
+    SCOPED_TRACE(ed->programName);
+    Loaded big(*ed, Example({{0, " 999999.99 "}, {1, " 5000 "}}));
+    core::ResultTable figures = big.P().results;
+    core::Calculate(big.P().record, figures);
+    const double profit = figures.values[core::ProfitRow];
+    ASSERT_GT(profit, 1e9);
+    ASSERT_EQ(big.Result(core::ProfitRow), 0);  // what the sheet shows
+
+    // The comparison: each column and the sum, with the margins of the sums.
+    Outcome run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "BIG", "BIG", "BIG"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto row = [&](const std::string& label) {
+      for (const std::string& line : Lines(run.out))
+        if (line.rfind("  " + label + " ", 0) == 0) return Words(line.substr(2 + label.size()));
+      return std::vector<std::string>{"(no row " + label + ")"};
+    };
+    EXPECT_EQ(row("Umsatz"), (std::vector<std::string>{"2,803,738,289.720", "2,803,738,289.720", "2,803,738,289.720",
+                                                        "8,411,214,869.159"}));
+    const std::vector<std::string> margin = row("* Deckungsspanne %");
+    ASSERT_EQ(margin.size(), 4u);
+    EXPECT_NE(margin[0], "0.000");
+    EXPECT_EQ(margin[3], margin[0]);
+    run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "BIG", "BIG", "BIG", "--csv"});
+    for (const auto& r : ReadCsv(run.out.substr(3))) {
+      if (r[0] == "Umsatz") {
+        EXPECT_NEAR(GermanNumber(r[4]), 3 * revenue, 1e-3);
+      }
+    }
+    run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "ALPHA", "BIG"}, 200);
+    EXPECT_NE(run.out.find("2,803,727,074.766"), std::string::npos) << run.out;  // the difference
+
+    // The grid's cell of the file's own price and copies.
+    run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "BIG", "--preise", "999999,99", "--auflagen", "5000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> cells = Words(Lines(run.out)[5]);
+    ASSERT_GE(cells.size(), 2u) << run.out;
+    EXPECT_EQ(cells[1], std::to_string(std::llround(profit)) + "*") << run.out;
+    run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "BIG", "--preise", "999999,99", "--auflagen", "5000", "--csv"});
+    EXPECT_NEAR(GermanNumber(ReadCsv(run.out.substr(3))[1][1]), profit, 1e-3);
+
+    // The folder's list: the row and the sum of revenue.
+    run = RunOptions(*ed, f.dir.Path(), {"--liste"}, 200);
+    std::vector<std::string> bigRow, sum;
+    const std::vector<std::string> lines = Lines(run.out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind("BIG.DAT", 0) == 0) bigRow = Words(lines[i]);
+      if (lines[i].rfind("Summe", 0) == 0) sum = Words(lines[i]);
+    }
+    ASSERT_EQ(bigRow.size(), 13u) << run.out;
+    EXPECT_EQ(bigRow[4], "2803738290");
+    ASSERT_EQ(sum.size(), 4u) << run.out;
+    // With the worked example twice (11,214.953 each) and the paperback
+    // (16,822.430).
+    EXPECT_EQ(sum[1], "2803777542");
+    run = RunOptions(*ed, f.dir.Path(), {"--liste", "--csv"});
+    for (const auto& r : ReadCsv(run.out.substr(3))) {
+      if (r[0] == "BIG.DAT") {
+        EXPECT_NEAR(GermanNumber(r[4]), revenue, 1e-3);
+      }
+    }
+  }
 }
 
 TEST(Comparison, TwoCalculationsWithTheDifference) {
