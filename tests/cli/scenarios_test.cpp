@@ -3,6 +3,7 @@
 // sheet's own figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -207,6 +208,228 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
   }
 }
 
+// A calculation file whose five rates (lines 22 to 26) are `rates`.
+std::string WithRates(std::string file, const std::vector<std::string>& rates) {
+  std::size_t pos = 0;
+  for (int line = 0; line < 21; ++line) pos = file.find("\r\n", pos) + 2;
+  for (const std::string& rate : rates) {
+    const std::size_t end = file.find("\r\n", pos);
+    file.replace(pos, end - pos, rate);
+    pos = file.find("\r\n", pos) + 2;
+  }
+  return file;
+}
+
+// Files, targets and fields that cannot be reached, one for each reason:
+// how the figure runs over the field from 0 to 999,999.99.
+struct CourseCase {
+  const char* what;
+  std::map<int, std::string> inputs;
+  std::vector<std::string> rates;  // empty: 7, 10, 5, 20, 10
+  Target target;
+  double goal;
+  int field;  // 0 the price, 1 the copies sold
+  Course course;
+};
+
+// No VAT and none of the rates of revenue; all royalties credited on the
+// retail price against a guarantee of 5000, no other costs: the profit
+// rises to 0 where the royalties reach the guarantee and stays there.
+const std::map<int, std::string> Level = {{0, " 20 "}, {1, " 1000 "}, {13, " 100 "}, {17, " 5000 "}};
+const std::vector<std::string> NoRates = {" 0 ", " 0 ", " 0 ", " 0 ", " 10 "};
+// No fixed costs at all and no guarantee: the margin is the same at every
+// price and every number of copies.
+const std::map<int, std::string> Proportional = {{0, " 20 "}, {1, " 1000 "}, {3, " 40 "}, {13, " 10 "}};
+
+const std::vector<CourseCase>& CourseCases() {
+  static const std::vector<CourseCase> cases = {
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Margin, 5, 0, Course::NoRevenue},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Margin, 5, 1, Course::NoRevenue},
+      {"no copies sold", Example({{1, " 0 "}}), {}, Target::Profit, 0, 0, Course::Constant},
+      {"costs proportional", Proportional, {}, Target::Margin, 50, 0, Course::Constant},
+      {"costs proportional", Proportional, {}, Target::Margin, 50, 1, Course::Constant},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, 0, 0, Course::Falls},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, 0, 1, Course::Falls},
+      // No revenue; the guarantee is paid until the credited royalties pass it at 15.
+      {"discount 100", Example({{3, " 100 "}}), {}, Target::Profit, 0, 0, Course::Falls},
+      // Other revenue makes up for the fixed costs and the guarantee: the
+      // margin stays until the guarantee is passed at 15, then falls.
+      {"other revenue of fixed costs and guarantee", Example({{19, " 10400 "}}), {}, Target::Margin, 70, 0, Course::Falls},
+      // 80 % credited royalties on the retail price: after the guarantee of
+      // 50,000 is reached at 62.50, each euro more costs more than it brings.
+      {"high royalty", Example({{13, " 80 "}, {17, " 50000 "}}), {}, Target::Profit, 0, 0, Course::Peak},
+      {"high royalty, other revenue", Example({{13, " 80 "}, {17, " 50000 "}, {19, " 20000 "}}), {}, Target::Margin, 10, 0,
+       Course::Peak},
+      {"level", Level, NoRates, Target::Profit, 100, 0, Course::Plateau},
+      {"level", Level, NoRates, Target::Profit, 100, 1, Course::Plateau},
+      {"level", Level, NoRates, Target::Margin, 5, 0, Course::Plateau},
+      {"worked example", WorkedExample, {}, Target::Margin, 50, 0, Course::RisesToLimit},
+      {"worked example", WorkedExample, {}, Target::Margin, 10, 1, Course::RisesToLimit},
+      {"worked example", WorkedExample, {}, Target::Profit, 999999999, 0, Course::RisesBeyondRange},
+      {"worked example", WorkedExample, {}, Target::Profit, 999999999, 1, Course::RisesBeyondRange},
+      {"one copy, high fixed costs", Example({{1, " 1 "}, {6, " 500000 "}}), {}, Target::Margin, 10, 0,
+       Course::RisesBeyondRange},
+      {"worked example", WorkedExample, {}, Target::Profit, -20000, 0, Course::AboveFromStart},
+      {"worked example", WorkedExample, {}, Target::Profit, -20000, 1, Course::AboveFromStart},
+      {"level", Level, NoRates, Target::Profit, -6000, 0, Course::AboveFromStart},
+      {"other revenue", Example({{19, " 20000 "}}), {}, Target::Margin, 10, 0, Course::FallsToLimit},
+      {"other revenue of fixed costs and guarantee", Example({{19, " 10400 "}}), {}, Target::Margin, 30, 0,
+       Course::FallsToLimit},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, -999999999, 0, Course::FallsBeyondRange},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, -999999999, 1, Course::FallsBeyondRange},
+      {"one copy, high other revenue", Example({{1, " 1 "}, {19, " 999999 "}}), {}, Target::Margin, 100, 0,
+       Course::FallsBeyondRange},
+  };
+  return cases;
+}
+
+// Every reason is checked against the sheet's own calculation at many
+// values of the field (and, for what lies beyond, above 999,999.99): that
+// the figure rises, falls or stays where the reason says, that it keeps
+// below or above the target, and the figures the reason names.
+TEST(Goal, EveryReasonIsTheCourseOfTheSheetsFigure) {
+  constexpr double Largest = 999999.99;
+  for (const sheet::EditionSettings* ed : Editions) {
+    for (const CourseCase& c : CourseCases()) {
+      SCOPED_TRACE(ed->programName + " " + c.what + (c.target == Target::Profit ? " profit " : " margin ") +
+                   std::to_string(c.goal) + (c.field == 0 ? " by price" : " by copies"));
+      TempDir dir;
+      const std::string file = CalcFile("Titel", c.inputs, true);
+      dir.Write("T.DAT", c.rates.empty() ? file : WithRates(file, c.rates));
+      NamedCalculation calculation(*ed, dir.Path(), "T", [](const std::string&) {});
+      sheet::Program& p = calculation.P();
+      const GoalResult result = SolveGoal(p, c.target, c.goal);
+      const GoalAnswer& a = c.field == 0 ? result.price : result.copies;
+      ASSERT_FALSE(a.reached) << a.value;
+      EXPECT_EQ(a.course, c.course) << a.reason;
+      EXPECT_FALSE(a.reason.empty());
+
+      // The sheet's calculation with the field at x.
+      const core::CalcRecord record = p.record;
+      const bool margin = c.target == Target::Margin;
+      auto calculated = [&](double x, int row) {
+        core::CalcRecord r = record;
+        r.inputs[c.field] = x;
+        core::ResultTable t = p.results;
+        core::Calculate(r, t);
+        return t.values[row];
+      };
+      auto figure = [&](double x) { return calculated(x, margin ? core::ProfitPercentRow : core::ProfitRow); };
+      // From 0 (a margin from 0.01, where there is revenue) to the largest
+      // value, closely spaced towards 0, with the places the reason names.
+      const double low = margin ? 0.01 : 0;
+      std::vector<double> xs = {low, Largest};
+      for (int k = 0; k <= 3000; ++k) xs.push_back(0.01 * std::pow(Largest / 0.01, k / 3000.0));
+      for (double x : {a.at, a.from})
+        if (x > low && x < Largest) xs.insert(xs.end(), {x, x * (1 - 1e-6), x * (1 + 1e-6)});
+      std::sort(xs.begin(), xs.end());
+      std::erase_if(xs, [&](double x) { return x < low || x > Largest; });
+      std::vector<double> fs;
+      for (double x : xs) fs.push_back(figure(x));
+      const double lowest = *std::min_element(fs.begin(), fs.end());
+      const double highest = *std::max_element(fs.begin(), fs.end());
+
+      auto slack = [](double f) { return 1e-9 * std::max(1.0, std::fabs(f)); };
+      // Rising (+1), falling (-1) or the same (0) on [from, to].
+      auto runs = [&](double from, double to, int direction) {
+        for (std::size_t j = 0; j + 1 < xs.size(); ++j) {
+          if (xs[j] < from || xs[j + 1] > to) continue;
+          const double d = fs[j + 1] - fs[j];
+          const bool ok = direction > 0   ? d >= -slack(fs[j])
+                          : direction < 0 ? d <= slack(fs[j])
+                                          : std::fabs(d) < 0.0005;
+          if (!ok) return ::testing::AssertionFailure() << "at " << xs[j] << ": " << fs[j] << " then " << fs[j + 1];
+        }
+        return ::testing::AssertionSuccess();
+      };
+      auto near = [](double a, double b) { return std::fabs(a - b) < 0.0005 + 1e-9 * std::fabs(b); };
+      // Far beyond the field's values: where a margin tends to, and whether
+      // the target is reached at all.
+      const std::vector<double> beyond = {2 * Largest, 10 * Largest, 1e3 * Largest, 1e6 * Largest, 1e9 * Largest};
+      auto reachedBeyond = [&](bool rising) {
+        return std::any_of(beyond.begin(), beyond.end(),
+                           [&](double x) { return rising ? figure(x) >= c.goal : figure(x) <= c.goal; });
+      };
+
+      switch (c.course) {
+        case Course::Reached:
+          break;
+        case Course::NoRevenue:
+          for (double x : xs) EXPECT_LE(calculated(x, core::RevenueRow), 0) << x;
+          break;
+        case Course::Constant:
+          EXPECT_TRUE(runs(low, Largest, 0));
+          EXPECT_TRUE(near(a.extreme, fs.back()));
+          break;
+        case Course::Falls:
+          EXPECT_TRUE(runs(low, Largest, -1));
+          EXPECT_TRUE(near(a.extreme, highest));
+          EXPECT_TRUE(runs(low, a.at, 0));
+          EXPECT_LT(figure(a.at * (1 + 1e-3) + 1e-3), a.extreme - 0.0005);
+          break;
+        case Course::Peak:
+        case Course::Plateau:
+          EXPECT_TRUE(runs(low, a.at, +1));
+          EXPECT_TRUE(runs(a.at, Largest, c.course == Course::Peak ? -1 : 0));
+          EXPECT_TRUE(near(a.extreme, highest));
+          EXPECT_TRUE(near(a.extreme, figure(a.at)));
+          EXPECT_LT(fs.front(), a.extreme);
+          if (c.course == Course::Peak) {
+            EXPECT_LT(fs.back(), a.extreme);
+          }
+          break;
+        case Course::RisesToLimit:
+          EXPECT_TRUE(runs(low, Largest, +1));
+          EXPECT_LE(a.limit, c.goal);
+          EXPECT_LT(highest, a.limit);
+          EXPECT_NEAR(figure(1e9 * Largest), a.limit, 1e-3);
+          EXPECT_FALSE(reachedBeyond(true));
+          break;
+        case Course::RisesBeyondRange:
+          EXPECT_TRUE(runs(low, Largest, +1));
+          EXPECT_TRUE(near(a.extreme, fs.back()));
+          EXPECT_TRUE(reachedBeyond(true));
+          break;
+        case Course::AboveFromStart:
+          EXPECT_TRUE(runs(low, Largest, +1));
+          EXPECT_TRUE(near(a.extreme, fs.front()));
+          EXPECT_TRUE(near(a.extreme, lowest));
+          EXPECT_EQ(low, 0);
+          if (a.at < Largest) {
+            EXPECT_TRUE(runs(a.at, Largest, 0));
+            EXPECT_GT(figure(a.at), a.extreme + 0.0005);
+          }
+          break;
+        case Course::FallsToLimit:
+          EXPECT_TRUE(runs(a.from, Largest, -1));
+          EXPECT_TRUE(runs(low, a.from, 0));
+          EXPECT_GE(a.limit, c.goal);
+          EXPECT_GT(lowest, a.limit);
+          EXPECT_NEAR(figure(1e9 * Largest), a.limit, 1e-3);
+          EXPECT_FALSE(reachedBeyond(false));
+          break;
+        case Course::FallsBeyondRange:
+          EXPECT_TRUE(runs(a.from, Largest, -1));
+          EXPECT_TRUE(runs(low, a.from, 0));
+          EXPECT_TRUE(near(a.extreme, fs.back()));
+          EXPECT_TRUE(reachedBeyond(false));
+          break;
+      }
+      // Below the target everywhere or above it everywhere, as the reason says.
+      const bool above = c.course == Course::AboveFromStart || c.course == Course::FallsToLimit ||
+                         c.course == Course::FallsBeyondRange;
+      if (c.course != Course::NoRevenue && c.course != Course::Constant) {
+        if (above) {
+          EXPECT_GT(lowest, c.goal);
+        } else {
+          EXPECT_LT(highest, c.goal);
+        }
+      }
+    }
+  }
+}
+
+// The words of the reasons, with the figures they name.
 TEST(Goal, WhyATargetCannotBeReached) {
   struct Case {
     std::map<int, std::string> inputs;
@@ -216,18 +439,28 @@ TEST(Goal, WhyATargetCannotBeReached) {
     const char* copies;
   };
   const Case cases[] = {
-      // At 20 the margin per copy never carries the profit rate.
-      {WorkedExample, Target::Margin, 10, "", "h\u00f6chstens 7.003 % bei Verkaufsauflage 999,999.990"},
-      // Without copies sold the price changes nothing.
-      {Example({{1, " 0 "}}), Target::Profit, 0, "der Gewinn h\u00e4ngt hier nicht vom Ladenpreis ab", ""},
-      // A discount above 100 %: every copy sold and every euro of price loses.
-      {Example({{3, " 120 "}}), Target::Profit, 0, "der Gewinn sinkt mit steigendem Ladenpreis",
-       "der Gewinn sinkt mit steigender Verkaufsauflage"},
+      {WorkedExample, Target::Margin, 10, "", "die Gewinnspanne steigt mit der Verkaufsauflage nur gegen 7.042 %"},
+      {Example({{1, " 0 "}}), Target::Profit, 0, "der Gewinn h\u00e4ngt hier nicht vom Ladenpreis ab (immer -5,800.000)", ""},
+      {Example({{3, " 120 "}}), Target::Profit, 0,
+       "der Gewinn sinkt mit steigendem Ladenpreis (h\u00f6chstens -10,300.000 bei Ladenpreis 0)",
+       "der Gewinn sinkt mit steigender Verkaufsauflage (h\u00f6chstens -5,800.000 bei Verkaufsauflage 0)"},
       {Example({{3, " 120 "}}), Target::Margin, 5, "ohne positiven Umsatz keine Gewinnspanne",
        "ohne positiven Umsatz keine Gewinnspanne"},
-      // Less than what no sale at all already makes.
-      {WorkedExample, Target::Profit, -20000, "der Gewinn liegt schon bei Ladenpreis 0 dar\u00fcber (-10,300.000)",
-       "der Gewinn liegt schon bei Verkaufsauflage 0 dar\u00fcber (-5,800.000)"},
+      {WorkedExample, Target::Profit, -20000, "der Gewinn liegt schon bei Ladenpreis 0 dar\u00fcber (-10,300.000) und steigt",
+       "der Gewinn liegt schon bei Verkaufsauflage 0 dar\u00fcber (-5,800.000) und steigt"},
+      {Example({{3, " 100 "}}), Target::Profit, 0,
+       "der Gewinn bleibt bis Ladenpreis 15.000 bei -10,300.000 und sinkt dann",
+       "der Gewinn sinkt mit steigender Verkaufsauflage (h\u00f6chstens -5,800.000 bei Verkaufsauflage 0)"},
+      {Example({{13, " 80 "}, {17, " 50000 "}}), Target::Profit, 0,
+       "der Gewinn steigt bis Ladenpreis 62.500 auf -36,019.626 und sinkt dann",
+       "der Gewinn steigt bis Verkaufsauflage 3,125.000 auf -45,582.126 und sinkt dann"},
+      {Example({{19, " 10400 "}}), Target::Margin, 30, "die Gewinnspanne sinkt ab Ladenpreis 15.000 nur gegen 47.167 %", ""},
+      {Example({{19, " 20000 "}}), Target::Margin, 10, "die Gewinnspanne sinkt mit steigendem Ladenpreis nur gegen 47.167 %", ""},
+      {WorkedExample, Target::Profit, 999999999,
+       "der Gewinn steigt mit dem Ladenpreis, erreicht das Ziel aber erst \u00fcber 999,999.990 (bei 999,999.990: "
+       "264,477,178.664)",
+       "der Gewinn steigt mit der Verkaufsauflage, erreicht das Ziel aber erst \u00fcber 999,999.990 (bei 999,999.990: "
+       "785,419.618)"},
   };
   for (const Case& c : cases) {
     for (const sheet::EditionSettings* ed : Editions) {
@@ -238,6 +471,12 @@ TEST(Goal, WhyATargetCannotBeReached) {
       EXPECT_EQ(result.copies.reached ? "" : result.copies.reason, c.copies);
     }
   }
+  Folder f;
+  f.dir.Write("LEVEL.DAT", WithRates(CalcFile("Titel", Level, true), NoRates));
+  const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "LEVEL", "--spanne", "5"});
+  EXPECT_NE(run.out.find("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und bleibt dann dabei"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(Goal, TextAndCsv) {
@@ -260,7 +499,8 @@ TEST(Goal, TextAndCsv) {
   EXPECT_NEAR(GermanNumber(rows[1][1]), 42.2242152466368, 1e-9);
   EXPECT_EQ(rows[1][2], "");
   EXPECT_EQ(rows[2], (std::vector<std::string>{"Verkaufsauflage", "",
-                                               "nicht erreichbar: h\u00f6chstens 7.003 % bei Verkaufsauflage 999,999.990"}));
+                                               "nicht erreichbar: die Gewinnspanne steigt mit der Verkaufsauflage nur "
+                                               "gegen 7.042 %"}));
 }
 
 TEST(Grid, TheCsvReadsBackWithTheSameFigures) {
