@@ -210,7 +210,7 @@ void RunGoal(Invocation& run) {
   const double goal = ParseAmount(text, option);
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
   const GoalResult result = SolveGoal(calculation.P(), target, goal);
-  run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine));
+  run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine, run.width));
 }
 
 void RunPdf(Invocation& run) {

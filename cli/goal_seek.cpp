@@ -216,7 +216,8 @@ GoalResult SolveGoal(sheet::Program& p, Target target, double goal) {
   return result;
 }
 
-std::string GoalTable(const GoalResult& result, const std::string& file, const std::string& titleCp437) {
+std::string GoalTable(const GoalResult& result, const std::string& file, const std::string& titleCp437, int width) {
+  width = std::max(width, 80);
   const std::string measure = result.target == Target::Profit ? "Gewinn" : "Gewinnspanne";
   std::string out = file + "  " + platform::Cp437ToUtf8(TrimRight(titleCp437)) + "\n" + "Ziel: " + measure + " " +
                     Shown(result.target, result.goal) + ", alles \u00fcbrige wie in der Datei\n\n";
@@ -232,7 +233,13 @@ std::string GoalTable(const GoalResult& result, const std::string& file, const s
     const std::string text = a.reached ? PadLeft(SheetResult(a.value), valueWidth) + "  (" + measure + " dann " +
                                              Shown(result.target, a.shown) + ")"
                                        : "nicht erreichbar: " + a.reason;
-    out += PadRight(heads[i], headWidth) + "  " + text + "\n";
+    // A long reason goes on below, under its beginning.
+    const std::string indent(static_cast<std::size_t>(headWidth + 2), ' ');
+    std::string head = PadRight(heads[i], headWidth) + "  ";
+    for (const std::string& line : a.reached ? std::vector<std::string>{text} : Wrapped(text, width - headWidth - 2)) {
+      out += head + line + "\n";
+      head = indent;
+    }
   }
   return out;
 }

@@ -55,7 +55,9 @@ struct GoalResult {
 // figure over those values tells why.
 GoalResult SolveGoal(sheet::Program& p, Target target, double goal);
 
-std::string GoalTable(const GoalResult& result, const std::string& file, const std::string& titleCp437);
+// For a terminal of `width` columns (at least 80): a reason that does not
+// fit goes on in further lines.
+std::string GoalTable(const GoalResult& result, const std::string& file, const std::string& titleCp437, int width);
 // One row per answer: what was solved and its value, or a note why not.
 std::string GoalCsv(const GoalResult& result);
 

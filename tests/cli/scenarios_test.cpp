@@ -473,10 +473,22 @@ TEST(Goal, WhyATargetCannotBeReached) {
   }
   Folder f;
   f.dir.Write("LEVEL.DAT", WithRates(CalcFile("Titel", Level, true), NoRates));
-  const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "LEVEL", "--spanne", "5"});
-  EXPECT_NE(run.out.find("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und bleibt dann dabei"),
+  Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "LEVEL", "--spanne", "5"}, 200);
+  EXPECT_NE(run.out.find("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und bleibt dann dabei\n"),
             std::string::npos)
       << run.out;
+  // In 80 columns a long reason goes on under its beginning.
+  run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "ALPHA", "--gewinn", "999999999"}, 80);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 6u) << run.out;
+  std::string reason;
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    EXPECT_LE(Characters(lines[i]), 80) << lines[i];
+    if (lines[i].rfind("Verkaufsauflage", 0) == 0) break;
+    reason += (reason.empty() ? "" : " ") + lines[i].substr(lines[i].find("  ") + 1);
+  }
+  EXPECT_EQ(Words(reason), Words("nicht erreichbar: der Gewinn steigt mit dem Ladenpreis, erreicht das Ziel aber erst "
+                                 "\u00fcber 999,999.990 (bei 999,999.990: 264,477,178.664)"));
 }
 
 TEST(Goal, TextAndCsv) {
