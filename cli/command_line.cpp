@@ -103,8 +103,8 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "  --tabelle NAME [--preise LISTE] [--auflagen LISTE]\n"
          "                   Gewinn je Ladenpreis und Verkaufsauflage; ohne Listen\n"
          "                   80 bis 120 % des Preises und 50 bis 200 % der\n"
-         "                   Verkaufsauflage der Datei (LISTE: Werte mit Komma oder\n"
-         "                   Leerzeichen getrennt, Punkt als Dezimalzeichen)\n"
+         "                   Verkaufsauflage der Datei (LISTE: Werte durch\n"
+         "                   Leerzeichen getrennt, 0 bis 999999,99)\n"
          "  --vergleich NAME NAME [NAME \u2026]\n"
          "                   Eingaben und Ergebnisse nebeneinander, bei zwei mit\n"
          "                   Differenz, ab drei mit Summe\n"
@@ -118,8 +118,12 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "  --help           diese Hilfe\n"
          "  --version        die Versionsnummer\n"
          "\n"
+         "Zahlen mit Dezimalkomma (22,50), Tausender ohne Punkt (3000) oder richtig\n"
+         "gegliedert (3.000,50). Ein Punkt vor genau drei Ziffern wie in 2.500 ist\n"
+         "mehrdeutig und wird abgelehnt; sonst gilt der Punkt als Dezimalpunkt (24.80).\n"
+         "\n"
          "Beispiele:\n"
-         "  " + program + " --tabelle LORANDIX --preise 18,20,24.80 --auflagen 2000,3000,5000\n"
+         "  " + program + " --tabelle LORANDIX --preise 22,50 24,90 --auflagen 3000 4000\n"
          "  " + program + " --vergleich ERSTAUFL NACHDRUCK\n"
          "  " + program + " --ziel LORANDIX --gewinn 5000\n";
 }
@@ -143,7 +147,7 @@ struct Invocation {
   const sheet::EditionSettings& ed;
   const std::filesystem::path& directory;
   std::vector<std::string> names;
-  std::map<std::string, std::string> values;  // "--preise" -> "18,20"
+  std::map<std::string, std::string> values;  // "--preise" -> "18 22,50"
   bool csv = false;
   Sink& out;
   Sink& err;
@@ -206,7 +210,7 @@ void RunGoal(Invocation& run) {
   const double goal = ParseAmount(text, option);
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
   const GoalResult result = SolveGoal(calculation.P(), target, goal);
-  run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine));
+  run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine, run.width));
 }
 
 void RunPdf(Invocation& run) {
@@ -283,8 +287,14 @@ const Command& Parse(const std::vector<std::string>& args, Invocation& run, cons
       run.csv = true;
       extras.push_back(a);
     } else if (auto v = ValueOptions().find(a); v != ValueOptions().end()) {
-      if (i + 1 >= args.size()) throw Failure("Bei " + a + " fehlt " + std::string(v->second) + ".");
-      if (!run.values.emplace(a, args[++i]).second) throw Failure(a + " steht zweimal da.");
+      // The next argument, whatever it is (a minus sign begins an amount),
+      // unless it is the next option; then every argument that begins like
+      // a number: "--preise 22,50 24,90" is "--preise '22,50 24,90'".
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+        throw Failure("Bei " + a + " fehlt " + std::string(v->second) + ".");
+      std::string value = args[++i];
+      while (i + 1 < args.size() && BeginsLikeNumber(args[i + 1])) value += " " + args[++i];
+      if (!run.values.emplace(a, value).second) throw Failure(a + " steht zweimal da.");
       extras.push_back(a);
     } else if (a.size() > 1 && a[0] == '-') {
       throw Failure("Unbekannte Option " + a + " (" + program + " --help zeigt die Optionen).");

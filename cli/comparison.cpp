@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/text_table.h"
+#include "cli/variant.h"
 #include "core/calc_record.h"
 #include "core/number_text.h"
 #include "platform/cp437.h"
@@ -40,6 +41,9 @@ void AddToComparison(Comparison& comparison, const std::string& file, sheet::Pro
     for (int k = core::FirstConstant; k < core::FirstConstant + core::ConstantCount; ++k)
       rows.push_back({input(record.constantLabels[k]), core::InputRange(record.constants[k])});
   comparison.firstResult = rows.size();
+  // The results themselves, also where the sheet shows 0 for one beyond
+  // its picture: the sums and differences are made of them.
+  const std::vector<double> results = Figures(p);
   for (int i = 0; i < p.ed.ResultCount(); ++i) {
     ComparisonRow row;
     row.label = p.results.labels[i];
@@ -47,7 +51,7 @@ void AddToComparison(Comparison& comparison, const std::string& file, sheet::Pro
     row.summed = std::find(std::begin(SummedResults), std::end(SummedResults), i) != std::end(SummedResults);
     if (i == core::MarginPercentRow) row.percentOf = core::MarginRow;
     if (i == core::ProfitPercentRow) row.percentOf = core::ProfitRow;
-    rows.push_back({row, p.results.values[i]});
+    rows.push_back({row, results[i]});
   }
   if (comparison.rows.empty())
     for (auto& [row, value] : rows) comparison.rows.push_back(row);

@@ -26,7 +26,9 @@ struct ComparisonRow {
   bool summed = false;
   // Deckungsspanne and Gewinnspanne: of the summed amounts.
   int percentOf = -1;  // the row index of the amount, revenue the base
-  std::vector<double> values;  // one per calculation, as the sheet shows them
+  // One per calculation: an input as the sheet shows it, a result as the
+  // sheet calculates it (beyond its picture too, where the sheet shows 0).
+  std::vector<double> values;
 };
 
 struct Comparison {
@@ -36,7 +38,7 @@ struct Comparison {
 };
 
 // Adds the calculation loaded into `p` as the next column: the inputs, the
-// constants of the general edition and the results as the sheet shows them.
+// constants of the general edition and the results.
 void AddToComparison(Comparison& comparison, const std::string& file, sheet::Program& p, bool endedEarly = false);
 
 // The third column of two calculations: second minus first.

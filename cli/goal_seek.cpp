@@ -1,8 +1,10 @@
 #include "cli/goal_seek.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "cli/number_args.h"
 #include "cli/text_table.h"
 #include "cli/variant.h"
 #include "core/calc_record.h"
@@ -12,16 +14,23 @@ namespace lora::cli {
 namespace {
 
 // The largest value a field of the sheet takes ("######.##").
-constexpr double Largest = 999999.99;
+constexpr double Largest = LargestListValue;
+// The smallest value above 0 a field shows: where a margin's course begins
+// (at 0 there is no revenue).
+constexpr double SmallestShown = 0.01;
+// A change of less than half the last decimal shown is none.
+constexpr double Unchanged = 0.0005;
 
 struct Field {
   int index;
-  const char* name;      // "Ladenpreis"
-  const char* rising;    // "mit steigendem Ladenpreis"
-  const char* of;        // "vom Ladenpreis"
+  const char* name;    // "Ladenpreis"
+  const char* rising;  // "mit steigendem Ladenpreis"
+  const char* with;    // "mit dem Ladenpreis"
+  const char* of;      // "vom Ladenpreis"
 };
-constexpr Field Price{PriceField, "Ladenpreis", "mit steigendem Ladenpreis", "vom Ladenpreis"};
-constexpr Field Copies{CopiesField, "Verkaufsauflage", "mit steigender Verkaufsauflage", "von der Verkaufsauflage"};
+constexpr Field Price{PriceField, "Ladenpreis", "mit steigendem Ladenpreis", "mit dem Ladenpreis", "vom Ladenpreis"};
+constexpr Field Copies{CopiesField, "Verkaufsauflage", "mit steigender Verkaufsauflage", "mit der Verkaufsauflage",
+                       "von der Verkaufsauflage"};
 
 const char* Measure(Target target) { return target == Target::Profit ? "der Gewinn" : "die Gewinnspanne"; }
 
@@ -29,26 +38,131 @@ std::string Shown(Target target, double value) {
   return target == Target::Profit ? SheetResult(value) : SheetResult(value) + " %";
 }
 
-GoalAnswer Solve(Variant& variant, const Field& field, Target target, double goal) {
-  // How far the profit (or the profit less the target margin of the
-  // revenue) is from the target with `x` in the field: 0 at the answer.
-  struct Point {
-    double x, gap, revenue, credited;
+// A value of the field as the reasons name it.
+std::string Place(const Field& field, double x) { return std::string(field.name) + " " + (x == 0 ? "0" : SheetResult(x)); }
+
+// One value of the field and what the calculation gives there.
+struct Point {
+  double x;
+  double gap;  // the profit less the target (or less the target margin of the revenue): 0 at the answer
+  double figure;  // the profit or the margin
+  double profit, revenue, credited;
+};
+
+enum Direction { Down = -1, Flat = 0, Up = 1 };
+
+// The figure over straight pieces between `points` (ascending, where a
+// margin is defined): its runs of one direction, and from them the course.
+// Profit and margin rise or fall monotonously on each piece; the profit is
+// concave (the royalties are the larger of the guarantee and the credited
+// ones) and the margin, its ratio to the revenue, rises at most before it
+// falls, so the runs are at most two: a rise before a fall or a level.
+void Classify(GoalAnswer& answer, const std::vector<Point>& points, Target target, double goal) {
+  struct Run {
+    Direction direction;
+    std::size_t first, last;  // indices of points
   };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const double change = points[i + 1].figure - points[i].figure;
+    const Direction d = std::fabs(change) < Unchanged ? Flat : change > 0 ? Up : Down;
+    if (!runs.empty() && runs.back().direction == d) {
+      runs.back().last = i + 1;
+    } else {
+      runs.push_back({d, i, i + 1});
+    }
+  }
+  const Point &low = points.front(), &high = points.back();
+  // Where a margin tends to with ever higher values: the profit's slope
+  // over the revenue's on the last piece.
+  auto limit = [&] {
+    const Point& start = points[points.size() - 2];
+    return (high.profit - start.profit) / (high.revenue - start.revenue) * core::PercentBase;
+  };
+  const Run &first = runs.front(), &last = runs.back();
+  if (runs.size() == 1 && first.direction == Flat) {
+    answer.course = Course::Constant;
+    answer.extreme = high.figure;
+  } else if (high.gap < 0) {
+    // Below the target everywhere.
+    if (last.direction == Up) {
+      answer.extreme = high.figure;
+      answer.limit = target == Target::Margin ? limit() : 0;
+      answer.course = target == Target::Margin && answer.limit <= goal ? Course::RisesToLimit : Course::RisesBeyondRange;
+    } else if (first.direction == Up) {
+      answer.at = points[first.last].x;
+      answer.extreme = points[first.last].figure;
+      answer.course = runs[1].direction == Down ? Course::Peak : Course::Plateau;
+    } else {
+      answer.course = Course::Falls;
+      answer.extreme = low.figure;
+      answer.at = first.direction == Flat ? points[first.last].x : low.x;
+    }
+  } else {
+    // Above the target everywhere.
+    if (last.direction == Down) {
+      answer.from = points[last.first].x;
+      answer.extreme = high.figure;
+      answer.limit = target == Target::Margin ? limit() : 0;
+      answer.course = target == Target::Margin && answer.limit >= goal ? Course::FallsToLimit : Course::FallsBeyondRange;
+    } else {
+      answer.course = Course::AboveFromStart;
+      answer.extreme = low.figure;
+      answer.at = last.direction == Flat ? points[last.first].x : high.x;
+    }
+  }
+}
+
+std::string Reason(const GoalAnswer& a, const Field& field, Target target, double low) {
+  const std::string measure = Measure(target);
+  const std::string figure = Shown(target, a.extreme);
+  const std::string beyond = ", erreicht das Ziel aber erst \u00fcber " + SheetResult(Largest) + " (bei " +
+                             SheetResult(Largest) + ": " + figure + ")";
+  auto fallingFrom = [&] { return a.from > low ? "ab " + Place(field, a.from) : std::string(field.rising); };
+  switch (a.course) {
+    case Course::Reached:
+      break;
+    case Course::NoRevenue:
+      return "ohne positiven Umsatz keine Gewinnspanne";
+    case Course::Constant:
+      return measure + " h\u00e4ngt hier nicht " + field.of + " ab (immer " + figure + ")";
+    case Course::Falls:
+      if (a.at > low) return measure + " bleibt bis " + Place(field, a.at) + " bei " + figure + " und sinkt dann";
+      return measure + " sinkt " + field.rising + " (h\u00f6chstens " + figure + " bei " + Place(field, low) + ")";
+    case Course::Peak:
+      return measure + " steigt bis " + Place(field, a.at) + " auf " + figure + " und sinkt dann";
+    case Course::Plateau:
+      return measure + " steigt bis " + Place(field, a.at) + " auf " + figure + " und bleibt dann dabei";
+    case Course::RisesToLimit:
+      return measure + " steigt " + field.with + " nur gegen " + Shown(target, a.limit);
+    case Course::RisesBeyondRange:
+      return measure + " steigt " + field.with + beyond;
+    case Course::AboveFromStart:
+      return measure + " liegt schon bei " + Place(field, low) + " dar\u00fcber (" + figure + ") und steigt" +
+             (a.at < Largest ? " bis " + Place(field, a.at) : "");
+    case Course::FallsToLimit:
+      return measure + " sinkt " + fallingFrom() + " nur gegen " + Shown(target, a.limit);
+    case Course::FallsBeyondRange:
+      return measure + " sinkt " + fallingFrom() + beyond;
+  }
+  return "";
+}
+
+GoalAnswer Solve(Variant& variant, const Field& field, Target target, double goal) {
+  const bool margin = target == Target::Margin;
   auto at = [&](double x) {
     const std::vector<double>& r = variant.Calculated({{field.index, x}}).values;
-    const double gap = target == Target::Profit ? r[core::ProfitRow] - goal
-                                                : r[core::ProfitRow] - goal / core::PercentBase * r[core::RevenueRow];
-    return Point{x, gap, r[core::RevenueRow], r[CreditedRoyaltiesRow]};
-  };
-  auto shownAt = [&](double x) {
-    return variant.Results({{field.index, x}})[target == Target::Profit ? core::ProfitRow : core::ProfitPercentRow];
+    const double gap = margin ? r[core::ProfitRow] - goal / core::PercentBase * r[core::RevenueRow]
+                              : r[core::ProfitRow] - goal;
+    return Point{x, gap, r[margin ? core::ProfitPercentRow : core::ProfitRow], r[core::ProfitRow], r[core::RevenueRow],
+                 r[CreditedRoyaltiesRow]};
   };
 
   GoalAnswer answer;
   std::vector<Point> points = {at(0), at(Largest)};
-  if (target == Target::Margin && !(points[1].revenue > 0)) {
-    answer.reason = "ohne positiven Umsatz keine Gewinnspanne";
+  if (margin && !(points[1].revenue > 0)) {
+    answer.course = Course::NoRevenue;
+    answer.reason = Reason(answer, field, target, 0);
     return answer;
   }
   // The credited royalties are linear in the field; where they reach the
@@ -72,32 +186,19 @@ GoalAnswer Solve(Variant& variant, const Field& field, Target target, double goa
       continue;
     }
     // A margin needs revenue: at 0 the sheet shows none.
-    if (target == Target::Margin && !(at(x).revenue > 0)) continue;
+    if (margin && !(at(x).revenue > 0)) continue;
     answer.reached = true;
     answer.value = x;
-    answer.shown = shownAt(x);
+    answer.shown = at(x).figure;
     return answer;
   }
-  const auto best = std::max_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.gap < b.gap; });
-  const std::string measure = Measure(target);
-  if (std::all_of(points.begin(), points.end(), [&](const Point& p) { return p.gap == points[0].gap; })) {
-    answer.reason = measure + " h\u00e4ngt hier nicht " + field.of + " ab";
-  } else if (points[0].gap > 0) {
-    answer.reason = measure + " liegt schon bei " + field.name + " 0 dar\u00fcber (" + Shown(target, shownAt(0)) + ")";
-  } else if (best == points.begin()) {
-    answer.reason = measure + " sinkt " + field.rising;
-  } else {
-    // The most the sheet shows: for the profit where the gap is least; a
-    // margin is a ratio, monotone on each piece, so at one of their ends
-    // (at 0 there is no revenue and no margin).
-    double x = best->x, most = shownAt(x);
-    if (target == Target::Margin) {
-      most = shownAt(points[1].x);
-      for (const Point& p : points)
-        if (p.x > 0 && shownAt(p.x) > most) most = shownAt(x = p.x);
-    }
-    answer.reason = "h\u00f6chstens " + Shown(target, most) + " bei " + field.name + " " + SheetResult(x);
+  // A margin's course begins where there is revenue.
+  if (margin) {
+    points.erase(points.begin());
+    if (points.front().x > SmallestShown) points.insert(points.begin(), at(SmallestShown));
   }
+  Classify(answer, points, target, goal);
+  answer.reason = Reason(answer, field, target, points.front().x);
   return answer;
 }
 
@@ -115,7 +216,8 @@ GoalResult SolveGoal(sheet::Program& p, Target target, double goal) {
   return result;
 }
 
-std::string GoalTable(const GoalResult& result, const std::string& file, const std::string& titleCp437) {
+std::string GoalTable(const GoalResult& result, const std::string& file, const std::string& titleCp437, int width) {
+  width = std::max(width, 80);
   const std::string measure = result.target == Target::Profit ? "Gewinn" : "Gewinnspanne";
   std::string out = file + "  " + platform::Cp437ToUtf8(TrimRight(titleCp437)) + "\n" + "Ziel: " + measure + " " +
                     Shown(result.target, result.goal) + ", alles \u00fcbrige wie in der Datei\n\n";
@@ -131,7 +233,13 @@ std::string GoalTable(const GoalResult& result, const std::string& file, const s
     const std::string text = a.reached ? PadLeft(SheetResult(a.value), valueWidth) + "  (" + measure + " dann " +
                                              Shown(result.target, a.shown) + ")"
                                        : "nicht erreichbar: " + a.reason;
-    out += PadRight(heads[i], headWidth) + "  " + text + "\n";
+    // A long reason goes on below, under its beginning.
+    const std::string indent(static_cast<std::size_t>(headWidth + 2), ' ');
+    std::string head = PadRight(heads[i], headWidth) + "  ";
+    for (const std::string& line : a.reached ? std::vector<std::string>{text} : Wrapped(text, width - headWidth - 2)) {
+      out += head + line + "\n";
+      head = indent;
+    }
   }
   return out;
 }

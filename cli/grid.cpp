@@ -1,9 +1,11 @@
 #include "cli/grid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "cli/named_calculation.h"
+#include "cli/number_args.h"
 #include "cli/text_table.h"
 #include "cli/variant.h"
 #include "core/calc_record.h"
@@ -21,13 +23,39 @@ std::vector<double> Scaled(double value, std::initializer_list<double> percents,
   std::vector<double> values;
   for (double percent : percents) {
     const double v = percent == 100 ? value : Rounded(value * percent / 100, decimals);
+    // Beyond what the field takes the sheet would calculate with 0.
+    if (v > LargestListValue) continue;
     if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
   }
   return values;
 }
 
-// Copies as typed: whole ones without decimals.
-std::string CopiesText(double copies) { return Fixed(copies, copies == std::round(copies) ? 0 : 2); }
+bool Whole(double value) { return value == std::round(value); }
+
+// Whether `text` reads back to `value`.
+bool Exact(const std::string& text, double value) {
+  double read = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
+  return ec == std::errc() && read == value;
+}
+
+// The decimals of the labels of an axis: at least two, as many as the
+// values need to be shown exactly (up to nine), and more where two values
+// would still get the same label.
+int LabelDecimals(const std::vector<double>& values) {
+  constexpr int Least = 2, Exactly = 9, Most = 17;
+  int decimals = Least;
+  for (double v : values)
+    while (decimals < Exactly && !Exact(Fixed(v, decimals), v)) ++decimals;
+  auto distinct = [&] {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      for (std::size_t j = i + 1; j < values.size(); ++j)
+        if (values[i] != values[j] && Fixed(values[i], decimals) == Fixed(values[j], decimals)) return false;
+    return true;
+  };
+  while (decimals < Most && !distinct()) ++decimals;
+  return decimals;
+}
 
 // A threshold of 0 is none.
 std::string ThresholdText(double value, int decimals) { return value == 0 ? "-" : Fixed(value, decimals); }
@@ -60,8 +88,16 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
   const std::size_t rows = grid.prices.size(), columns = grid.copies.size();
   // Texts of the row heads and the cells; a mark after the file's own values.
   auto mark = [](bool own) { return own ? "*" : " "; };
+  // Prices with the decimals they need; copies as typed, whole ones
+  // without decimals, the others with the decimals they need.
+  const int priceDecimals = LabelDecimals(grid.prices);
+  std::vector<double> fractions;
+  for (double n : grid.copies)
+    if (!Whole(n)) fractions.push_back(n);
+  const int copiesDecimals = LabelDecimals(fractions);
+  auto copiesText = [&](double n) { return Fixed(n, Whole(n) ? 0 : copiesDecimals); };
   std::vector<std::string> rowHeads;
-  for (double price : grid.prices) rowHeads.push_back(Fixed(price, 2) + mark(price == grid.filePrice));
+  for (double price : grid.prices) rowHeads.push_back(Fixed(price, priceDecimals) + mark(price == grid.filePrice));
   rowHeads.push_back("Mindest-Lp I ");
   const std::string corner = "Lp \\ Aufl. ";
   int headWidth = Width(corner);
@@ -69,7 +105,7 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
 
   std::vector<int> columnWidth(columns);
   for (std::size_t c = 0; c < columns; ++c) {
-    int w = Width(CopiesText(grid.copies[c]));
+    int w = Width(copiesText(grid.copies[c]));
     for (std::size_t r = 0; r < rows; ++r) w = std::max(w, Width(Fixed(grid.profit[r][c], 0)));
     w = std::max(w, Width(ThresholdText(grid.minPriceI[c], 2)));
     columnWidth[c] = w + 2;  // a blank before, the mark after
@@ -102,7 +138,7 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
     out += "\n";
     std::string head = PadRight(corner, headWidth);
     for (std::size_t c = block.first; c < block.end; ++c)
-      head += PadLeft(CopiesText(grid.copies[c]), columnWidth[c] - 1) + mark(grid.copies[c] == grid.fileCopies);
+      head += PadLeft(copiesText(grid.copies[c]), columnWidth[c] - 1) + mark(grid.copies[c] == grid.fileCopies);
     if (cover) head += PadLeft("DA I", coverWidth - 1);
     emit(head);
     emit(std::string(Width(TrimRight(head)), '-'));

@@ -22,7 +22,8 @@ struct Grid {
 
 // Without lists: 80 to 120 % of the file's price in steps of 10 % (to the
 // cent), 50, 75, 100, 150 and 200 % of its copies sold (whole copies);
-// values that come out equal are given once.
+// values that come out equal are given once, values beyond what the field
+// takes (999,999.99) are left out.
 std::vector<double> DefaultPrices(double price);
 std::vector<double> DefaultCopies(double copies);
 
@@ -32,6 +33,8 @@ Grid ComputeGrid(sheet::Program& p, std::vector<double> prices, std::vector<doub
 
 // For a terminal of `width` columns (at least 80 are used): columns that do
 // not fit go into a further block below. `file` and `titleCp437` head it.
+// Prices are labelled with two decimals, or as many as they need to be
+// shown exactly and to differ; copies likewise, whole ones without.
 std::string GridTable(const Grid& grid, const std::string& file, const std::string& titleCp437, int width);
 
 // As the folder's CSV: a head cell and the copies, then a price and its

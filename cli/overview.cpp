@@ -10,6 +10,7 @@
 
 #include "cli/offscreen.h"
 #include "cli/text_table.h"
+#include "cli/variant.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/edition.h"
@@ -85,7 +86,9 @@ std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform
         row.note = "keine Kalkulationsdatei";
       } else {
         const sheet::Program& p = sheet.P();
-        const std::vector<double>& r = p.results.values;
+        // The figures themselves, also where the sheet shows 0 for one
+        // beyond its picture.
+        const std::vector<double> r = Figures(p);
         row.title = TrimRight(p.record.titleLine);
         row.price = p.record.inputs[core::PriceField];
         row.copies = p.record.inputs[core::CopiesSoldField];

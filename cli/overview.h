@@ -12,8 +12,9 @@
 
 namespace lora::cli {
 
-// The figures of one calculation file, with the sheet's range rules
-// applied; `note` is set (German) when the file gave no figures.
+// The figures of one calculation file as the sheet calculates them (a
+// result beyond the sheet's picture as it is, not 0); `note` is set
+// (German) when the file gave no figures.
 struct OverviewRow {
   std::string file;   // the catalogue entry's name, e.g. "ABC.DAT" (code page 437)
   std::string title;  // the title line, trailing blanks removed

@@ -407,7 +407,7 @@ TEST(RunCommandLine, NoOptionChangesAFileInTheFolder) {
   const std::vector<std::vector<std::string>> options = {
       {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--rechnen", "FALSCH"},
       {"--help"},  {"--version"},        {"--falsch"},
-      {"--tabelle", "ALPHA"}, {"--tabelle", "ALPHA", "--csv", "--preise", "10,20"},
+      {"--tabelle", "ALPHA"}, {"--tabelle", "ALPHA", "--csv", "--preise", "10 20,5"},
       {"--vergleich", "ALPHA", "beta", "GAMMA"}, {"--vergleich", "ALPHA", "GAMMA", "--csv"},
       {"--ziel", "ALPHA", "--gewinn", "5000"}, {"--ziel", "GAMMA", "--spanne", "10", "--csv"}};
   for (const auto* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()})

@@ -132,7 +132,7 @@ TEST(TerminalWidth, TheGridFitsTheWindow) {
   if (!lora::testing::TmuxSession::Installed()) GTEST_SKIP() << "tmux is not installed";
   Folder f;
   std::string copies;
-  for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + (n < 14 ? "," : "");
+  for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + (n < 14 ? " " : "");
   for (int columns : {80, 150}) {
     SCOPED_TRACE(columns);
     lora::testing::TmuxSession t("cd '" + f.dir.Path().string() + "' && unset COLUMNS; '" LORAPIX "' --tabelle ALPHA --auflagen " +

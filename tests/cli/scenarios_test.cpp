@@ -3,6 +3,7 @@
 // sheet's own figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -207,6 +208,228 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
   }
 }
 
+// A calculation file whose five rates (lines 22 to 26) are `rates`.
+std::string WithRates(std::string file, const std::vector<std::string>& rates) {
+  std::size_t pos = 0;
+  for (int line = 0; line < 21; ++line) pos = file.find("\r\n", pos) + 2;
+  for (const std::string& rate : rates) {
+    const std::size_t end = file.find("\r\n", pos);
+    file.replace(pos, end - pos, rate);
+    pos = file.find("\r\n", pos) + 2;
+  }
+  return file;
+}
+
+// Files, targets and fields that cannot be reached, one for each reason:
+// how the figure runs over the field from 0 to 999,999.99.
+struct CourseCase {
+  const char* what;
+  std::map<int, std::string> inputs;
+  std::vector<std::string> rates;  // empty: 7, 10, 5, 20, 10
+  Target target;
+  double goal;
+  int field;  // 0 the price, 1 the copies sold
+  Course course;
+};
+
+// No VAT and none of the rates of revenue; all royalties credited on the
+// retail price against a guarantee of 5000, no other costs: the profit
+// rises to 0 where the royalties reach the guarantee and stays there.
+const std::map<int, std::string> Level = {{0, " 20 "}, {1, " 1000 "}, {13, " 100 "}, {17, " 5000 "}};
+const std::vector<std::string> NoRates = {" 0 ", " 0 ", " 0 ", " 0 ", " 10 "};
+// No fixed costs at all and no guarantee: the margin is the same at every
+// price and every number of copies.
+const std::map<int, std::string> Proportional = {{0, " 20 "}, {1, " 1000 "}, {3, " 40 "}, {13, " 10 "}};
+
+const std::vector<CourseCase>& CourseCases() {
+  static const std::vector<CourseCase> cases = {
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Margin, 5, 0, Course::NoRevenue},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Margin, 5, 1, Course::NoRevenue},
+      {"no copies sold", Example({{1, " 0 "}}), {}, Target::Profit, 0, 0, Course::Constant},
+      {"costs proportional", Proportional, {}, Target::Margin, 50, 0, Course::Constant},
+      {"costs proportional", Proportional, {}, Target::Margin, 50, 1, Course::Constant},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, 0, 0, Course::Falls},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, 0, 1, Course::Falls},
+      // No revenue; the guarantee is paid until the credited royalties pass it at 15.
+      {"discount 100", Example({{3, " 100 "}}), {}, Target::Profit, 0, 0, Course::Falls},
+      // Other revenue makes up for the fixed costs and the guarantee: the
+      // margin stays until the guarantee is passed at 15, then falls.
+      {"other revenue of fixed costs and guarantee", Example({{19, " 10400 "}}), {}, Target::Margin, 70, 0, Course::Falls},
+      // 80 % credited royalties on the retail price: after the guarantee of
+      // 50,000 is reached at 62.50, each euro more costs more than it brings.
+      {"high royalty", Example({{13, " 80 "}, {17, " 50000 "}}), {}, Target::Profit, 0, 0, Course::Peak},
+      {"high royalty, other revenue", Example({{13, " 80 "}, {17, " 50000 "}, {19, " 20000 "}}), {}, Target::Margin, 10, 0,
+       Course::Peak},
+      {"level", Level, NoRates, Target::Profit, 100, 0, Course::Plateau},
+      {"level", Level, NoRates, Target::Profit, 100, 1, Course::Plateau},
+      {"level", Level, NoRates, Target::Margin, 5, 0, Course::Plateau},
+      {"worked example", WorkedExample, {}, Target::Margin, 50, 0, Course::RisesToLimit},
+      {"worked example", WorkedExample, {}, Target::Margin, 10, 1, Course::RisesToLimit},
+      {"worked example", WorkedExample, {}, Target::Profit, 999999999, 0, Course::RisesBeyondRange},
+      {"worked example", WorkedExample, {}, Target::Profit, 999999999, 1, Course::RisesBeyondRange},
+      {"one copy, high fixed costs", Example({{1, " 1 "}, {6, " 500000 "}}), {}, Target::Margin, 10, 0,
+       Course::RisesBeyondRange},
+      {"worked example", WorkedExample, {}, Target::Profit, -20000, 0, Course::AboveFromStart},
+      {"worked example", WorkedExample, {}, Target::Profit, -20000, 1, Course::AboveFromStart},
+      {"level", Level, NoRates, Target::Profit, -6000, 0, Course::AboveFromStart},
+      {"other revenue", Example({{19, " 20000 "}}), {}, Target::Margin, 10, 0, Course::FallsToLimit},
+      {"other revenue of fixed costs and guarantee", Example({{19, " 10400 "}}), {}, Target::Margin, 30, 0,
+       Course::FallsToLimit},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, -999999999, 0, Course::FallsBeyondRange},
+      {"discount above 100", Example({{3, " 120 "}}), {}, Target::Profit, -999999999, 1, Course::FallsBeyondRange},
+      {"one copy, high other revenue", Example({{1, " 1 "}, {19, " 999999 "}}), {}, Target::Margin, 100, 0,
+       Course::FallsBeyondRange},
+  };
+  return cases;
+}
+
+// Every reason is checked against the sheet's own calculation at many
+// values of the field (and, for what lies beyond, above 999,999.99): that
+// the figure rises, falls or stays where the reason says, that it keeps
+// below or above the target, and the figures the reason names.
+TEST(Goal, EveryReasonIsTheCourseOfTheSheetsFigure) {
+  constexpr double Largest = 999999.99;
+  for (const sheet::EditionSettings* ed : Editions) {
+    for (const CourseCase& c : CourseCases()) {
+      SCOPED_TRACE(ed->programName + " " + c.what + (c.target == Target::Profit ? " profit " : " margin ") +
+                   std::to_string(c.goal) + (c.field == 0 ? " by price" : " by copies"));
+      TempDir dir;
+      const std::string file = CalcFile("Titel", c.inputs, true);
+      dir.Write("T.DAT", c.rates.empty() ? file : WithRates(file, c.rates));
+      NamedCalculation calculation(*ed, dir.Path(), "T", [](const std::string&) {});
+      sheet::Program& p = calculation.P();
+      const GoalResult result = SolveGoal(p, c.target, c.goal);
+      const GoalAnswer& a = c.field == 0 ? result.price : result.copies;
+      ASSERT_FALSE(a.reached) << a.value;
+      EXPECT_EQ(a.course, c.course) << a.reason;
+      EXPECT_FALSE(a.reason.empty());
+
+      // The sheet's calculation with the field at x.
+      const core::CalcRecord record = p.record;
+      const bool margin = c.target == Target::Margin;
+      auto calculated = [&](double x, int row) {
+        core::CalcRecord r = record;
+        r.inputs[c.field] = x;
+        core::ResultTable t = p.results;
+        core::Calculate(r, t);
+        return t.values[row];
+      };
+      auto figure = [&](double x) { return calculated(x, margin ? core::ProfitPercentRow : core::ProfitRow); };
+      // From 0 (a margin from 0.01, where there is revenue) to the largest
+      // value, closely spaced towards 0, with the places the reason names.
+      const double low = margin ? 0.01 : 0;
+      std::vector<double> xs = {low, Largest};
+      for (int k = 0; k <= 3000; ++k) xs.push_back(0.01 * std::pow(Largest / 0.01, k / 3000.0));
+      for (double x : {a.at, a.from})
+        if (x > low && x < Largest) xs.insert(xs.end(), {x, x * (1 - 1e-6), x * (1 + 1e-6)});
+      std::sort(xs.begin(), xs.end());
+      std::erase_if(xs, [&](double x) { return x < low || x > Largest; });
+      std::vector<double> fs;
+      for (double x : xs) fs.push_back(figure(x));
+      const double lowest = *std::min_element(fs.begin(), fs.end());
+      const double highest = *std::max_element(fs.begin(), fs.end());
+
+      auto slack = [](double f) { return 1e-9 * std::max(1.0, std::fabs(f)); };
+      // Rising (+1), falling (-1) or the same (0) on [from, to].
+      auto runs = [&](double from, double to, int direction) {
+        for (std::size_t j = 0; j + 1 < xs.size(); ++j) {
+          if (xs[j] < from || xs[j + 1] > to) continue;
+          const double d = fs[j + 1] - fs[j];
+          const bool ok = direction > 0   ? d >= -slack(fs[j])
+                          : direction < 0 ? d <= slack(fs[j])
+                                          : std::fabs(d) < 0.0005;
+          if (!ok) return ::testing::AssertionFailure() << "at " << xs[j] << ": " << fs[j] << " then " << fs[j + 1];
+        }
+        return ::testing::AssertionSuccess();
+      };
+      auto near = [](double a, double b) { return std::fabs(a - b) < 0.0005 + 1e-9 * std::fabs(b); };
+      // Far beyond the field's values: where a margin tends to, and whether
+      // the target is reached at all.
+      const std::vector<double> beyond = {2 * Largest, 10 * Largest, 1e3 * Largest, 1e6 * Largest, 1e9 * Largest};
+      auto reachedBeyond = [&](bool rising) {
+        return std::any_of(beyond.begin(), beyond.end(),
+                           [&](double x) { return rising ? figure(x) >= c.goal : figure(x) <= c.goal; });
+      };
+
+      switch (c.course) {
+        case Course::Reached:
+          break;
+        case Course::NoRevenue:
+          for (double x : xs) EXPECT_LE(calculated(x, core::RevenueRow), 0) << x;
+          break;
+        case Course::Constant:
+          EXPECT_TRUE(runs(low, Largest, 0));
+          EXPECT_TRUE(near(a.extreme, fs.back()));
+          break;
+        case Course::Falls:
+          EXPECT_TRUE(runs(low, Largest, -1));
+          EXPECT_TRUE(near(a.extreme, highest));
+          EXPECT_TRUE(runs(low, a.at, 0));
+          EXPECT_LT(figure(a.at * (1 + 1e-3) + 1e-3), a.extreme - 0.0005);
+          break;
+        case Course::Peak:
+        case Course::Plateau:
+          EXPECT_TRUE(runs(low, a.at, +1));
+          EXPECT_TRUE(runs(a.at, Largest, c.course == Course::Peak ? -1 : 0));
+          EXPECT_TRUE(near(a.extreme, highest));
+          EXPECT_TRUE(near(a.extreme, figure(a.at)));
+          EXPECT_LT(fs.front(), a.extreme);
+          if (c.course == Course::Peak) {
+            EXPECT_LT(fs.back(), a.extreme);
+          }
+          break;
+        case Course::RisesToLimit:
+          EXPECT_TRUE(runs(low, Largest, +1));
+          EXPECT_LE(a.limit, c.goal);
+          EXPECT_LT(highest, a.limit);
+          EXPECT_NEAR(figure(1e9 * Largest), a.limit, 1e-3);
+          EXPECT_FALSE(reachedBeyond(true));
+          break;
+        case Course::RisesBeyondRange:
+          EXPECT_TRUE(runs(low, Largest, +1));
+          EXPECT_TRUE(near(a.extreme, fs.back()));
+          EXPECT_TRUE(reachedBeyond(true));
+          break;
+        case Course::AboveFromStart:
+          EXPECT_TRUE(runs(low, Largest, +1));
+          EXPECT_TRUE(near(a.extreme, fs.front()));
+          EXPECT_TRUE(near(a.extreme, lowest));
+          EXPECT_EQ(low, 0);
+          if (a.at < Largest) {
+            EXPECT_TRUE(runs(a.at, Largest, 0));
+            EXPECT_GT(figure(a.at), a.extreme + 0.0005);
+          }
+          break;
+        case Course::FallsToLimit:
+          EXPECT_TRUE(runs(a.from, Largest, -1));
+          EXPECT_TRUE(runs(low, a.from, 0));
+          EXPECT_GE(a.limit, c.goal);
+          EXPECT_GT(lowest, a.limit);
+          EXPECT_NEAR(figure(1e9 * Largest), a.limit, 1e-3);
+          EXPECT_FALSE(reachedBeyond(false));
+          break;
+        case Course::FallsBeyondRange:
+          EXPECT_TRUE(runs(a.from, Largest, -1));
+          EXPECT_TRUE(runs(low, a.from, 0));
+          EXPECT_TRUE(near(a.extreme, fs.back()));
+          EXPECT_TRUE(reachedBeyond(false));
+          break;
+      }
+      // Below the target everywhere or above it everywhere, as the reason says.
+      const bool above = c.course == Course::AboveFromStart || c.course == Course::FallsToLimit ||
+                         c.course == Course::FallsBeyondRange;
+      if (c.course != Course::NoRevenue && c.course != Course::Constant) {
+        if (above) {
+          EXPECT_GT(lowest, c.goal);
+        } else {
+          EXPECT_LT(highest, c.goal);
+        }
+      }
+    }
+  }
+}
+
+// The words of the reasons, with the figures they name.
 TEST(Goal, WhyATargetCannotBeReached) {
   struct Case {
     std::map<int, std::string> inputs;
@@ -216,18 +439,28 @@ TEST(Goal, WhyATargetCannotBeReached) {
     const char* copies;
   };
   const Case cases[] = {
-      // At 20 the margin per copy never carries the profit rate.
-      {WorkedExample, Target::Margin, 10, "", "h\u00f6chstens 7.003 % bei Verkaufsauflage 999,999.990"},
-      // Without copies sold the price changes nothing.
-      {Example({{1, " 0 "}}), Target::Profit, 0, "der Gewinn h\u00e4ngt hier nicht vom Ladenpreis ab", ""},
-      // A discount above 100 %: every copy sold and every euro of price loses.
-      {Example({{3, " 120 "}}), Target::Profit, 0, "der Gewinn sinkt mit steigendem Ladenpreis",
-       "der Gewinn sinkt mit steigender Verkaufsauflage"},
+      {WorkedExample, Target::Margin, 10, "", "die Gewinnspanne steigt mit der Verkaufsauflage nur gegen 7.042 %"},
+      {Example({{1, " 0 "}}), Target::Profit, 0, "der Gewinn h\u00e4ngt hier nicht vom Ladenpreis ab (immer -5,800.000)", ""},
+      {Example({{3, " 120 "}}), Target::Profit, 0,
+       "der Gewinn sinkt mit steigendem Ladenpreis (h\u00f6chstens -10,300.000 bei Ladenpreis 0)",
+       "der Gewinn sinkt mit steigender Verkaufsauflage (h\u00f6chstens -5,800.000 bei Verkaufsauflage 0)"},
       {Example({{3, " 120 "}}), Target::Margin, 5, "ohne positiven Umsatz keine Gewinnspanne",
        "ohne positiven Umsatz keine Gewinnspanne"},
-      // Less than what no sale at all already makes.
-      {WorkedExample, Target::Profit, -20000, "der Gewinn liegt schon bei Ladenpreis 0 dar\u00fcber (-10,300.000)",
-       "der Gewinn liegt schon bei Verkaufsauflage 0 dar\u00fcber (-5,800.000)"},
+      {WorkedExample, Target::Profit, -20000, "der Gewinn liegt schon bei Ladenpreis 0 dar\u00fcber (-10,300.000) und steigt",
+       "der Gewinn liegt schon bei Verkaufsauflage 0 dar\u00fcber (-5,800.000) und steigt"},
+      {Example({{3, " 100 "}}), Target::Profit, 0,
+       "der Gewinn bleibt bis Ladenpreis 15.000 bei -10,300.000 und sinkt dann",
+       "der Gewinn sinkt mit steigender Verkaufsauflage (h\u00f6chstens -5,800.000 bei Verkaufsauflage 0)"},
+      {Example({{13, " 80 "}, {17, " 50000 "}}), Target::Profit, 0,
+       "der Gewinn steigt bis Ladenpreis 62.500 auf -36,019.626 und sinkt dann",
+       "der Gewinn steigt bis Verkaufsauflage 3,125.000 auf -45,582.126 und sinkt dann"},
+      {Example({{19, " 10400 "}}), Target::Margin, 30, "die Gewinnspanne sinkt ab Ladenpreis 15.000 nur gegen 47.167 %", ""},
+      {Example({{19, " 20000 "}}), Target::Margin, 10, "die Gewinnspanne sinkt mit steigendem Ladenpreis nur gegen 47.167 %", ""},
+      {WorkedExample, Target::Profit, 999999999,
+       "der Gewinn steigt mit dem Ladenpreis, erreicht das Ziel aber erst \u00fcber 999,999.990 (bei 999,999.990: "
+       "264,477,178.664)",
+       "der Gewinn steigt mit der Verkaufsauflage, erreicht das Ziel aber erst \u00fcber 999,999.990 (bei 999,999.990: "
+       "785,419.618)"},
   };
   for (const Case& c : cases) {
     for (const sheet::EditionSettings* ed : Editions) {
@@ -238,6 +471,24 @@ TEST(Goal, WhyATargetCannotBeReached) {
       EXPECT_EQ(result.copies.reached ? "" : result.copies.reason, c.copies);
     }
   }
+  Folder f;
+  f.dir.Write("LEVEL.DAT", WithRates(CalcFile("Titel", Level, true), NoRates));
+  Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "LEVEL", "--spanne", "5"}, 200);
+  EXPECT_NE(run.out.find("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und bleibt dann dabei\n"),
+            std::string::npos)
+      << run.out;
+  // In 80 columns a long reason goes on under its beginning.
+  run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "ALPHA", "--gewinn", "999999999"}, 80);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 6u) << run.out;
+  std::string reason;
+  for (std::size_t i = 3; i < lines.size(); ++i) {
+    EXPECT_LE(Characters(lines[i]), 80) << lines[i];
+    if (lines[i].rfind("Verkaufsauflage", 0) == 0) break;
+    reason += (reason.empty() ? "" : " ") + lines[i].substr(lines[i].find("  ") + 1);
+  }
+  EXPECT_EQ(Words(reason), Words("nicht erreichbar: der Gewinn steigt mit dem Ladenpreis, erreicht das Ziel aber erst "
+                                 "\u00fcber 999,999.990 (bei 999,999.990: 264,477,178.664)"));
 }
 
 TEST(Goal, TextAndCsv) {
@@ -260,13 +511,14 @@ TEST(Goal, TextAndCsv) {
   EXPECT_NEAR(GermanNumber(rows[1][1]), 42.2242152466368, 1e-9);
   EXPECT_EQ(rows[1][2], "");
   EXPECT_EQ(rows[2], (std::vector<std::string>{"Verkaufsauflage", "",
-                                               "nicht erreichbar: h\u00f6chstens 7.003 % bei Verkaufsauflage 999,999.990"}));
+                                               "nicht erreichbar: die Gewinnspanne steigt mit der Verkaufsauflage nur "
+                                               "gegen 7.042 %"}));
 }
 
 TEST(Grid, TheCsvReadsBackWithTheSameFigures) {
   Folder f;
   const Outcome run =
-      RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--tabelle", "ALPHA", "--csv", "--preise", "18 20,24.80", "--auflagen", "0,1000"});
+      RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--tabelle", "ALPHA", "--csv", "--preise", "18 20", "24,80", "--auflagen", "0", "1000"});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.out.substr(0, 3), "\xEF\xBB\xBF");
   const auto rows = ReadCsv(run.out.substr(3));
@@ -293,7 +545,7 @@ TEST(Grid, TheCsvReadsBackWithTheSameFigures) {
 TEST(Grid, ManyColumnsGoIntoBlocksThatFitTheWidth) {
   Folder f;
   std::string copies;
-  for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + ",";
+  for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + " ";
   for (int width : {80, 132}) {
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--tabelle", "ALPHA", "--auflagen", copies}, width);
     ASSERT_EQ(run.status, 0) << run.err;
@@ -312,46 +564,111 @@ TEST(Grid, DefaultListsAroundTheFilesValues) {
   EXPECT_EQ(DefaultPrices(19.99), (std::vector<double>{15.99, 17.99, 19.99, 21.99, 23.99}));
   EXPECT_EQ(DefaultCopies(1050), (std::vector<double>{525, 788, 1050, 1575, 2100}));
   EXPECT_EQ(DefaultCopies(0), (std::vector<double>{0}));
+  // Nothing beyond what the field takes, where the sheet would calculate
+  // with 0.
+  EXPECT_EQ(DefaultPrices(900000), (std::vector<double>{720000, 810000, 900000, 990000}));
+  EXPECT_EQ(DefaultPrices(999999.99), (std::vector<double>{799999.99, 899999.99, 999999.99}));
+  EXPECT_EQ(DefaultCopies(800000), (std::vector<double>{400000, 600000, 800000}));
 }
 
-TEST(ValueLists, CommasOrBlanksAndThePointAsDecimalMark) {
+// Two decimals where they tell the values apart and show them exactly; as
+// many as needed where not. Copies without decimals where they are whole.
+TEST(Grid, LabelsHaveTheDecimalsTheirValuesNeed) {
   struct Case {
-    const char* text;
-    std::vector<double> values;
-    const char* error;
+    std::string prices, copies;
+    std::vector<std::string> rows, columns;
   };
   const Case cases[] = {
-      {"18,20,24.80", {18, 20, 24.8}, nullptr},
-      {"18 20  24.80", {18, 20, 24.8}, nullptr},
-      {" 18, 20 ,24.8 ", {18, 20, 24.8}, nullptr},
-      {"0,.5,999999.99", {0, 0.5, 999999.99}, nullptr},
-      {"12,5", {12, 5}, nullptr},
-      {"", {}, "--preise: die Liste ist leer."},
-      {" , ", {}, "--preise: die Liste ist leer."},
-      {"18;20", {}, "--preise: 18;20 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
-      {"20,abc", {}, "--preise: abc ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
-      {"-5", {}, "--preise: -5 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
-      {"1e3", {}, "--preise: 1e3 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
-      {"1.2.3", {}, "--preise: 1.2.3 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
-      {".", {}, "--preise: . ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
-      {"1000000", {}, "--preise: 1000000 ist zu gro\u00df (h\u00f6chstens 999999.99)."},
+      {"18 24,8", "500 1000", {"18.00", "24.80"}, {"500", "1000*"}},
+      {"0,001 0,005", "1000", {"0.001", "0.005"}, {"1000*"}},
+      {"20 24,805", "1000", {"20.000*", "24.805"}, {"1000*"}},
+      {"0,1234567891 0,1234567892", "1000", {"0.1234567891", "0.1234567892"}, {"1000*"}},
+      {"20", "1000 1000,5", {"20.00*"}, {"1000*", "1000.50"}},
+      {"20", "0,001 0,005 2000", {"20.00*"}, {"0.001", "0.005", "2000"}},
   };
+  Folder f;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      EXPECT_EQ(ParseValueList(c.text, "--preise"), c.values);
-      EXPECT_EQ(c.error, nullptr);
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.Message(), c.error ? c.error : "");
+    SCOPED_TRACE(c.prices + " / " + c.copies);
+    const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(),
+                                   {"--tabelle", "ALPHA", "--preise", c.prices, "--auflagen", c.copies}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GT(lines.size(), 5 + c.rows.size()) << run.out;
+    std::vector<std::string> head = Words(lines[3]);
+    EXPECT_EQ(std::vector<std::string>(head.begin() + 3, head.end() - 2), c.columns) << run.out;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Words(lines[5 + r])[0], c.rows[r]) << run.out;
+  }
+}
+
+// A title at the largest price with 5000 copies: revenue 60 % of
+// 999,999.99 x 5000 net of 7 % VAT, 2,803,738,289.720, beyond the sheet's
+// picture, where the sheet shows 0. The command line's tables show it.
+TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
+  Folder f;
+  f.dir.Write("BIG.DAT", CalcFile("Gro\xe1", Example({{0, " 999999.99 "}, {1, " 5000 "}}), true));
+  const double revenue = 60 * (999999.99 * 5000) / 107;
+  for (const sheet::EditionSettings* ed : Editions) {
+    SCOPED_TRACE(ed->programName);
+    Loaded big(*ed, Example({{0, " 999999.99 "}, {1, " 5000 "}}));
+    core::ResultTable figures = big.P().results;
+    core::Calculate(big.P().record, figures);
+    const double profit = figures.values[core::ProfitRow];
+    ASSERT_GT(profit, 1e9);
+    ASSERT_EQ(big.Result(core::ProfitRow), 0);  // what the sheet shows
+
+    // The comparison: each column and the sum, with the margins of the sums.
+    Outcome run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "BIG", "BIG", "BIG"}, 200);
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto row = [&](const std::string& label) {
+      for (const std::string& line : Lines(run.out))
+        if (line.rfind("  " + label + " ", 0) == 0) return Words(line.substr(2 + label.size()));
+      return std::vector<std::string>{"(no row " + label + ")"};
+    };
+    EXPECT_EQ(row("Umsatz"), (std::vector<std::string>{"2,803,738,289.720", "2,803,738,289.720", "2,803,738,289.720",
+                                                        "8,411,214,869.159"}));
+    const std::vector<std::string> margin = row("* Deckungsspanne %");
+    ASSERT_EQ(margin.size(), 4u);
+    EXPECT_NE(margin[0], "0.000");
+    EXPECT_EQ(margin[3], margin[0]);
+    run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "BIG", "BIG", "BIG", "--csv"});
+    for (const auto& r : ReadCsv(run.out.substr(3))) {
+      if (r[0] == "Umsatz") {
+        EXPECT_NEAR(GermanNumber(r[4]), 3 * revenue, 1e-3);
+      }
+    }
+    run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "ALPHA", "BIG"}, 200);
+    EXPECT_NE(run.out.find("2,803,727,074.766"), std::string::npos) << run.out;  // the difference
+
+    // The grid's cell of the file's own price and copies.
+    run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "BIG", "--preise", "999999,99", "--auflagen", "5000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> cells = Words(Lines(run.out)[5]);
+    ASSERT_GE(cells.size(), 2u) << run.out;
+    EXPECT_EQ(cells[1], std::to_string(std::llround(profit)) + "*") << run.out;
+    run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "BIG", "--preise", "999999,99", "--auflagen", "5000", "--csv"});
+    EXPECT_NEAR(GermanNumber(ReadCsv(run.out.substr(3))[1][1]), profit, 1e-3);
+
+    // The folder's list: the row and the sum of revenue.
+    run = RunOptions(*ed, f.dir.Path(), {"--liste"}, 200);
+    std::vector<std::string> bigRow, sum;
+    const std::vector<std::string> lines = Lines(run.out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind("BIG.DAT", 0) == 0) bigRow = Words(lines[i]);
+      if (lines[i].rfind("Summe", 0) == 0) sum = Words(lines[i]);
+    }
+    ASSERT_EQ(bigRow.size(), 13u) << run.out;
+    EXPECT_EQ(bigRow[4], "2803738290");
+    ASSERT_EQ(sum.size(), 4u) << run.out;
+    // With the worked example twice (11,214.953 each) and the paperback
+    // (16,822.430).
+    EXPECT_EQ(sum[1], "2803777542");
+    run = RunOptions(*ed, f.dir.Path(), {"--liste", "--csv"});
+    for (const auto& r : ReadCsv(run.out.substr(3))) {
+      if (r[0] == "BIG.DAT") {
+        EXPECT_NEAR(GermanNumber(r[4]), revenue, 1e-3);
+      }
     }
   }
-  std::string many;
-  for (int i = 0; i < 101; ++i) many += "1 ";
-  EXPECT_THROW(ParseValueList(many, "--auflagen"), Failure);
-  EXPECT_EQ(ParseAmount("-2500.5", "--gewinn"), -2500.5);
-  EXPECT_EQ(ParseAmount("+7", "--spanne"), 7);
-  EXPECT_THROW(ParseAmount("5,000", "--gewinn"), Failure);
-  EXPECT_THROW(ParseAmount("1000000000", "--gewinn"), Failure);
 }
 
 TEST(Comparison, TwoCalculationsWithTheDifference) {
@@ -432,7 +749,8 @@ TEST(Scenarios, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--tabelle", "ALPHA", "GAMMA"}, "Zu --tabelle geh\u00f6rt nur ein Dateiname."},
       {{"--tabelle", "ALPHA", "--preise"}, "Bei --preise fehlt die Liste."},
       {{"--tabelle", "ALPHA", "--preise", "20", "--preise", "30"}, "--preise steht zweimal da."},
-      {{"--tabelle", "ALPHA", "--auflagen", "1000,x"}, "--auflagen: x ist keine Zahl (Punkt als Dezimalzeichen, z. B. 18,20,24.80)."},
+      {{"--tabelle", "ALPHA", "--auflagen", "1000 x"},
+       "--auflagen: x ist keine Zahl (Dezimalkomma, Werte durch Leerzeichen getrennt: 22,50 24,90)."},
       {{"--tabelle", "ALPHA", "--gewinn", "5"}, "Zu --tabelle geh\u00f6rt --gewinn nicht."},
       {{"--liste", "--preise", "5"}, "Zu --liste geh\u00f6rt --preise nicht."},
       {{"--preise", "5"}, "Keine Option angegeben (lorapix --help zeigt die Optionen)."},
@@ -444,8 +762,9 @@ TEST(Scenarios, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--ziel", "ALPHA"}, "Zu --ziel geh\u00f6rt entweder --gewinn BETRAG oder --spanne PROZENT."},
       {{"--ziel", "ALPHA", "--gewinn", "1", "--spanne", "2"}, "Zu --ziel geh\u00f6rt entweder --gewinn BETRAG oder --spanne PROZENT."},
       {{"--ziel", "ALPHA", "--gewinn"}, "Bei --gewinn fehlt der Betrag."},
-      {{"--ziel", "ALPHA", "--spanne", "zehn"}, "--spanne: zehn ist keine Zahl (Punkt als Dezimalzeichen, z. B. 5000.50)."},
-      {{"--ziel", "ALPHA", "--gewinn", "5000,50"}, "--gewinn: 5000,50 ist keine Zahl (Punkt als Dezimalzeichen, z. B. 5000.50)."},
+      {{"--ziel", "ALPHA", "--spanne", "zehn"}, "--spanne: zehn ist keine Zahl (Dezimalkomma, z. B. 2500 oder 12,5)."},
+      {{"--ziel", "ALPHA", "--gewinn", "5.000"},
+       "--gewinn: 5.000 ist mehrdeutig: 5000 oder 5,0? Ohne Tausenderpunkt schreiben (5000) oder mit Dezimalkomma (5,0)."},
       {{"--ziel", "FEHLT", "--gewinn", "0"}, "Datei FEHLT nicht gefunden."},
       {{"--ziel", "FALSCH", "--spanne", "10"}, "FALSCH ist keine Kalkulationsdatei."},
   };
