@@ -83,9 +83,14 @@ void CheckCalcFile(core::Edition edition, platform::FileSystem& files, bool empt
   if (!isCalcFile) return;
   // The number lines of the file the calculation would be saved as.
   const std::vector<std::string> lines = files::CalcFileLines(r);
+  Require(lines.size() == files::CalcFileLineCount, "67 lines");
   for (std::size_t i = 1; i < lines.size(); ++i) {
+    Require(lines[i].find_first_of("\r\n") == std::string::npos, "no line holds a line end");
     const bool label = i >= 27 && (i - 27) % 2 == 0;
-    if (!label) Require(HasNoNonFinite(lines[i]) && std::isfinite(core::ReadNumber(lines[i])), "saved lines hold numbers");
+    // The general edition writes line 27 back as the file held it.
+    const bool reserved = i == 26 && core::HasConstants(edition);
+    if (!label && !reserved)
+      Require(HasNoNonFinite(lines[i]) && std::isfinite(core::ReadNumber(lines[i])), "saved lines hold numbers");
   }
 }
 
