@@ -40,15 +40,33 @@ bool Running(int pid) {
   return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
 }
 
-// Loads the sample (F6, F10) and types a new retail price.
-void LoadSampleAndChangeThePrice(TmuxSession& t, const std::string& price) {
+// F6, then F10 on the highlighted (the last) file, until the sheet is back
+// or `shows` appears.
+void LoadLast(TmuxSession& t, const std::string& shows = "F1 = Hilfe") {
   t.Keys("F6");
   ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
   t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
+  ASSERT_TRUE(t.WaitFor(shows)) << t.Capture();
+}
+
+// Blanks the field being edited (Alt+T), types `text` and presses `then`.
+void Retype(TmuxSession& t, const std::string& text, const std::string& then = "Enter") {
   t.Keys("M-t");
-  t.Type(price);
-  t.Keys("Enter");
+  t.Type(text);
+  t.Keys(then);
+}
+
+// F5 with the name offered `offered`, typed over with `name`.
+void SaveAs(TmuxSession& t, const std::string& offered, const std::string& name) {
+  t.Keys("F5");
+  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': " + offered)) << t.Capture();
+  Retype(t, name);
+}
+
+// Loads the sample and types a new retail price.
+void LoadSampleAndChangeThePrice(TmuxSession& t, const std::string& price) {
+  LoadLast(t);
+  Retype(t, price);
 }
 
 // The price variant saved under a second name; F5 with the first name then
@@ -57,19 +75,10 @@ TEST_F(Programs, AVariantSavedUnderANewNameDoesNotReplaceTheFirstUnasked) {
   dir.Write("ALT.DAT", Sample());
   TmuxSession& t = StartSheet();
   LoadSampleAndChangeThePrice(t, "19.90");
-  t.Keys("F5");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': ALT")) << t.Capture();
-  t.Keys("M-t");
-  t.Type("neu");
-  t.Keys("Enter");
+  SaveAs(t, "ALT", "neu");
   ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("NEU.DAT"); })) << t.Capture();
-  t.Keys("M-t");
-  t.Type("21.90");
-  t.Keys("Enter F5");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': NEU")) << t.Capture();
-  t.Keys("M-t");
-  t.Type("alt");
-  t.Keys("Enter");
+  Retype(t, "21.90");
+  SaveAs(t, "NEU", "alt");
   ASSERT_TRUE(t.WaitFor("ALT.DAT existiert bereits. J = Ersetzen, sonst anderer Name")) << t.Capture();
   EXPECT_TRUE(t.WaitFor("Titel: Die Uckermark zu Fuß")) << t.Capture();
   t.Keys("n Escape");
@@ -82,18 +91,12 @@ TEST_F(Programs, AVariantSavedUnderANewNameDoesNotReplaceTheFirstUnasked) {
 TEST_F(Programs, LoadingOverAChangedCalculationAsksFirst) {
   dir.Write("LORANDIX.DAT", Sample());
   TmuxSession& t = StartSheet();
-  t.Type("7");
-  t.Keys("Enter F6");
-  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zurück")) << t.Capture();
+  Retype(t, "7");
+  LoadLast(t, "Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zurück");
   t.Keys("n");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
   EXPECT_NE(Line(3).find("Ladenpreis.............      7.00"), std::string::npos) << t.Capture();
-  t.Keys("F6");
-  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert!")) << t.Capture();
+  LoadLast(t, "Kalkulation nicht gespeichert!");
   t.Keys("j");
   EXPECT_TRUE(t.WaitFor("33,607.477")) << "the sample is loaded: " << t.Capture();
 }
@@ -110,10 +113,7 @@ TEST_F(Programs, ALorapixFileResavedByLorandixKeepsEveryByte) {
   vga.replace(at, vga.find("\r\n", at) - at, " 1500 ");
   dir.Write("PLAN.DAT", vga);
   TmuxSession& t = StartSheet();
-  t.Keys("F6");
-  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
+  LoadLast(t);
   t.Keys("F5");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': PLAN")) << t.Capture();
   t.Keys("Enter");
@@ -140,11 +140,7 @@ TEST_P(SignalKeepsTheWork, InARescueFileTheNextStartNames) {
   LoadSampleAndChangeThePrice(t, "19.90");
   ASSERT_TRUE(t.WaitFor("26,967.290")) << t.Capture();
   if (questionStands) {
-    t.Keys("F5");
-    ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-    t.Keys("M-t");
-    t.Type("ANDERS");
-    t.Keys("Enter");
+    SaveAs(t, "LORANDIX", "ANDERS");
     ASSERT_TRUE(t.WaitFor("ANDERS.DAT existiert bereits.")) << t.Capture();
   }
   const int pid = std::stoi(dir.Read("pid"));
@@ -180,12 +176,8 @@ TEST_F(Programs, TwoSheetsAnsweringJDoNotReplaceEachOthersSaveUnseen) {
   dir.Write("ZIEL.DAT", Sample());
   const auto askToSave = [](TmuxSession& t, const std::string& price) {
     ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-    t.Type(price);
-    t.Keys("Enter F5");
-    ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-    t.Keys("M-t");
-    t.Type("ziel");
-    t.Keys("Enter");
+    Retype(t, price);
+    SaveAs(t, "LORANDIX", "ziel");
     ASSERT_TRUE(t.WaitFor("ZIEL.DAT existiert bereits.")) << t.Capture();
   };
   TmuxSession& first = Start(LORANDIX, 80, 25);
