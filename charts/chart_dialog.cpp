@@ -4,6 +4,7 @@
 
 #include "charts/draw_chart.h"
 #include "core/chart_rules.h"
+#include "core/number_text.h"
 #include "platform/cp437.h"
 #include "sheet/sheet.h"
 #include "support/form_input.h"
@@ -26,6 +27,7 @@ char Upper(const std::string& answer) { return platform::Cp437Upper(answer.empty
 
 void ChartDialog(Program& p, bool dbChart) {
   Calculate(p);
+  core::ApplyResultRanges(p.results);
   ShowResults(p);
   ClearKeyLines(p);
 

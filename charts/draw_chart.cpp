@@ -19,7 +19,6 @@ using namespace sheet;
 
 constexpr int XL = 112, XR = 624;
 
-const ChartScreen& LayoutFor(const Program& p) { return ChartScreenFor(p.ed, p.GraphicsMode); }
 
 // Screen coordinates are whole pixels, rounded as the graphics service does.
 int Px(double v) { return static_cast<int>(std::nearbyint(std::fmax(-32768.0, std::fmin(32767.0, v)))); }
@@ -75,22 +74,21 @@ std::string AxisLabel(double value, bool wholeNumbers) {
   return text;
 }
 
-ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster) {
-  const ChartScreen& L = LayoutFor(p);
+ChartFigures DrawChartOnto(const sheet::Calculation& c, const ChartView& view, const ChartChoice& choice,
+                           Raster& raster) {
+  const ChartScreen& L = view.screen;
   const bool perCopy = choice.scale == 'S';
   const bool runChart = choice.axis == 'V';
   const core::ChartAxis axisKind = runChart ? core::ChartAxis::CopiesSold : core::ChartAxis::Price;
   const core::ChartScale scale = perCopy ? core::ChartScale::PerCopy : core::ChartScale::Totals;
   const int k = core::ChartAxisField(axisKind);
-  auto& in = p.record.inputs;
   ChartFigures fig;
 
   // Set-up: the right end of the axis and the top of the plot.
-  const double saved = in[k];
-  fig.xmax = p.results.values[core::ChartAxisEndRow(p.ed.edition, axisKind, choice.dbChart)];
-  in[k] = fig.xmax;
-  core::CalculateFormulas(p.record, p.results);
-  fig.ymax = core::ChartTop(p.ed.edition, p.record, p.results, axisKind, scale);
+  fig.xmax = c.results.values[core::ChartAxisEndRow(c.ed.edition, axisKind, choice.dbChart)];
+  sheet::Trial point(c);
+  point.Set({{k, fig.xmax}}).Formulas();
+  fig.ymax = core::ChartTop(c.ed.edition, point.Record(), point.Results(), axisKind, scale);
 
   const int height = raster.Height();
   auto colour = [&](int c) { return L.colour ? c : 1; };
@@ -112,7 +110,7 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
   }
 
   // The curves, point by point.
-  const double s = p.ChartStep >= 9 ? 1 : p.ChartStep;
+  const double s = view.chartStep >= 9 ? 1 : view.chartStep;
   const double xstep = (fig.xmax / (XR - XL)) * s;
   const double xscale = (XR - XL) / fig.xmax;
   const double yscale = (L.yt - L.yb) / fig.ymax;
@@ -120,12 +118,11 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
   bool breakEvenPending = true;
   double X = 0, YU = 0, YK = 0, prevX = 0, prevYU = 0, prevYK = 0;
   for (double v = 0.00000001; v <= fig.xmax; v += xstep) {
-    in[k] = v;
-    core::CalculateFormulas(p.record, p.results);
-    double revenue = p.results.values[core::RevenueRow], cost = p.results.t;
+    const core::ResultTable& r = point.Set({{k, v}}).Formulas();
+    double revenue = r.values[core::RevenueRow], cost = r.t;
     if (perCopy) {
-      revenue /= in[core::CopiesSoldField];
-      cost /= in[core::CopiesSoldField];
+      revenue /= point.Record().inputs[core::CopiesSoldField];
+      cost /= point.Record().inputs[core::CopiesSoldField];
     }
     X = xscale * v + XL;
     YU = revenue * yscale + L.yb;
@@ -165,7 +162,7 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
     raster.Line(Px(X), Px(YK), Px(X), L.yb, axis, 0xAAAA);
     if (!(perCopy && runChart)) raster.Line(XL, Px(YU), Px(X), Px(YU), axis, 0xAAAA);
   }
-  if (p.ChartStep < 9) {
+  if (view.chartStep < 9) {
     const int lossSeedY = perCopy && runChart ? L.yt + 10 : L.yb - 10;
     switch (L.fills) {
       case ChartFills::VgaTiles:
@@ -209,14 +206,12 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
     }
   }
 
-  // Head line and caption; the record and the results as they were.
-  in[k] = saved;
-  Calculate(p);
-  const std::string& title = p.record.titleLine;
+  // Head line and caption.
+  const std::string& title = c.record.titleLine;
   const int head = colour(ChartHeadColour);
   switch (L.head) {
     case ChartHead::TitleAndClock:
-      raster.Text(1, 1, "   " + title + " " + TimeOfDay(p) + "   ", head);
+      raster.Text(1, 1, "   " + title + " " + view.timeOfDay + "   ", head);
       break;
     case ChartHead::ShortTitle:
       raster.Text(1, 1, std::string(18, ' ') + title.substr(0, 55), head);
@@ -232,8 +227,12 @@ ChartFigures DrawChartOnto(Program& p, const ChartChoice& choice, Raster& raster
   return fig;
 }
 
+ChartFigures DrawChartOnto(const Program& p, const ChartChoice& choice, Raster& raster) {
+  return DrawChartOnto(p, {ChartScreenFor(p.ed, p.GraphicsMode), p.ChartStep, TimeOfDay(p)}, choice, raster);
+}
+
 void DrawChart(Program& p, const ChartChoice& choice) {
-  const ChartScreen& L = LayoutFor(p);
+  const ChartScreen& L = ChartScreenFor(p.ed, p.GraphicsMode);
   platform::Machine& m = p.machine;
   m.StopTicker();
   if (!m.EnterMode(L.mode, L.textRows)) {
@@ -261,7 +260,9 @@ void DrawChart(Program& p, const ChartChoice& choice) {
   p.screen.SetColor(TextFore, TextBack);
   p.screen.Clear();
   DrawFrame(p);
-  ShowSheet(p);  // the results were put back with the record
+  Calculate(p);
+  core::ApplyShownRanges(p.record, p.results);
+  ShowSheet(p);
   if (!clockInChart) m.StartTicker();
 }
 

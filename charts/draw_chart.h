@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "sheet/calculation.h"
 #include "sheet/program.h"
 
 namespace lora::charts {
@@ -34,9 +35,23 @@ struct ChartFigures {
   double breakEvenAxisValue = -1;  // axis value of the break-even line; -1 none
 };
 
-// Draws the chart onto `raster` (of the program's graphics mode) without
-// the waiting; the record and the results are put back afterwards.
-ChartFigures DrawChartOnto(sheet::Program& p, const ChartChoice& choice, platform::Raster& raster);
+// What a chart is drawn with besides the calculation: the chart screen of
+// the graphics mode, the chart step, and the time of day for a head line
+// that shows it ("hh:mm:ss").
+struct ChartView {
+  const sheet::ChartScreen& screen;
+  double chartStep = 1;
+  std::string timeOfDay;
+};
+
+// Draws the chart of `c` (calculated) onto `raster` (of the view's graphics
+// mode) without the waiting; the points are calculated on a trial of their
+// own, so that `c` is left as it is.
+ChartFigures DrawChartOnto(const sheet::Calculation& c, const ChartView& view, const ChartChoice& choice,
+                           platform::Raster& raster);
+// The same as the program draws it: its graphics mode, its chart step, its
+// clock.
+ChartFigures DrawChartOnto(const sheet::Program& p, const ChartChoice& choice, platform::Raster& raster);
 
 // The text of an axis label for `value`.
 std::string AxisLabel(double value, bool wholeNumbers);

@@ -171,32 +171,32 @@ Warn WarningsOf(Invocation& run) {
 
 void RunSheetText(Invocation& run) {
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
-  run.out.Write(SheetText(calculation.P()));
+  run.out.Write(SheetText(calculation.Calc()));
 }
 
 void RunReport(Invocation& run) {
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
-  run.out.Write(SpoolUtf8(print::ReportBytes(calculation.P())));
+  run.out.Write(SpoolUtf8(print::ReportBytes(calculation.Calc(), TimeOfDayNow())));
 }
 
 void RunGrid(Invocation& run) {
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
-  sheet::Program& p = calculation.P();
+  const sheet::Calculation& c = calculation.Calc();
   auto list = [&](const char* option, std::vector<double> (*byDefault)(double), int field) {
     const auto given = run.values.find(option);
-    return given != run.values.end() ? ParseValueList(given->second, option) : byDefault(p.record.inputs[field]);
+    return given != run.values.end() ? ParseValueList(given->second, option) : byDefault(c.record.inputs[field]);
   };
   const std::vector<double> prices = list("--preise", DefaultPrices, 0);
   const std::vector<double> copies = list("--auflagen", DefaultCopies, 1);
-  const Grid grid = ComputeGrid(p, prices, copies);
-  run.out.Write(run.csv ? GridCsv(grid) : GridTable(grid, calculation.FileName(), p.record.titleLine, run.width));
+  const Grid grid = ComputeGrid(c, prices, copies);
+  run.out.Write(run.csv ? GridCsv(grid) : GridTable(grid, calculation.FileName(), c.record.titleLine, run.width));
 }
 
 void RunComparison(Invocation& run) {
   Comparison comparison;
   for (const std::string& name : run.names) {
     NamedCalculation calculation(run.ed, run.directory, name, WarningsOf(run));
-    AddToComparison(comparison, calculation.FileName(), calculation.P(), calculation.EndedEarly());
+    AddToComparison(comparison, calculation.FileName(), calculation.Calc(), calculation.EndedEarly());
   }
   run.out.Write(run.csv ? ComparisonCsv(comparison) : ComparisonTable(comparison, run.width));
 }
@@ -209,8 +209,9 @@ void RunGoal(Invocation& run) {
   const auto& [option, text] = *(target == Target::Profit ? profit : margin);
   const double goal = ParseAmount(text, option);
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
-  const GoalResult result = SolveGoal(calculation.P(), target, goal);
-  run.out.Write(run.csv ? GoalCsv(result) : GoalTable(result, calculation.FileName(), calculation.P().record.titleLine, run.width));
+  const GoalResult result = SolveGoal(calculation.Calc(), target, goal);
+  run.out.Write(run.csv ? GoalCsv(result)
+                        : GoalTable(result, calculation.FileName(), calculation.Calc().record.titleLine, run.width));
 }
 
 void RunPdf(Invocation& run) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cli/text_table.h"
-#include "cli/variant.h"
 #include "core/calc_record.h"
 #include "core/number_text.h"
 #include "platform/cp437.h"
@@ -26,7 +25,7 @@ bool AllEqual(const ComparisonRow& row) {
 
 }  // namespace
 
-void AddToComparison(Comparison& comparison, const std::string& file, sheet::Program& p, bool endedEarly) {
+void AddToComparison(Comparison& comparison, const std::string& file, const sheet::Calculation& p, bool endedEarly) {
   const core::CalcRecord& record = p.record;
   comparison.files.push_back({file, TrimRight(record.titleLine), endedEarly});
   std::vector<std::pair<ComparisonRow, double>> rows;
@@ -43,7 +42,7 @@ void AddToComparison(Comparison& comparison, const std::string& file, sheet::Pro
   comparison.firstResult = rows.size();
   // The results themselves, also where the sheet shows 0 for one beyond
   // its picture: the sums and differences are made of them.
-  const std::vector<double> results = Figures(p);
+  const std::vector<double> results = sheet::Trial(p).Calculated().values;
   for (int i = 0; i < p.ed.ResultCount(); ++i) {
     ComparisonRow row;
     row.label = p.results.labels[i];

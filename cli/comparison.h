@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/program.h"
+#include "sheet/calculation.h"
 
 namespace lora::cli {
 
@@ -39,7 +39,8 @@ struct Comparison {
 
 // Adds the calculation loaded into `p` as the next column: the inputs, the
 // constants of the general edition and the results.
-void AddToComparison(Comparison& comparison, const std::string& file, sheet::Program& p, bool endedEarly = false);
+void AddToComparison(Comparison& comparison, const std::string& file, const sheet::Calculation& p,
+                     bool endedEarly = false);
 
 // The third column of two calculations: second minus first.
 double Difference(const ComparisonRow& row);

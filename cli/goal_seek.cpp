@@ -6,7 +6,6 @@
 
 #include "cli/number_args.h"
 #include "cli/text_table.h"
-#include "cli/variant.h"
 #include "core/calc_record.h"
 #include "platform/cp437.h"
 
@@ -28,8 +27,8 @@ struct Field {
   const char* with;    // "mit dem Ladenpreis"
   const char* of;      // "vom Ladenpreis"
 };
-constexpr Field Price{PriceField, "Ladenpreis", "mit steigendem Ladenpreis", "mit dem Ladenpreis", "vom Ladenpreis"};
-constexpr Field Copies{CopiesField, "Verkaufsauflage", "mit steigender Verkaufsauflage", "mit der Verkaufsauflage",
+constexpr Field Price{core::PriceField, "Ladenpreis", "mit steigendem Ladenpreis", "mit dem Ladenpreis", "vom Ladenpreis"};
+constexpr Field Copies{core::CopiesSoldField, "Verkaufsauflage", "mit steigender Verkaufsauflage", "mit der Verkaufsauflage",
                        "von der Verkaufsauflage"};
 
 const char* Measure(Target target) { return target == Target::Profit ? "der Gewinn" : "die Gewinnspanne"; }
@@ -148,14 +147,15 @@ std::string Reason(const GoalAnswer& a, const Field& field, Target target, doubl
   return "";
 }
 
-GoalAnswer Solve(Variant& variant, const Field& field, Target target, double goal) {
+GoalAnswer Solve(const sheet::Calculation& c, const Field& field, Target target, double goal) {
   const bool margin = target == Target::Margin;
+  sheet::Trial trial(c);
   auto at = [&](double x) {
-    const std::vector<double>& r = variant.Calculated({{field.index, x}}).values;
+    const std::vector<double>& r = trial.Set({{field.index, x}}).Calculated().values;
     const double gap = margin ? r[core::ProfitRow] - goal / core::PercentBase * r[core::RevenueRow]
                               : r[core::ProfitRow] - goal;
     return Point{x, gap, r[margin ? core::ProfitPercentRow : core::ProfitRow], r[core::ProfitRow], r[core::RevenueRow],
-                 r[CreditedRoyaltiesRow]};
+                 r[core::CreditedRoyaltyRow]};
   };
 
   GoalAnswer answer;
@@ -167,7 +167,7 @@ GoalAnswer Solve(Variant& variant, const Field& field, Target target, double goa
   }
   // The credited royalties are linear in the field; where they reach the
   // guarantee the royalty cost, and with it the profit, bends.
-  const double guarantee = variant.File().inputs[GuaranteeField];
+  const double guarantee = c.record.inputs[core::GuaranteeField];
   const double slope = (points[1].credited - points[0].credited) / Largest;
   if (guarantee > 0 && slope != 0) {
     const double bend = (guarantee - points[0].credited) / slope;
@@ -204,15 +204,14 @@ GoalAnswer Solve(Variant& variant, const Field& field, Target target, double goa
 
 }  // namespace
 
-GoalResult SolveGoal(sheet::Program& p, Target target, double goal) {
+GoalResult SolveGoal(const sheet::Calculation& c, Target target, double goal) {
   GoalResult result;
   result.target = target;
   result.goal = goal;
-  Variant variant(p);
-  result.filePrice = variant.File().inputs[PriceField];
-  result.fileCopies = variant.File().inputs[CopiesField];
-  result.price = Solve(variant, Price, target, goal);
-  result.copies = Solve(variant, Copies, target, goal);
+  result.filePrice = c.record.inputs[core::PriceField];
+  result.fileCopies = c.record.inputs[core::CopiesSoldField];
+  result.price = Solve(c, Price, target, goal);
+  result.copies = Solve(c, Copies, target, goal);
   return result;
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sheet/program.h"
+#include "sheet/calculation.h"
 
 namespace lora::cli {
 
@@ -53,7 +53,7 @@ struct GoalResult {
 // that reaches the target is the answer. Values are those the sheet's
 // fields take (0 to 999,999.99). Where none reaches it, the course of the
 // figure over those values tells why.
-GoalResult SolveGoal(sheet::Program& p, Target target, double goal);
+GoalResult SolveGoal(const sheet::Calculation& c, Target target, double goal);
 
 // For a terminal of `width` columns (at least 80): a reason that does not
 // fit goes on in further lines.

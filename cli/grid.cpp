@@ -7,7 +7,6 @@
 #include "cli/named_calculation.h"
 #include "cli/number_args.h"
 #include "cli/text_table.h"
-#include "cli/variant.h"
 #include "core/calc_record.h"
 #include "platform/cp437.h"
 
@@ -65,19 +64,22 @@ std::string ThresholdText(double value, int decimals) { return value == 0 ? "-" 
 std::vector<double> DefaultPrices(double price) { return Scaled(price, {80, 90, 100, 110, 120}, 2); }
 std::vector<double> DefaultCopies(double copies) { return Scaled(copies, {50, 75, 100, 150, 200}, 0); }
 
-Grid ComputeGrid(sheet::Program& p, std::vector<double> prices, std::vector<double> copies) {
+Grid ComputeGrid(const sheet::Calculation& c, std::vector<double> prices, std::vector<double> copies) {
+  using core::CopiesSoldField;
+  using core::PriceField;
   Grid grid;
-  const core::ThresholdRows& t = core::ThresholdRowsOf(p.ed.edition);
-  Variant variant(p);
-  grid.filePrice = variant.File().inputs[PriceField];
-  grid.fileCopies = variant.File().inputs[CopiesField];
+  const core::ThresholdRows& t = core::ThresholdRowsOf(c.ed.edition);
+  sheet::Trial trial(c);
+  auto with = [&](std::initializer_list<std::pair<int, double>> inputs) { return trial.Set(inputs).Calculated().values; };
+  grid.filePrice = c.record.inputs[PriceField];
+  grid.fileCopies = c.record.inputs[CopiesSoldField];
   for (double price : prices) {
     std::vector<double> row;
-    for (double n : copies) row.push_back(variant.Results({{PriceField, price}, {CopiesField, n}})[core::ProfitRow]);
+    for (double n : copies) row.push_back(with({{PriceField, price}, {CopiesSoldField, n}})[core::ProfitRow]);
     grid.profit.push_back(std::move(row));
-    grid.coverI.push_back(variant.Results({{PriceField, price}})[t.cover1]);
+    grid.coverI.push_back(with({{PriceField, price}})[t.cover1]);
   }
-  for (double n : copies) grid.minPriceI.push_back(variant.Results({{CopiesField, n}})[t.minPrice1]);
+  for (double n : copies) grid.minPriceI.push_back(with({{CopiesSoldField, n}})[t.minPrice1]);
   grid.prices = std::move(prices);
   grid.copies = std::move(copies);
   return grid;

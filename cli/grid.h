@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/program.h"
+#include "sheet/calculation.h"
 
 namespace lora::cli {
 
@@ -27,9 +27,9 @@ struct Grid {
 std::vector<double> DefaultPrices(double price);
 std::vector<double> DefaultCopies(double copies);
 
-// The grid of the calculation loaded into `p`, every figure from the
-// sheet's calculation with those two fields typed in.
-Grid ComputeGrid(sheet::Program& p, std::vector<double> prices, std::vector<double> copies);
+// The grid of the calculation `c`, every figure from the sheet's
+// calculation with those two fields typed in.
+Grid ComputeGrid(const sheet::Calculation& c, std::vector<double> prices, std::vector<double> copies);
 
 // For a terminal of `width` columns (at least 80 are used): columns that do
 // not fit go into a further block below. `file` and `titleCp437` head it.

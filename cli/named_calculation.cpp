@@ -1,7 +1,10 @@
 #include "cli/named_calculation.h"
 
+#include "core/number_text.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
+#include "sheet/sheet.h"
 
 namespace lora::cli {
 namespace {
@@ -56,16 +59,43 @@ void CheckFileName(const std::string& path) {
   }
 }
 
+files::CalcFileRead LoadAsOnTheSheet(sheet::Calculation& c, platform::FileSystem& files, std::string_view name) {
+  core::CalcRecord record = core::MakeCalcRecord(c.ed.edition);
+  const files::CalcFileRead read = files::LoadCalcFile(record, files, name);
+  if (!read.isCalcFile) return read;
+  c.record = std::move(record);
+  c.results = core::MakeResultTable(c.ed.edition);
+  sheet::Calculate(c);
+  core::ApplyShownRanges(c.record, c.results);
+  return read;
+}
+
+std::string EndedEarlyNote(const core::CalcRecord& record, std::string_view fileName, int lines) {
+  const files::MissingValues missing = files::MissingAfter(record, lines);
+  std::string text = files::EndedEarlyText(fileName, lines) + ", ";
+  if (!missing.firstLabel.empty()) {
+    text += "Werte ab " + missing.firstLabel + (missing.constantsToo ? " und die Konstanten" : "") + " fehlen";
+  } else if (missing.firstDetail > 1) {
+    text += "Einzelposten ab Nr. " + std::to_string(missing.firstDetail) + " fehlen";
+  } else {
+    text += "Einzelposten fehlen";
+  }
+  return platform::Cp437ToUtf8(text);
+}
+
+std::string TimeOfDayNow() { return sheet::TimeOfDay(platform::SystemClock().Now()); }
+
 NamedCalculation::NamedCalculation(const sheet::EditionSettings& ed, const std::filesystem::path& directory,
                                    const std::string& name, const Warn& warn)
-    : files_(FolderOf(directory, name)), sheet_(ed, files_), fileName_(BaseNameOf(name)) {
+    : files_(FolderOf(directory, name)), calc_(ed), fileName_(BaseNameOf(name)) {
   const std::string cp437 = platform::Utf8ToCp437(fileName_);
   try {
     if (!files_.Exists(cp437)) throw Failure("Datei " + name + " nicht gefunden.");
-    if (!sheet_.Load(cp437)) throw Failure(name + " ist keine Kalkulationsdatei.");
-    if (const files::CalcFileRead& read = sheet_.LastRead(); read.EndedEarly()) {
+    read_ = LoadAsOnTheSheet(calc_, files_, cp437);
+    if (!read_.isCalcFile) throw Failure(name + " ist keine Kalkulationsdatei.");
+    if (read_.EndedEarly()) {
       const std::string onDisk = files_.FindExisting(cp437).value_or(cp437);
-      warn("Warnung: " + EndedEarlyNote(P().record, onDisk, read.lines) + " (mit 0 gerechnet).");
+      warn("Warnung: " + EndedEarlyNote(calc_.record, onDisk, read_.lines) + " (mit 0 gerechnet).");
     }
   } catch (const platform::PlatformError& e) {
     throw Failure("Datei " + name + " kann nicht gelesen werden: Fehler-Nr. " + std::to_string(e.Number()) + ", " +

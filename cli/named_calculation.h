@@ -1,13 +1,14 @@
 // A calculation file named on the command line, loaded as F6 loads it into
-// a sheet that nobody sees.
+// a new sheet: the calculation alone, without a screen.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "cli/offscreen.h"
+#include "files/calc_file.h"
 #include "platform/files.h"
+#include "sheet/calculation.h"
 #include "sheet/edition.h"
 
 namespace lora::cli {
@@ -33,26 +34,43 @@ void CheckFileName(const std::string& path);
 // German, UTF-8, without the program's name.
 using Warn = std::function<void(const std::string&)>;
 
+// Loads the calculation file `name` into `c` as F6 loads it into a sheet
+// just started: what the file lacks is as in a new calculation, never a
+// figure of a file loaded before; then the calculation and the range rules
+// of the values the sheet shows. A file that is not a calculation file
+// leaves `c` as it was. A file that cannot be read throws
+// platform::PlatformError. Tells what was read.
+files::CalcFileRead LoadAsOnTheSheet(sheet::Calculation& c, platform::FileSystem& files, std::string_view name);
+
+// "KURZ.DAT endet nach Zeile 5 von 67, Werte ab Verkaufsauflage fehlen" for
+// a file that ended early after `lines` lines; the values without a line
+// are named by the first of them. UTF-8.
+std::string EndedEarlyNote(const core::CalcRecord& record, std::string_view fileName, int lines);
+
+// The time of day now, as the sheet's clock shows it ("hh:mm:ss").
+std::string TimeOfDayNow();
+
 // The calculation file NAME (with or without ".DAT", in any case, possibly
-// with a directory, relative to `directory`), loaded into an offscreen
-// sheet. A name CheckFileName refuses, a missing file, one that cannot be
-// read or one that is no calculation file throws Failure. A file that ended early is loaded with 0
-// for what it lacks, and `warn` is told so.
+// with a directory, relative to `directory`), loaded as on the sheet. A
+// name CheckFileName refuses, a missing file, one that cannot be read or
+// one that is no calculation file throws Failure. A file that ended early
+// is loaded with 0 for what it lacks, and `warn` is told so.
 class NamedCalculation {
  public:
   NamedCalculation(const sheet::EditionSettings& ed, const std::filesystem::path& directory, const std::string& name,
                    const Warn& warn);
 
-  sheet::Program& P() { return sheet_.P(); }
+  const sheet::Calculation& Calc() const { return calc_; }
   // The name as typed, ".DAT" added where it had no extension, without its
   // directory (UTF-8).
   const std::string& FileName() const { return fileName_; }
   // Whether the file ended before its last line.
-  bool EndedEarly() const { return sheet_.LastRead().EndedEarly(); }
+  bool EndedEarly() const { return read_.EndedEarly(); }
 
  private:
   platform::FileSystem files_;
-  Offscreen sheet_;
+  sheet::Calculation calc_;
+  files::CalcFileRead read_;
   std::string fileName_;
 };
 

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/offscreen.h"
+#include "cli/named_calculation.h"
 #include "cli/text_table.h"
-#include "cli/variant.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/edition.h"
@@ -75,20 +74,21 @@ std::string Shortened(const std::string& cp437, int width) {
 
 std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform::FileSystem& files) {
   std::vector<OverviewRow> rows;
-  Offscreen sheet(ed, files);
+  sheet::Calculation calc(ed);
   const core::ThresholdRows& t = core::ThresholdRowsOf(ed.edition);
   // The catalogue's search and order, without its limit of 1000 entries.
   for (const std::string& name : files.Search(CatalogueMask, std::numeric_limits<std::size_t>::max())) {
     OverviewRow row;
     row.file = name;
     try {
-      if (!sheet.Load(name)) {
+      const files::CalcFileRead read = LoadAsOnTheSheet(calc, files, name);
+      if (!read.isCalcFile) {
         row.note = "keine Kalkulationsdatei";
       } else {
-        const sheet::Program& p = sheet.P();
+        const sheet::Calculation& p = calc;
         // The figures themselves, also where the sheet shows 0 for one
         // beyond its picture.
-        const std::vector<double> r = Figures(p);
+        const std::vector<double> r = sheet::Trial(p).Calculated().values;
         row.title = TrimRight(p.record.titleLine);
         row.price = p.record.inputs[core::PriceField];
         row.copies = p.record.inputs[core::CopiesSoldField];
@@ -101,8 +101,7 @@ std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform
         row.coverII = r[t.cover2];
         row.minPriceI = r[t.minPrice1];
         row.dsPrice = r[t.dsPrice];
-        if (sheet.LastRead().EndedEarly())
-          row.warning = EndedEarlyNote(p.record, name, sheet.LastRead().lines) + "; nicht in der Summe";
+        if (read.EndedEarly()) row.warning = EndedEarlyNote(p.record, name, read.lines) + "; nicht in der Summe";
       }
     } catch (const platform::PlatformError& e) {
       row.note = "nicht lesbar, Fehler-Nr. " + std::to_string(e.Number());

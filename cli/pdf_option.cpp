@@ -50,22 +50,23 @@ std::string WhatStandsThere(platform::EntryKind kind) {
 
 }  // namespace
 
-Handout MakeHandout(sheet::Program& p) {
+Handout MakeHandout(const sheet::Calculation& c, const std::string& timeOfDay) {
   if (const auto missing = platform::PdfDocument::Missing())
     throw Failure(std::string("F\u00fcr --pdf fehlt ") +
                   (missing->kind == platform::PdfMissing::Kind::Typeface ? "die Schrift " : "die Bibliothek ") +
                   missing->name + " (Debian-Paket " + missing->package + ").");
   Handout handout;
   try {
-    platform::PdfDocument pdf(print::ReportInfo(p));
-    const std::vector<std::string> lines = print::SpoolLines(print::ReportBytes(p));
-    print::AddReportPages(pdf, p, lines);
-    handout.pages = static_cast<int>(print::ReportPages(lines, p.ed.pagedReport).size());
+    platform::PdfDocument pdf(print::ReportInfo(c));
+    const std::vector<std::string> lines = print::SpoolLines(print::ReportBytes(c, timeOfDay));
+    print::AddReportPages(pdf, c, lines);
+    handout.pages = static_cast<int>(print::ReportPages(lines, c.ed.pagedReport).size());
 
-    // The charts in the edition's best mode: 640 x 480 in 16 colours.
-    const int savedMode = p.GraphicsMode;
-    const sheet::ChartScreen& screen = p.ed.chartScreens.front();
-    p.GraphicsMode = screen.mode;
+    // The charts in the edition's best mode (640 x 480 in 16 colours) of
+    // the calculation as it comes, without the range rule of the shown
+    // results.
+    const sheet::ChartScreen& screen = c.ed.chartScreens.front();
+    sheet::Calculation p = c;
     sheet::Calculate(p);
     struct Drawn {
       platform::Raster raster;
@@ -83,11 +84,9 @@ Handout MakeHandout(sheet::Program& p) {
         continue;
       }
       platform::Raster raster(*platform::GeometryOfMode(screen.mode, screen.textRows));
-      charts::DrawChartOnto(p, {kind.axis, 'G', kind.dbChart}, raster);
+      charts::DrawChartOnto(p, {screen, 1.0, timeOfDay}, {kind.axis, 'G', kind.dbChart}, raster);
       drawn.push_back({std::move(raster), Indent + kind.caption});
     }
-    p.GraphicsMode = savedMode;
-    sheet::Calculate(p);
 
     // Each chart on a page of its own; the lines about the charts left out
     // under the last picture, or on a page of their own without one.
@@ -107,7 +106,7 @@ std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem
                          const std::string& name, const std::string& target, const Warn& warn) {
   if (!target.empty()) CheckFileName(target);
   NamedCalculation calculation(ed, directory, name, warn);
-  const Handout handout = MakeHandout(calculation.P());
+  const Handout handout = MakeHandout(calculation.Calc(), TimeOfDayNow());
 
   // DATEI as given, else NAME with ".PDF" for its extension, beside it.
   std::filesystem::path path(target);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/named_calculation.h"
-#include "sheet/program.h"
+#include "sheet/calculation.h"
 
 namespace lora::cli {
 
@@ -30,10 +30,10 @@ struct Handout {
   std::vector<HandoutChart> charts;
 };
 
-// The handout of the calculation in `p` (loaded, calculated). The record
-// and the results are as they were afterwards. Throws Failure when no PDF
-// can be made.
-Handout MakeHandout(sheet::Program& p);
+// The handout of the calculation `c` (loaded, calculated), with the time of
+// day `timeOfDay` ("hh:mm:ss") where the report and the charts show one.
+// Throws Failure when no PDF can be made.
+Handout MakeHandout(const sheet::Calculation& c, const std::string& timeOfDay);
 
 // The option: loads NAME, writes the handout to DATEI (`target`; empty:
 // NAME with ".PDF" for its extension) and returns the line for the output.

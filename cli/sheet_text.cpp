@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "platform/cp437.h"
 #include "sheet/edition.h"
+#include "sheet/sheet.h"
 
 namespace lora::cli {
 namespace {
@@ -20,18 +21,18 @@ std::string Line(std::string cp437) {
 
 }  // namespace
 
-std::string SheetText(sheet::Program& p) {
-  const platform::TextScreen& s = p.screen;
-  auto fromLabelColumn = [&](int row) { return s.RowText(row).substr(sheet::LabelCol - 1); };
-  std::string out = Line(fromLabelColumn(p.ed.titleRow));
+std::string SheetText(const sheet::Calculation& c) {
+  std::string title = c.record.titleLine;
+  title.resize(core::TitleLength, ' ');
+  std::string out = Line(title);
   out += "\n";
-  for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) out += Line(fromLabelColumn(row));
-  if (core::HasConstants(p.ed.edition)) {
+  for (int i = 0; i < c.ed.FieldCount(); ++i) out += Line(sheet::SheetRow(c.record, c.results, i).substr(sheet::LabelCol - 1));
+  if (core::HasConstants(c.ed.edition)) {
     out += "\n";
     for (int k = core::FirstConstant; k < core::FirstConstant + core::ConstantCount; ++k) {
-      std::string row = p.record.constantLabels[k];
+      std::string row = c.record.constantLabels[k];
       row.resize(sheet::ValueCol - sheet::LabelCol, ' ');
-      out += Line(row + core::FormatInputPicture(core::InputRange(p.record.constants[k])));
+      out += Line(row + core::FormatInputPicture(core::InputRange(c.record.constants[k])));
     }
   }
   return out;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sheet/program.h"
+#include "sheet/calculation.h"
 
 namespace lora::cli {
 
@@ -11,6 +11,6 @@ namespace lora::cli {
 // frame characters, from the label column on; in the general edition the
 // five rates follow as the constants editor shows them. UTF-8, one line
 // each, trailing blanks removed.
-std::string SheetText(sheet::Program& p);
+std::string SheetText(const sheet::Calculation& c);
 
 }  // namespace lora::cli

@@ -282,6 +282,25 @@ double ReadTypedNumber(std::string_view text) {
   return ReadNumber(number);
 }
 
+void ApplyInputRanges(CalcRecord& record) {
+  for (double& value : record.inputs) value = InputRange(value);
+}
+
+void ApplyResultRanges(ResultTable& results) {
+  for (double& value : results.values) value = ResultRange(value);
+}
+
+void ApplyShownRanges(CalcRecord& record, ResultTable& results) {
+  ApplyInputRanges(record);
+  ApplyResultRanges(results);
+}
+
+void ApplyReportedRanges(CalcRecord& record) {
+  if (HasConstants(record.edition))
+    for (int k = FirstConstant; k < FirstConstant + ConstantCount; ++k) record.constants[k] = InputRange(record.constants[k]);
+  for (int j = FirstDetail; j < FirstDetail + DetailCount; ++j) record.details[j] = InputRange(record.details[j]);
+}
+
 double ValueFromFieldText(std::string_view text) { return InputRange(ReadTypedNumber(text)); }
 
 }  // namespace lora::core

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/calc_record.h"
+
 namespace lora::core {
 
 // Free number format: a blank for zero and positive numbers or "-" for
@@ -35,6 +37,17 @@ double InputRange(double value);
 // Range rule of results: 1,000,000,000 or more, or below -999,999,999,
 // becomes 0.
 double ResultRange(double value);
+
+// What showing values does to the stored ones: the sheet shows every input
+// (and the report also the constants and detail items) and every result in
+// its picture's range, and the stored value takes that range with it. A
+// step of the calculation, taken exactly where the values are shown; the
+// drawing itself only reads.
+void ApplyInputRanges(CalcRecord& record);
+void ApplyResultRanges(ResultTable& results);
+void ApplyShownRanges(CalcRecord& record, ResultTable& results);
+// The constants and the detail items, as the printed report shows them.
+void ApplyReportedRanges(CalcRecord& record);
 
 inline constexpr int FieldTextLength = 9;
 

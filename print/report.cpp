@@ -23,118 +23,99 @@ const std::string ItemisedHeading = "   Aufgeteilte KOSTEN und ERL\x99SE        
 
 class Report {
  public:
-  Report(Program& p, platform::OutFile& out) : p_(p), out_(out) {}
+  Report(const sheet::EditionSettings& ed, const std::string& timeOfDay, platform::OutFile& out)
+      : ed_(ed), time_(timeOfDay), out_(out) {}
 
-  void Heading() {
-    std::string title = p_.record.titleLine;
+  void Heading(const core::CalcRecord& record) {
+    std::string title = record.titleLine;
     title.resize(core::TitleLength, ' ');
-    out_.WriteLine(Indent + title + " " + sheet::TimeOfDay(p_));
+    out_.WriteLine(Indent + title + " " + time_);
   }
 
   void DashLine() { out_.WriteLine(Indent + std::string(74, '-')); }
 
-  void SheetLine(int i) {
-    double& input = p_.record.inputs[i];
-    double& result = p_.results.values[i];
-    input = core::InputRange(input);
-    result = core::ResultRange(result);
-    out_.WriteLine(Indent + p_.record.inputLabels[i] + FormatInputPicture(input) + Indent + p_.results.labels[i] +
-                   FormatResultPicture(result));
+  void SheetLine(const core::CalcRecord& record, const core::ResultTable& results, int i) {
+    out_.WriteLine(Indent + record.inputLabels[i] + FormatInputPicture(core::InputRange(record.inputs[i])) + Indent +
+                   results.labels[i] + FormatResultPicture(core::ResultRange(results.values[i])));
   }
 
-  void Block() {
+  void Block(const core::CalcRecord& record, const core::ResultTable& results) {
     DashLine();
-    for (int i = 0; i < p_.ed.ResultCount(); ++i) SheetLine(i);
+    for (int i = 0; i < ed_.ResultCount(); ++i) SheetLine(record, results, i);
     DashLine();
   }
 
-  void ConstantLine(int k) {
-    double& value = p_.record.constants[k];
-    value = core::InputRange(value);
-    out_.WriteLine(Indent + p_.record.constantLabels[k] + FormatInputPicture(value));
+  void ConstantLine(const core::CalcRecord& record, int k) {
+    out_.WriteLine(Indent + record.constantLabels[k] + FormatInputPicture(core::InputRange(record.constants[k])));
   }
 
-  void DetailLine(int j) {
-    double& value = p_.record.details[j];
-    value = core::InputRange(value);
-    if (value > 0) out_.WriteLine(Indent + p_.record.detailLabels[j] + FormatInputPicture(value));
+  void DetailLine(const core::CalcRecord& record, int j) {
+    const double value = core::InputRange(record.details[j]);
+    if (value > 0) out_.WriteLine(Indent + record.detailLabels[j] + FormatInputPicture(value));
   }
 
   // Detail item i + 1 on the left for i below 20, blanks of its width below
   // them; result i on the right.
-  void ItemisedLine(int i) {
+  void ItemisedLine(const core::CalcRecord& record, const core::ResultTable& results, int i) {
     std::string left;
     if (i < core::DetailCount) {
       const int item = core::FirstDetail + i;
-      double& value = p_.record.details[item];
-      value = core::InputRange(value);
-      left = Indent + p_.record.detailLabels[item] + FormatInputPicture(value);
+      left = Indent + record.detailLabels[item] + FormatInputPicture(core::InputRange(record.details[item]));
     } else {
-      left = Indent + std::string(p_.record.detailLabels[core::FirstDetail].size(), ' ') +
+      left = Indent + std::string(record.detailLabels[core::FirstDetail].size(), ' ') +
              std::string(core::FieldTextLength, ' ');
     }
-    double& result = p_.results.values[i];
-    result = core::ResultRange(result);
-    out_.WriteLine(left + Indent + p_.results.labels[i] + FormatResultPicture(result));
+    out_.WriteLine(left + Indent + results.labels[i] + FormatResultPicture(core::ResultRange(results.values[i])));
   }
 
   void Line(const std::string& text) { out_.WriteLine(text); }
   void Bytes(const std::string& bytes) { out_.Write(bytes); }
 
  private:
-  Program& p_;
+  const sheet::EditionSettings& ed_;
+  const std::string& time_;
   platform::OutFile& out_;
 };
 
-void WriteOnePage(Program& p, platform::OutFile& out) {
-  Report r(p, out);
-  r.Heading();
+void WriteOnePage(const sheet::Calculation& c, const std::string& time, platform::OutFile& out) {
+  Report r(c.ed, time, out);
+  r.Heading(c.record);
   r.DashLine();
-  for (int i = 0; i < p.ed.FieldCount(); ++i) r.SheetLine(i);
+  for (int i = 0; i < c.ed.FieldCount(); ++i) r.SheetLine(c.record, c.results, i);
   r.DashLine();
-  for (int k = core::FirstConstant; k < core::FirstConstant + core::ConstantCount; ++k) r.ConstantLine(k);
+  for (int k = core::FirstConstant; k < core::FirstConstant + core::ConstantCount; ++k) r.ConstantLine(c.record, k);
   r.DashLine();
-  for (int j = core::FirstDetail; j < core::FirstDetail + core::DetailCount; ++j) r.DetailLine(j);
+  for (int j = core::FirstDetail; j < core::FirstDetail + core::DetailCount; ++j) r.DetailLine(c.record, j);
   r.Bytes("\f");
 }
 
-// Sets the target field to a threshold for one block and always puts the
-// user's value back, also when writing fails.
-class TargetValue {
- public:
-  TargetValue(Program& p, const core::WhatIf& w) : p_(p), field_(p.record.inputs[w.field]), saved_(field_) {
-    field_ = p.results.values[w.row];
-  }
-  ~TargetValue() {
-    field_ = saved_;
-    sheet::Calculate(p_);
-  }
-  TargetValue(const TargetValue&) = delete;
-  TargetValue& operator=(const TargetValue&) = delete;
-
- private:
-  Program& p_;
-  double& field_;
-  double saved_;
-};
-
-void WriteWithWhatIfs(Program& p, platform::OutFile& out) {
-  Report r(p, out);
-  r.Heading();
-  r.Block();
+// The sheet, the itemised page with the per-copy figures, then a block for
+// every what-if: the retail price or the copies sold set to a threshold of
+// the calculation, on a trial of its own.
+void WriteWithWhatIfs(const sheet::Calculation& c, const std::string& time, platform::OutFile& out,
+                      const WhatIfShown& shown) {
+  Report r(c.ed, time, out);
+  // The sheet's values as shown, from which the per-copy view and the
+  // what-ifs are calculated.
+  core::CalcRecord record = c.record;
+  core::ResultTable results = c.results;
+  core::ApplyShownRanges(record, results);
+  r.Heading(record);
+  r.Block(record, results);
   r.Line(ItemisedHeading);
-  sheet::PerCopyView(p);
+  core::ResultTable perCopy = results;
+  core::Calculate(record, perCopy);
+  core::DivideByCopiesSold(record, perCopy);
   r.DashLine();
-  for (int i = 0; i < p.ed.ResultCount(); ++i) r.ItemisedLine(i);
+  for (int i = 0; i < c.ed.ResultCount(); ++i) r.ItemisedLine(record, perCopy, i);
   r.DashLine();
-  sheet::Calculate(p);
-  for (const core::WhatIf& w : core::WhatIfBlocks(p.ed.edition)) {
-    TargetValue target(p, w);
-    r.Line(WhatIfHeading(p.results.labels[w.row]));
-    sheet::Calculate(p);
-    sheet::ShowInputs(p);
-    sheet::ShowResults(p);
-    r.Block();
+  core::Calculate(record, results);
+  for (const core::WhatIf& w : core::WhatIfBlocks(c.ed.edition)) {
+    sheet::Trial trial(record, results);
+    trial.Set({{w.field, results.values[w.row]}}).CalculateAndShow();
+    if (shown) shown(trial.Record(), trial.Results());
+    r.Line(WhatIfHeading(results.labels[w.row]));
+    r.Block(trial.Record(), trial.Results());
   }
 }
 
@@ -173,9 +154,9 @@ class MemoryFile final : public platform::OutFile {
 
 }  // namespace
 
-std::string ReportBytes(sheet::Program& p) {
+std::string ReportBytes(const sheet::Calculation& c, const std::string& timeOfDay) {
   MemoryFile report;
-  WriteReportTo(p, report);
+  WriteReportTo(c, timeOfDay, report);
   return std::move(report.bytes);
 }
 
@@ -200,30 +181,42 @@ std::string WhatIfHeading(const std::string& resultLabel) {
   return text;
 }
 
-void WriteReportTo(Program& p, platform::OutFile& out) {
-  if (p.ed.whatIfReport)
-    WriteWithWhatIfs(p, out);
+void WriteReportTo(const sheet::Calculation& c, const std::string& timeOfDay, platform::OutFile& out,
+                   const WhatIfShown& shown) {
+  if (c.ed.whatIfReport)
+    WriteWithWhatIfs(c, timeOfDay, out, shown);
   else
-    WriteOnePage(p, out);
+    WriteOnePage(c, timeOfDay, out);
 }
 
 void WriteReport(Program& p) {
   const bool whatIfs = p.ed.whatIfReport;
   if (whatIfs) p.screen.SetCursorVisible(false);
   sheet::Calculate(p);
+  core::ApplyResultRanges(p.results);
   sheet::ShowResults(p);
+  // The values the report shows take its range, as on the sheet.
+  core::ApplyInputRanges(p.record);
+  core::ApplyReportedRanges(p.record);
+  const std::string time = sheet::TimeOfDay(p);
+  // The what-if blocks show on the sheet while they are written.
+  const WhatIfShown showOnSheet = [&p](const core::CalcRecord& record, const core::ResultTable& results) {
+    sheet::ShowInputs(p, record);
+    sheet::ShowResults(p, results);
+  };
   std::string spool;
   try {
     // Written beside the old report and put in its place once complete.
     p.machine.Files().Replace(SpoolFileName, [&](platform::OutFile& out) {
       KeptFile kept(out);
-      WriteReportTo(p, kept);
+      WriteReportTo(p, time, kept, showOnSheet);
       spool = kept.Bytes();
     });
   } catch (const platform::PlatformError& e) {
     // Nothing is sent; the sheet shows the calculation as it stands.
     if (whatIfs) {
       sheet::Calculate(p);
+      core::ApplyShownRanges(p.record, p.results);
       sheet::ShowSheet(p);
     }
     sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");

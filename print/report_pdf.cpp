@@ -20,17 +20,17 @@ std::vector<std::vector<std::string>> ReportPages(const std::vector<std::string>
   return pages;
 }
 
-platform::PdfInfo ReportInfo(const sheet::Program& p) {
+platform::PdfInfo ReportInfo(const sheet::Calculation& p) {
   std::string title = p.record.titleLine;
   title.erase(title.find_last_not_of(' ') + 1);
   return {platform::Cp437ToUtf8(title), p.ed.programName};
 }
 
-void AddReportPages(platform::PdfDocument& pdf, const sheet::Program& p, const std::vector<std::string>& spoolLines) {
+void AddReportPages(platform::PdfDocument& pdf, const sheet::Calculation& p, const std::vector<std::string>& spoolLines) {
   for (const auto& page : ReportPages(spoolLines, p.ed.pagedReport)) pdf.TextPage(page);
 }
 
-std::string ReportPdf(const sheet::Program& p, const std::vector<std::string>& spoolLines) {
+std::string ReportPdf(const sheet::Calculation& p, const std::vector<std::string>& spoolLines) {
   if (!platform::PdfDocument::Available()) return {};
   try {
     platform::PdfDocument pdf(ReportInfo(p));

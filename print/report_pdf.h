@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/pdf_document.h"
-#include "sheet/program.h"
+#include "sheet/calculation.h"
 
 namespace lora::print {
 
@@ -25,13 +25,13 @@ std::vector<std::vector<std::string>> ReportPages(const std::vector<std::string>
 
 // The document's properties: the title (blanks at the end left out) and
 // the program.
-platform::PdfInfo ReportInfo(const sheet::Program& p);
+platform::PdfInfo ReportInfo(const sheet::Calculation& p);
 
 // The report's pages into `pdf`.
-void AddReportPages(platform::PdfDocument& pdf, const sheet::Program& p, const std::vector<std::string>& spoolLines);
+void AddReportPages(platform::PdfDocument& pdf, const sheet::Calculation& p, const std::vector<std::string>& spoolLines);
 
 // The bytes of the report's PDF; empty where no PDF can be made (cairo or
 // fontconfig missing, a failure inside cairo).
-std::string ReportPdf(const sheet::Program& p, const std::vector<std::string>& spoolLines);
+std::string ReportPdf(const sheet::Calculation& p, const std::vector<std::string>& spoolLines);
 
 }  // namespace lora::print

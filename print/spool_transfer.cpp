@@ -63,6 +63,7 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
         sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
         if (p.ed.whatIfReport) {
           sheet::Calculate(p);
+          core::ApplyShownRanges(p.record, p.results);
           sheet::ShowSheet(p);
         }
         return;
@@ -82,8 +83,8 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
   }
   if (p.ed.whatIfReport) {
     sheet::Calculate(p);
-    sheet::ShowInputs(p);
-    sheet::ShowResults(p);
+    core::ApplyShownRanges(p.record, p.results);
+    sheet::ShowSheet(p);
   }
 }
 

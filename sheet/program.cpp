@@ -21,10 +21,6 @@ KeyTable MakeKeyTable() {
 }
 
 Program::Program(const EditionSettings& settings, platform::Machine& m)
-    : ed(settings), machine(m), screen(m.Screen()) {}
-
-bool HasUnsavedChanges(const Program& p) { return !(p.record == p.files.savedRecord); }
-
-void MarkSaved(Program& p) { p.files.savedRecord = p.record; }
+    : Calculation(settings), machine(m), screen(m.Screen()), keys(MakeKeyTable()), CatalogueNames(1001) {}
 
 }  // namespace lora::sheet

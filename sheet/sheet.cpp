@@ -10,13 +10,13 @@ namespace {
 constexpr char Horizontal = '\xC4';  // ─
 constexpr char Vertical = '\xB3';    // │
 
-void PrintAt(Program& p, int row, int col, std::string_view text) {
+void PrintAt(const Program& p, int row, int col, std::string_view text) {
   p.screen.Locate(row, col);
   p.screen.Print(text);
 }
 
 // A frame line: corner, 76 horizontals, the tee at the middle, corner.
-void FrameLine(Program& p, int row, char left, char mid, char right) {
+void FrameLine(const Program& p, int row, char left, char mid, char right) {
   std::string line(FrameRightCol - FrameLeftCol + 1, Horizontal);
   line.front() = left;
   line[FrameMidCol - FrameLeftCol] = mid;
@@ -24,21 +24,32 @@ void FrameLine(Program& p, int row, char left, char mid, char right) {
   PrintAt(p, row, FrameLeftCol, line);
 }
 
+// Row i of the frame from FrameLeftCol to FrameRightCol: the frame lines
+// and the labels, blanks where the values go.
+std::string FrameRow(const core::CalcRecord& record, const core::ResultTable& results, int i) {
+  std::string row(FrameRightCol - FrameLeftCol + 1, ' ');
+  row.front() = Vertical;
+  row[FrameMidCol - FrameLeftCol] = Vertical;
+  row.back() = Vertical;
+  row.replace(LabelCol - FrameLeftCol, record.inputLabels[i].size(), record.inputLabels[i]);
+  row.replace(ResultLabelCol - FrameLeftCol, results.labels[i].size(), results.labels[i]);
+  return row;
+}
+
 }  // namespace
 
-void DrawFrame(Program& p) {
+std::string SheetRow(const core::CalcRecord& record, const core::ResultTable& results, int i) {
+  std::string row = std::string(FrameLeftCol - 1, ' ') + FrameRow(record, results, i);
+  row.replace(ValueCol - 1, core::FieldTextLength, core::FormatInputPicture(core::InputRange(record.inputs[i])));
+  row.replace(ResultValueCol - 1, 17, core::FormatResultPicture(core::ResultRange(results.values[i])));
+  return row;
+}
+
+void DrawFrame(const Program& p) {
   p.screen.SetColor(TextFore, TextBack);
   FrameLine(p, p.ed.frameTopRow, '\xDA', '\xC2', '\xBF');  // ┌ ┬ ┐
-  for (int i = 0; i < p.ed.FieldCount(); ++i) {
-    // The whole row, so that whatever a dialog left inside the frame goes.
-    std::string row(FrameRightCol - FrameLeftCol + 1, ' ');
-    row.front() = Vertical;
-    row[FrameMidCol - FrameLeftCol] = Vertical;
-    row.back() = Vertical;
-    row.replace(LabelCol - FrameLeftCol, p.record.inputLabels[i].size(), p.record.inputLabels[i]);
-    row.replace(ResultLabelCol - FrameLeftCol, p.results.labels[i].size(), p.results.labels[i]);
-    PrintAt(p, p.ed.firstRow + i, FrameLeftCol, row);
-  }
+  // The whole rows, so that whatever a dialog left inside the frame goes.
+  for (int i = 0; i < p.ed.FieldCount(); ++i) PrintAt(p, p.ed.firstRow + i, FrameLeftCol, FrameRow(p.record, p.results, i));
   FrameLine(p, p.ed.frameBottomRow, '\xC0', '\xC1', '\xD9');  // └ ┴ ┘
   std::string title = p.record.titleLine;
   title.resize(core::TitleLength, ' ');
@@ -46,7 +57,7 @@ void DrawFrame(Program& p) {
   ShowKeyLines(p);
 }
 
-void ShowKeyLines(Program& p) {
+void ShowKeyLines(const Program& p) {
   p.screen.SetColor(TextFore, KeyLineBack);
   PrintAt(p, p.ed.keyRow1, LabelCol, p.ed.keyLine1a);
   p.screen.Print(p.ed.keyLine1b);
@@ -55,23 +66,21 @@ void ShowKeyLines(Program& p) {
   p.screen.SetColor(TextFore, TextBack);
 }
 
-void ShowInputs(Program& p) {
-  for (int i = 0; i < p.ed.FieldCount(); ++i) {
-    double& value = p.record.inputs[i];
-    value = core::InputRange(value);
-    PrintAt(p, p.ed.firstRow + i, ValueCol, core::FormatInputPicture(value));
-  }
+void ShowInputs(const Program& p, const core::CalcRecord& record) {
+  for (int i = 0; i < p.ed.FieldCount(); ++i)
+    PrintAt(p, p.ed.firstRow + i, ValueCol, core::FormatInputPicture(core::InputRange(record.inputs[i])));
 }
 
-void ShowResults(Program& p) {
-  for (int i = 0; i < p.ed.ResultCount(); ++i) {
-    double& value = p.results.values[i];
-    value = core::ResultRange(value);
-    PrintAt(p, p.ed.firstRow + i, ResultValueCol, core::FormatResultPicture(value));
-  }
+void ShowResults(const Program& p, const core::ResultTable& results) {
+  for (int i = 0; i < p.ed.ResultCount(); ++i)
+    PrintAt(p, p.ed.firstRow + i, ResultValueCol, core::FormatResultPicture(core::ResultRange(results.values[i])));
 }
 
-void ShowSheet(Program& p) {
+void ShowInputs(const Program& p) { ShowInputs(p, p.record); }
+
+void ShowResults(const Program& p) { ShowResults(p, p.results); }
+
+void ShowSheet(const Program& p) {
   ShowInputs(p);
   ShowResults(p);
 }
@@ -79,10 +88,11 @@ void ShowSheet(Program& p) {
 void RefreshSheet(Program& p) {
   DrawFrame(p);
   Calculate(p);
+  core::ApplyShownRanges(p.record, p.results);
   ShowSheet(p);
 }
 
-void ClearKeyLines(Program& p) {
+void ClearKeyLines(const Program& p) {
   const std::string blanks(79, ' ');
   PrintAt(p, p.ed.keyRow1, 1, blanks);
   PrintAt(p, p.ed.keyRow2, 1, blanks);
@@ -113,7 +123,7 @@ void ShowKeyLineMessage(Program& p, std::string_view line1, std::string_view lin
   ShowKeyLines(p);
 }
 
-void ClearPanel(Program& p) {
+void ClearPanel(const Program& p) {
   const std::string blanks(FrameRightCol - LabelCol - 1, ' ');  // columns 4 to 77
   for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) PrintAt(p, row, LabelCol, blanks);
   PrintAt(p, p.ed.frameTopRow, FrameMidCol, std::string(1, Horizontal));
@@ -126,7 +136,7 @@ std::string TimeOfDay(const platform::LocalTime& now) {
   return text;
 }
 
-std::string TimeOfDay(Program& p) { return TimeOfDay(p.machine.GetClock().Now()); }
+std::string TimeOfDay(const Program& p) { return TimeOfDay(p.machine.GetClock().Now()); }
 
 void ShowClock(Program& p, const platform::LocalTime& now) {
   const int row = p.screen.CursorRow(), col = p.screen.CursorCol();
@@ -137,25 +147,26 @@ void ShowClock(Program& p, const platform::LocalTime& now) {
 
 void ShowClock(Program& p) { ShowClock(p, p.machine.GetClock().Now()); }
 
-void ShowChartStep(Program& p) {
+void ShowChartStep(const Program& p) {
   p.screen.SetCursorVisible(false);
   int digit = static_cast<int>(p.ChartStep);
   if (digit < 1 || digit > 9) digit = 1;
   PrintAt(p, p.ed.titleRow, ChartStepCol, std::string(1, static_cast<char>('0' + digit)));
 }
 
-void Calculate(Program& p) { core::Calculate(p.record, p.results); }
-
 void RecalculationSequence(Program& p) {
   core::CarryDetailSums(p.record);
+  core::ApplyInputRanges(p.record);
   ShowInputs(p);
   Calculate(p);
+  core::ApplyResultRanges(p.results);
   ShowResults(p);
 }
 
 void PerCopyView(Program& p) {
   Calculate(p);
   core::DivideByCopiesSold(p.record, p.results);
+  core::ApplyResultRanges(p.results);
   ShowResults(p);
 }
 

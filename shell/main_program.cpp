@@ -54,8 +54,6 @@ void MainProgram::RefuseWithoutVga() {
 
 int MainProgram::StartAndEdit() {
   Program& p = p_;
-  p.CatalogueNames.assign(1001, std::string());
-  p.CatalogueMask = "????????.dat";
 
   // The graphics mode of the charts: the best of the edition's chart
   // screens that the display can enter.
@@ -79,11 +77,6 @@ int MainProgram::StartAndEdit() {
   try {
     // The current directory must take the calculation files.
     p.machine.Files().ProveWritable(ProbeFileName);
-
-    p.record = core::MakeCalcRecord(p.ed.edition);
-    p.results = core::MakeResultTable(p.ed.edition);
-    p.keys = MakeKeyTable();
-    p.ChartStep = 1.0;
 
     p.machine.TextMode(p.ed.screenRows);
     p.screen.SetColor(TextFore, TextBack);

@@ -133,7 +133,8 @@ TEST_F(PdfOption, AChartPageIsTheChartsRasterPixelForPixel) {
   // time of day).
   NamedCalculation calculation(sheet::VgaEdition(), dir.Path(), "ALPHA", [](const std::string&) {});
   platform::Raster raster(*platform::GeometryOfMode(12, 60));
-  charts::DrawChartOnto(calculation.P(), {'L', 'G', false}, raster);
+  charts::DrawChartOnto(calculation.Calc(), {sheet::VgaEdition().chartScreens.front(), 1.0, ""}, {'L', 'G', false},
+                        raster);
 
   // Rendered at 4 pixels a point, each raster pixel is a block of 4 x 4.
   constexpr int Scale = 4;

@@ -15,7 +15,6 @@
 #include "cli/grid.h"
 #include "cli/named_calculation.h"
 #include "cli/number_args.h"
-#include "cli/offscreen.h"
 #include "core/calc_record.h"
 #include "core/number_text.h"
 #include "platform/keys.h"
@@ -42,6 +41,20 @@ std::map<int, std::string> Example(const std::map<int, std::string>& changes) {
   return inputs;
 }
 
+// The results the sheet shows with `value` typed into input `field` of the
+// calculation: the sheet's recalculation after a changed field, step by
+// step.
+std::vector<double> TypedIntoTheSheet(const sheet::Calculation& c, int field, double value) {
+  core::CalcRecord record = c.record;
+  record.inputs[field] = value;
+  core::CarryDetailSums(record);
+  for (double& input : record.inputs) input = core::InputRange(input);
+  core::ResultTable results = c.results;
+  core::Calculate(record, results);
+  for (double& result : results.values) result = core::ResultRange(result);
+  return results.values;
+}
+
 // One calculation file loaded as F6 loads it.
 class Loaded {
  public:
@@ -49,7 +62,7 @@ class Loaded {
     dir.Write("T.DAT", CalcFile("Titel", inputs, true));
     calculation = std::make_unique<NamedCalculation>(ed, dir.Path(), "T", [](const std::string&) {});
   }
-  sheet::Program& P() { return calculation->P(); }
+  const sheet::Calculation& P() { return calculation->Calc(); }
   double Result(int row) { return P().results.values[row]; }
 
   TempDir dir;
@@ -97,7 +110,7 @@ TEST(Grid, EachFigureIsTheSheetsWithThoseValuesTyped) {
       f.dir.Write("ALPHA.DAT", CalcFile("Titel", Example({{17, " 2500 "}}), true));
       const core::ThresholdRows& t = core::ThresholdRowsOf(ed->edition);
       NamedCalculation calculation(*ed, f.dir.Path(), "ALPHA", [](const std::string&) {});
-      const Grid grid = ComputeGrid(calculation.P(), {std::stod(c.price)}, {std::stod(c.copies)});
+      const Grid grid = ComputeGrid(calculation.Calc(), {std::stod(c.price)}, {std::stod(c.copies)});
       std::string profit, minPrice, cover;
       // The price first: the break-even copies of its row (the file's copies
       // sold); then the copies: the profit of the cell and the break-even
@@ -183,18 +196,14 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
         SCOPED_TRACE(ed->programName + " record " + std::to_string(i) + " goal " + std::to_string(goal));
         Loaded file(*ed, Records()[i]);
         const GoalResult result = SolveGoal(file.P(), target, goal);
-        const core::CalcRecord original = file.P().record;
         for (const auto& [field, a] : {std::pair{0, result.price}, std::pair{1, result.copies}}) {
           if (!a.reached) {
             EXPECT_FALSE(a.reason.empty());
             continue;
           }
           auto shownWith = [&](double value) {
-            sheet::Program& p = file.P();
-            p.record = original;
-            p.record.inputs[field] = value;
-            sheet::RecalculationSequence(p);
-            return p.results.values[target == Target::Profit ? core::ProfitRow : core::ProfitPercentRow];
+            return TypedIntoTheSheet(file.P(), field, value)[target == Target::Profit ? core::ProfitRow
+                                                                                       : core::ProfitPercentRow];
           };
           EXPECT_NEAR(shownWith(a.value), goal, target == Target::Profit ? 0.005 : 0.0005) << field;
           EXPECT_DOUBLE_EQ(a.shown, shownWith(a.value));
@@ -202,7 +211,6 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
             EXPECT_LT(shownWith(a.value - 0.01), goal) << field << " " << a.value;
           }
         }
-        file.P().record = original;
       }
     }
   }
@@ -297,7 +305,7 @@ TEST(Goal, EveryReasonIsTheCourseOfTheSheetsFigure) {
       const std::string file = CalcFile("Titel", c.inputs, true);
       dir.Write("T.DAT", c.rates.empty() ? file : WithRates(file, c.rates));
       NamedCalculation calculation(*ed, dir.Path(), "T", [](const std::string&) {});
-      sheet::Program& p = calculation.P();
+      const sheet::Calculation& p = calculation.Calc();
       const GoalResult result = SolveGoal(p, c.target, c.goal);
       const GoalAnswer& a = c.field == 0 ? result.price : result.copies;
       ASSERT_FALSE(a.reached) << a.value;

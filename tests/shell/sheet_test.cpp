@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/number_text.h"
 #include "platform/cp437.h"
 #include "platform/headless/scripted_console.h"
 
@@ -12,13 +13,10 @@ namespace lora::shell {
 using namespace sheet;
 namespace {
 
-// A program state with its tables, for the sheet operations alone.
+// A program state as it is made, for the sheet operations alone.
 class SheetTest : public ::testing::Test {
  protected:
   explicit SheetTest(const EditionSettings& ed = GeneralEdition()) : p(ed, machine) {
-    p.record = core::MakeCalcRecord(ed.edition);
-    p.results = core::MakeResultTable(ed.edition);
-    p.keys = MakeKeyTable();
     machine.TextMode(ed.screenRows);
     p.screen.SetColor(TextFore, TextBack);
     p.screen.Clear();
@@ -50,9 +48,14 @@ TEST_F(SheetTest, ShownInputsAreBroughtIntoTheirRange) {
   };
   for (const RangeCase& c : cases) {
     p.record.inputs[5] = c.value;
+    const core::CalcRecord stored = p.record;
     ShowInputs(p);
     EXPECT_EQ(Text(p.ed.firstRow + 5, ValueCol, 9), c.shown) << c.value;
+    EXPECT_TRUE(std::isnan(c.value) || p.record == stored) << "showing only reads: " << c.value;
+    core::ApplyInputRanges(p.record);  // the calculation's step where the sheet shows the value
     EXPECT_EQ(p.record.inputs[5], c.kept) << c.value;
+    ShowInputs(p);
+    EXPECT_EQ(Text(p.ed.firstRow + 5, ValueCol, 9), c.shown) << c.value;
   }
 }
 
@@ -69,6 +72,8 @@ TEST_F(SheetTest, ShownResultsAreBroughtIntoTheirRange) {
     p.results.values[19] = c.value;
     ShowResults(p);
     EXPECT_EQ(Text(p.ed.firstRow + 19, ResultValueCol, 17), c.shown) << c.value;
+    EXPECT_EQ(p.results.values[19], c.value) << "showing only reads";
+    core::ApplyResultRanges(p.results);
     EXPECT_EQ(p.results.values[19], c.kept) << c.value;
   }
 }
