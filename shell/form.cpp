@@ -41,8 +41,8 @@ Edited EditText(Program& p, Form& form, const FormPosition& at, const FormField&
   return edited;
 }
 
-}  // namespace
-
+// Where `move` leads from `at` in a form of `rows` rows and `fieldsInRow`
+// fields each.
 FormPosition Moved(const FormPosition& at, Move move, int rows, int fieldsInRow) {
   switch (move) {
     case Move::Stay:
@@ -56,6 +56,8 @@ FormPosition Moved(const FormPosition& at, Move move, int rows, int fieldsInRow)
   }
   return at;
 }
+
+}  // namespace
 
 void DrawAgain(Program& p, unsigned redraw) {
   if (redraw & Recalculation) RecalculationSequence(p);

@@ -4,10 +4,11 @@
 // with the field editor and stores what was typed; what the key that ended
 // the field does is decided by the form's key rule, which returns a
 // reaction: where the form goes on, what of the sheet is to be drawn again
-// and whether the form is left. The drawing is the form's, never the key
-// rule's.
+// and whether the form is left. A dialog that a key opens draws itself;
+// putting the sheet back afterwards is the form's, never the key rule's.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -89,9 +90,5 @@ void RunForm(sheet::Program& p, Form& form);
 
 // Draws again what `redraw` names, in the order of the bits above.
 void DrawAgain(sheet::Program& p, unsigned redraw);
-
-// Where `move` leads from `at` in a form of `rows` rows and `fieldsInRow`
-// fields each.
-FormPosition Moved(const FormPosition& at, Move move, int rows, int fieldsInRow);
 
 }  // namespace lora::shell
