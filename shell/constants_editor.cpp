@@ -1,10 +1,31 @@
 #include "core/number_text.h"
 #include "sheet/sheet.h"
 #include "shell/editors.h"
-#include "support/form_input.h"
 
 namespace lora::shell {
 using namespace sheet;
+namespace {
+
+// The rates 1 to 5 in the rows from the frame's first row on.
+class ConstantsForm final : public Form {
+ public:
+  explicit ConstantsForm(Program& p) : p_(p) {}
+  int Rows() const override { return core::ConstantCount; }
+  FormField Field(const FormPosition& at) const override { return {.row = p_.ed.firstRow + at.row, .column = ValueCol}; }
+  double& Number(const FormPosition& at) override { return p_.record.constants[at.row + 1]; }
+  Reaction OnKey(const std::string& key, const FormPosition&) override { return ConstantsKey(p_.keys, key); }
+
+ private:
+  Program& p_;
+};
+
+}  // namespace
+
+Reaction ConstantsKey(const KeyTable& k, const std::string& key) {
+  if (key == k.Enter || key == k.Down) return {.move = Move::Next};
+  if (key == k.Up) return {.move = Move::Previous};
+  return {.leave = true};
+}
 
 void ConstantsEditor(Program& p) {
   core::CalcRecord& r = p.record;
@@ -22,25 +43,8 @@ void ConstantsEditor(Program& p) {
     s.Print(core::FormatInputPicture(r.constants[i]));
   }
 
-  const KeyTable& k = p.keys;
-  int index = 1;
-  for (;;) {
-    const int row = p.ed.firstRow + index - 1;
-    std::string text = core::EditText(r.constants[index]);
-    const std::string key = support::BASFORMINPUT(p.machine, text, row, ValueCol, EditAttr, NormalAttr);
-    s.SetCursorVisible(false);
-    r.constants[index] = core::ValueFromFieldText(text);
-    s.Locate(row, ValueCol);
-    s.Print(core::FormatInputPicture(r.constants[index]));
-
-    if (key == k.Enter || key == k.Down) {
-      if (index < core::ConstantCount) ++index;
-    } else if (key == k.Up) {
-      if (index > 1) --index;
-    } else {
-      break;
-    }
-  }
+  ConstantsForm form(p);
+  RunForm(p, form);
 }
 
 }  // namespace lora::shell

@@ -1,10 +1,43 @@
 #include "core/number_text.h"
 #include "sheet/sheet.h"
 #include "shell/editors.h"
-#include "support/form_input.h"
 
 namespace lora::shell {
 using namespace sheet;
+namespace {
+
+// The items 1 to 20 in the rows from the frame's first row on, each its
+// label and then its amount.
+class DetailItemsForm final : public Form {
+ public:
+  explicit DetailItemsForm(Program& p) : p_(p) {}
+  int Rows() const override { return core::DetailCount; }
+  int FieldsInRow() const override { return 2; }
+  FormField Field(const FormPosition& at) const override {
+    const int row = p_.ed.firstRow + at.row;
+    // The label's field is as wide as the labels are (a label of another
+    // length, which no file should bring, is fitted to that width).
+    if (at.field == 0)
+      return {.row = row, .column = LabelCol, .kind = FormField::Kind::Text, .width = core::LabelLength};
+    return {.row = row, .column = ValueCol};
+  }
+  double& Number(const FormPosition& at) override { return p_.record.details[at.row + 1]; }
+  std::string& Text(const FormPosition& at) override { return p_.record.detailLabels[at.row + 1]; }
+  Reaction OnKey(const std::string& key, const FormPosition& at) override { return DetailItemsKey(p_.keys, key, at); }
+
+ private:
+  Program& p_;
+};
+
+}  // namespace
+
+Reaction DetailItemsKey(const KeyTable& k, const std::string& key, const FormPosition& at) {
+  if (key == k.F[10] || key == k.Esc) return {.leave = true};
+  if (at.field == 0) return {.move = Move::NextInRow};
+  if (key == k.Enter || key == k.Down || key == k.Tab) return {.move = Move::Next};
+  if (key == k.Up || key == k.ShiftTab) return {.move = Move::Previous};
+  return {.move = Move::Stay};
+}
 
 void DetailItemsEditor(Program& p) {
   core::CalcRecord& r = p.record;
@@ -21,35 +54,9 @@ void DetailItemsEditor(Program& p) {
     s.Print(core::FormatInputPicture(r.details[i]));
   }
 
-  const KeyTable& k = p.keys;
-  int index = 1;
-  for (;;) {
-    const int row = p.ed.firstRow + index - 1;
-
-    // The label first: its field is as wide as the labels are (a label of
-    // another length, which no file should bring, is fitted to that width).
-    std::string label = r.detailLabels[index];
-    label.resize(core::LabelLength, ' ');
-    std::string key = support::BASFORMINPUT(p.machine, label, row, LabelCol, EditAttr, NormalAttr);
-    r.detailLabels[index] = label;
-    if (key == k.F[10] || key == k.Esc) break;
-
-    std::string amount = core::EditText(r.details[index]);
-    key = support::BASFORMINPUT(p.machine, amount, row, ValueCol, EditAttr, NormalAttr);
-    s.SetCursorVisible(false);
-    r.details[index] = core::ValueFromFieldText(amount);
-    s.Locate(row, ValueCol);
-    s.Print(core::FormatInputPicture(r.details[index]));
-
-    if (key == k.Enter || key == k.Down || key == k.Tab) {
-      if (index < core::DetailCount) ++index;
-    } else if (key == k.Up || key == k.ShiftTab) {
-      if (index > 1) --index;
-    } else if (key == k.F[10] || key == k.Esc) {
-      break;
-    }
-  }
-  core::CarryDetailSums(r);
+  DetailItemsForm form(p);
+  RunForm(p, form);
+  core::CarryDetailSums(p.record);
 }
 
 }  // namespace lora::shell

@@ -8,123 +8,136 @@
 #include "sheet/sheet.h"
 #include "shell/editors.h"
 #include "shell/main_program.h"
-#include "support/form_input.h"
 
 namespace lora::shell {
 using namespace sheet;
 namespace {
 
-void NextField(Program& p, LoopState& loop) {
-  if (loop.fieldIndex < p.ed.FieldCount() - 1) ++loop.fieldIndex;
-}
+Reaction NextField(Program&, int) { return {.move = Move::Next}; }
 
 // Up on the first field edits the title line.
-void PreviousField(Program& p, LoopState& loop) {
-  if (loop.fieldIndex > 0)
-    --loop.fieldIndex;
-  else
-    TitleLineEditor(p);
+Reaction PreviousField(Program& p, int fieldIndex) {
+  if (fieldIndex > 0) return {.move = Move::Previous};
+  TitleLineEditor(p);
+  return {};
 }
 
-void Help(Program& p, LoopState&) { HelpViewer(p); }
+Reaction Help(Program& p, int) {
+  HelpViewer(p);
+  return {.redraw = WholeSheet};
+}
 
-void Title(Program& p, LoopState&) { TitleLineEditor(p); }
+Reaction Title(Program& p, int) {
+  TitleLineEditor(p);
+  return {};
+}
 
-void Constants(Program& p, LoopState&) { ConstantsEditor(p); }
+Reaction Constants(Program& p, int) {
+  ConstantsEditor(p);
+  return {.redraw = WholeSheet};
+}
 
-void DetailItems(Program& p, LoopState&) { DetailItemsEditor(p); }
+Reaction DetailItems(Program& p, int) {
+  DetailItemsEditor(p);
+  return {.redraw = WholeSheet};
+}
 
-void Recalculate(Program& p, LoopState&) { RecalculationSequence(p); }
+Reaction Recalculate(Program&, int) { return {.redraw = Recalculation}; }
 
-void Save(Program& p, LoopState&) {
+Reaction Save(Program& p, int) {
   core::CarryDetailSums(p.record);
   files::SaveDialog(p);
+  return {};
 }
 
-void Load(Program& p, LoopState&) {
+// The calculation as shown, its inputs brought into range, is the one that
+// was loaded.
+Reaction Load(Program& p, int) {
   const bool loaded = files::LoadDialog(p) == files::LoadOutcome::Loaded;
-  RefreshSheet(p);
-  // The calculation as shown, its inputs brought into range, is the one
-  // that was loaded.
-  if (loaded) MarkSaved(p);
+  return {.redraw = WholeSheet, .saved = loaded};
 }
 
-void Print(Program& p, LoopState&) { print::WriteReport(p); }
+Reaction Print(Program& p, int) {
+  print::WriteReport(p);
+  return {};
+}
 
-void PerCopy(Program& p, LoopState&) { PerCopyView(p); }
+Reaction PerCopy(Program&, int) { return {.redraw = PerCopyResults}; }
 
-void End(Program& p, LoopState& loop) { loop.end = EndProgram(p); }
+Reaction End(Program& p, int) { return {.leave = EndProgram(p)}; }
 
-void ChartStepUp(Program& p, LoopState&) {
+// The digit of the chart step is shown before every field.
+Reaction ChartStepUp(Program& p, int) {
   if (p.ChartStep < 9) p.ChartStep += 1;
+  return {};
 }
 
-void ChartStepDown(Program& p, LoopState&) {
+Reaction ChartStepDown(Program& p, int) {
   if (p.ChartStep > 1) p.ChartStep -= 1;
+  return {};
 }
 
 // F7: the chart; the general edition has it only with a graphics mode.
-void Chart(Program& p, LoopState&) {
+Reaction Chart(Program& p, int) {
   if (p.GraphicsMode > 0) charts::ChartDialog(p, false);
+  return {};
 }
 
 // F3 in the VGA edition: the contribution-margin chart.
-void MarginChart(Program& p, LoopState&) { charts::ChartDialog(p, true); }
-
-const SheetCommand* Find(const std::vector<SheetCommand>& commands, const std::string& key) {
-  for (const SheetCommand& c : commands)
-    if (c.key == key) return &c;
-  return nullptr;
+Reaction MarginChart(Program& p, int) {
+  charts::ChartDialog(p, true);
+  return {};
 }
+
+// The input fields down the left half of the sheet.
+class SheetForm final : public Form {
+ public:
+  explicit SheetForm(Program& p) : p_(p), commands_(SheetCommands(p)) {}
+  int Rows() const override { return p_.ed.FieldCount(); }
+  FormField Field(const FormPosition& at) const override { return {.row = p_.ed.firstRow + at.row, .column = ValueCol}; }
+  double& Number(const FormPosition& at) override { return p_.record.inputs[at.row]; }
+  Reaction OnKey(const std::string& key, const FormPosition& at) override {
+    for (const SheetCommand& c : commands_)
+      if (c.key == key) return c.action(p_, at.row);
+    return {};
+  }
+  void BeforeField() override { ShowChartStep(p_); }
+  bool RecalculatesOnChange() const override { return true; }
+
+ private:
+  Program& p_;
+  const std::vector<SheetCommand> commands_;
+};
 
 }  // namespace
 
 std::vector<SheetCommand> SheetCommands(const Program& p) {
   const KeyTable& k = p.keys;
   std::vector<SheetCommand> commands = {
-      {k.Enter, NextField, false},
-      {k.Down, NextField, false},
-      {k.Up, PreviousField, false},
-      {k.F[1], Help, true},
-      {k.F[2], Title, false},
-      {k.F[4], Recalculate, false},
-      {k.F[5], Save, false},
-      {k.F[6], Load, false},
-      {k.F[8], Print, false},
-      {k.F[9], PerCopy, false},
-      {k.F[10], End, false},
-      {k.PgUp, ChartStepUp, false},
-      {k.PgDn, ChartStepDown, false},
-      {k.Tab, DetailItems, true},
-      {k.F[7], Chart, false},
+      {k.Enter, NextField},
+      {k.Down, NextField},
+      {k.Up, PreviousField},
+      {k.F[1], Help},
+      {k.F[2], Title},
+      {k.F[4], Recalculate},
+      {k.F[5], Save},
+      {k.F[6], Load},
+      {k.F[8], Print},
+      {k.F[9], PerCopy},
+      {k.F[10], End},
+      {k.PgUp, ChartStepUp},
+      {k.PgDn, ChartStepDown},
+      {k.Tab, DetailItems},
+      {k.F[7], Chart},
   };
-  if (p.ed.f3 == F3Function::ConstantsEditor) commands.push_back({k.F[3], Constants, true});
-  if (p.ed.f3 == F3Function::MarginChart) commands.push_back({k.F[3], MarginChart, false});
+  if (p.ed.f3 == F3Function::ConstantsEditor) commands.push_back({k.F[3], Constants});
+  if (p.ed.f3 == F3Function::MarginChart) commands.push_back({k.F[3], MarginChart});
   return commands;
 }
 
 void EditingLoop(Program& p) {
-  const std::vector<SheetCommand> commands = SheetCommands(p);
-  LoopState loop;
-  while (!loop.end) {
-    const int fieldRow = p.ed.firstRow + loop.fieldIndex;
-    ShowChartStep(p);
-    std::string fieldText = core::EditText(p.record.inputs[loop.fieldIndex]);
-    const std::string oldText = fieldText;
-    const std::string key = support::BASFORMINPUT(p.machine, fieldText, fieldRow, ValueCol, EditAttr, NormalAttr);
-    p.screen.SetCursorVisible(false);
-
-    double& value = p.record.inputs[loop.fieldIndex];
-    value = core::ValueFromFieldText(fieldText);
-    p.screen.Locate(fieldRow, ValueCol);
-    p.screen.Print(core::FormatInputPicture(value));
-    if (fieldText != oldText) RecalculationSequence(p);
-
-    if (const SheetCommand* command = Find(commands, key)) {
-      command->action(p, loop);
-      if (command->refresh && !loop.end) RefreshSheet(p);
-    }
-  }
+  SheetForm form(p);
+  RunForm(p, form);
 }
 
 }  // namespace lora::shell

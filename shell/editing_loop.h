@@ -5,24 +5,19 @@
 #include <vector>
 
 #include "sheet/program.h"
+#include "shell/form.h"
 
 namespace lora::shell {
 
-// Where the loop stands: the current input field, and whether the program
-// is to end.
-struct LoopState {
-  int fieldIndex = 0;
-  bool end = false;
-};
+// What a key of the sheet does on the input field `fieldIndex`; the reaction
+// tells the loop where to go on, what to draw again and whether the program
+// ends. Dialogs draw themselves; restoring the sheet after them is the
+// loop's.
+using SheetAction = Reaction (*)(sheet::Program& p, int fieldIndex);
 
-using SheetAction = void (*)(sheet::Program& p, LoopState& loop);
-
-// One key of the sheet: what it does, and whether the sheet is redrawn
-// (RefreshSheet) afterwards because the action covered it.
 struct SheetCommand {
   std::string key;
   SheetAction action;
-  bool refresh;
 };
 
 // The keys of the sheet in the edition's settings (F3 differs); keys not in

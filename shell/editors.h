@@ -5,7 +5,10 @@
 // the sheet leave its repainting to the caller (RefreshSheet).
 #pragma once
 
+#include <string>
+
 #include "sheet/program.h"
+#include "shell/form.h"
 
 namespace lora::shell {
 
@@ -13,9 +16,21 @@ namespace lora::shell {
 // sheet; F10 or Esc leaves, and the group sums are carried into the sheet.
 void DetailItemsEditor(sheet::Program& p);
 
+// What a key does in the detail items, at the label (field 0) or the amount
+// (field 1) of an item. The label's key leaves on F10 or Esc and otherwise
+// leads to the amount; the amount's key goes to the next item on Enter,
+// Down or Tab, to the one before on Up or Shift-Tab, leaves on F10 or Esc,
+// and any other key edits the same item again. A move always lands in the
+// label.
+Reaction DetailItemsKey(const sheet::KeyTable& k, const std::string& key, const FormPosition& at);
+
 // The five rates of the general edition; any key but Enter, Up and Down
 // leaves.
 void ConstantsEditor(sheet::Program& p);
+
+// What a key does in the constants editor: Enter and Down go to the next
+// rate, Up to the one before; every other key leaves.
+Reaction ConstantsKey(const sheet::KeyTable& k, const std::string& key);
 
 // The title line edited in place, with today's date stamped into its end
 // when that is still blank.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "platform/keys.h"
 
@@ -19,6 +20,10 @@ bool IsPrintable(const std::string& key) {
   return c == 21 || (c >= 32 && c <= 126) || (c >= 128 && c <= 254);
 }
 
+void SetColorFrom(platform::TextScreen& screen, int attr) { screen.SetColor(attr % 16, attr / 16); }
+
+}  // namespace
+
 bool IsEndingKey(const std::string& key) {
   static const std::array<std::string, 8> plain = {keys::Enter, keys::Tab, keys::ShiftTab, keys::Up,
                                                    keys::Down,  keys::Esc, keys::PgDn,     keys::PgUp};
@@ -28,16 +33,74 @@ bool IsEndingKey(const std::string& key) {
   return false;
 }
 
-void SetColorFrom(platform::TextScreen& screen, int attr) { screen.SetColor(attr % 16, attr / 16); }
+FieldEdit::FieldEdit(std::string text) : text_(std::move(text)), initial_(text_) {
+  if (text_.empty()) throw std::invalid_argument("FieldEdit: a field of width 0");
+}
 
-}  // namespace
+FieldEdit::Step FieldEdit::Key(const std::string& key) {
+  const int n = Width();
+  const auto toEnd = [n](int from) { return Step{from, n, false}; };
+
+  if (IsPrintable(key)) {
+    if (!insert_ || pos_ == n) {
+      text_[pos_ - 1] = key[0];
+      const Step step{pos_, pos_, false};
+      if (pos_ < n) ++pos_;
+      return step;
+    }
+    text_.insert(text_.begin() + (pos_ - 1), key[0]);
+    text_.pop_back();
+    return toEnd(pos_++);
+  }
+  if (key == keys::Ins) {
+    insert_ = !insert_;
+    return {};
+  }
+  if (key == keys::Backspace) {
+    // On the first position it deletes the character under the cursor.
+    text_.erase(text_.begin() + (pos_ > 1 ? pos_ - 2 : 0));
+    text_.push_back(' ');
+    if (pos_ > 1) --pos_;
+    return toEnd(pos_);
+  }
+  if (key == keys::Del) {
+    text_.erase(text_.begin() + (pos_ - 1));
+    text_.push_back(' ');
+    return toEnd(pos_);
+  }
+  if (key == keys::AltT) {
+    std::fill(text_.begin() + (pos_ - 1), text_.end(), ' ');
+    return toEnd(pos_);
+  }
+  if (key == keys::AltR) {
+    text_ = initial_;
+    pos_ = 1;
+    return toEnd(1);
+  }
+  if (key == keys::Right) {
+    if (pos_ < n) ++pos_;
+  } else if (key == keys::Left) {
+    if (pos_ > 1) --pos_;
+  } else if (key == keys::Home) {
+    pos_ = 1;
+  } else if (key == keys::End) {
+    // Behind the last non-blank character; on an all-blank field that is
+    // the second position.
+    pos_ = n;
+    if (n > 1) {
+      while (pos_ > 1 && text_[pos_ - 1] == ' ') --pos_;
+      if (pos_ < n) ++pos_;
+    }
+  } else if (IsEndingKey(key)) {
+    return {0, 0, true};
+  }
+  return {};
+}
 
 std::string BASFORMINPUT(platform::Machine& machine, std::string& fieldText, int row, int column,
                          int editAttr, int normalAttr) {
   platform::TextScreen& screen = machine.Screen();
-  std::string text = fieldText;
-  const std::string initial = fieldText;
-  const int n = static_cast<int>(text.size());
+  const int n = static_cast<int>(fieldText.size());
   const int lastColumn = column + n - 1;
 
   if (row * column * n == 0 || row > 43 || lastColumn > 80) {
@@ -45,83 +108,34 @@ std::string BASFORMINPUT(platform::Machine& machine, std::string& fieldText, int
     throw ParameterError("Falsche Parameter beim Aufruf von BASFORMINPUT!");
   }
 
-  int pos = 1;  // editing position, 1 .. n
-  bool insert = false;
+  FieldEdit edit(fieldText);
   const int savedRow = screen.CursorRow();
   const int savedCol = screen.CursorCol();
   const bool placeCursor = editAttr > 0 && normalAttr > 0;
 
-  // Writes characters from..n of the working text at their place.
-  auto rewrite = [&](int from) {
+  // Writes positions from..to of the working text at their place.
+  auto rewrite = [&](int from, int to) {
     screen.Locate(row, column + from - 1);
-    screen.Print(std::string_view(text).substr(from - 1));
+    screen.Print(std::string_view(edit.Text()).substr(from - 1, to - from + 1));
   };
 
   if (editAttr > 0) SetColorFrom(screen, editAttr);
-  rewrite(1);
+  rewrite(1, n);
 
   std::string key;
   for (;;) {
     if (placeCursor) {
-      screen.Locate(row, column + pos - 1);
+      screen.Locate(row, column + edit.Position() - 1);
       screen.SetCursorVisible(true);
-      screen.SetCursorShape(insert ? InsertStart : OverwriteStart, CursorStop);
+      screen.SetCursorShape(edit.Inserting() ? InsertStart : OverwriteStart, CursorStop);
     }
     key = machine.WaitKey();
-
-    if (IsPrintable(key)) {
-      if (!insert || pos == n) {
-        text[pos - 1] = key[0];
-        screen.Locate(row, column + pos - 1);
-        screen.Print(key);
-        if (pos < n) ++pos;
-      } else {
-        text.insert(text.begin() + (pos - 1), key[0]);
-        text.pop_back();
-        rewrite(pos);
-        ++pos;
-      }
-    } else if (key == keys::Ins) {
-      insert = !insert;
-    } else if (key == keys::Backspace) {
-      if (pos > 1) {
-        text.erase(text.begin() + (pos - 2));
-        text.push_back(' ');
-        --pos;
-        rewrite(pos);
-      } else {
-        text.erase(text.begin());
-        text.push_back(' ');
-        rewrite(1);
-      }
-    } else if (key == keys::Del) {
-      text.erase(text.begin() + (pos - 1));
-      text.push_back(' ');
-      rewrite(pos);
-    } else if (key == keys::AltT) {
-      std::fill(text.begin() + (pos - 1), text.end(), ' ');
-      rewrite(pos);
-    } else if (key == keys::AltR) {
-      text = initial;
-      pos = 1;
-      rewrite(1);
-    } else if (key == keys::Right) {
-      if (pos < n) ++pos;
-    } else if (key == keys::Left) {
-      if (pos > 1) --pos;
-    } else if (key == keys::Home) {
-      pos = 1;
-    } else if (key == keys::End) {
-      pos = n;
-      if (n > 1) {
-        while (pos > 1 && text[pos - 1] == ' ') --pos;
-        if (pos < n) ++pos;
-      }
-    } else if (IsEndingKey(key)) {
-      break;
-    }
+    const FieldEdit::Step step = edit.Key(key);
+    if (step.ends) break;
+    if (step.from > 0) rewrite(step.from, step.to);
   }
 
+  const std::string& text = edit.Text();
   fieldText = text;
   if (normalAttr > 0) SetColorFrom(screen, normalAttr);
   screen.Locate(row, column);

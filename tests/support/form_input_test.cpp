@@ -6,6 +6,11 @@
 #include "platform/keys.h"
 
 namespace lora::support {
+
+void PrintTo(const FieldEdit::Step& step, std::ostream* os) {
+  *os << "{write " << step.from << ".." << step.to << (step.ends ? ", ends" : "") << "}";
+}
+
 namespace {
 
 namespace keys = platform::keys;
@@ -40,6 +45,75 @@ struct EditCase {
 };
 
 const std::string Bs = keys::Backspace;
+
+// The edit step alone, without a screen: after `before`, the key `key`
+// gives `step` (the positions to write again, whether it ends the input) and
+// leaves the text, the editing position and insert mode as given.
+struct StepCase {
+  const char* what;
+  std::string initial;
+  std::vector<std::string> before;
+  std::string key;
+  FieldEdit::Step step;
+  std::string text;
+  int position;
+  bool inserting;
+};
+
+TEST(FieldEdit, EachKeySaysWhatToWriteAgainAndLeavesTextPositionAndMode) {
+  using Step = FieldEdit::Step;
+  const Step none{}, ends{0, 0, true};
+  const std::vector<StepCase> cases = {
+      {"overwrite writes the one character", "abcd", {"x"}, "y", {2, 2}, "xycd", 3, false},
+      {"overwrite on the last position stays there", "abc", {keys::End}, "z", {3, 3}, "abz", 3, false},
+      {"width 1: typing replaces, the position stays", "a", {}, "x", {1, 1}, "x", 1, false},
+      {"Ins switches insert mode on", "ab", {}, keys::Ins, none, "ab", 1, true},
+      {"Ins again switches it off", "ab", {keys::Ins}, keys::Ins, none, "ab", 1, false},
+      {"insert writes to the end and pushes the last character out", "abcd", {keys::Ins}, "X", {1, 4}, "Xabc", 2, true},
+      {"insert in the middle", "ab  ", {keys::Right, keys::Ins, "X"}, "Y", {3, 4}, "aXYb", 4, true},
+      {"insert on the last position replaces it", "abc", {keys::End, keys::Ins}, "X", {3, 3}, "abX", 3, true},
+      {"backspace deletes left and writes from the new position", "abcd", {keys::Right, keys::Right}, Bs, {2, 4}, "acd ", 2, false},
+      {"backspace on the first position deletes under the cursor", "abcd", {}, Bs, {1, 4}, "bcd ", 1, false},
+      {"del deletes under the cursor", "abcd", {keys::Right}, keys::Del, {2, 4}, "acd ", 2, false},
+      {"del on the last position blanks it", "abcd", {keys::End}, keys::Del, {4, 4}, "abc ", 4, false},
+      {"width 1: backspace blanks", "a", {}, Bs, {1, 1}, " ", 1, false},
+      {"width 1: Alt+T blanks", "a", {}, keys::AltT, {1, 1}, " ", 1, false},
+      {"Alt+T blanks from the cursor on", "abcd", {keys::Right}, keys::AltT, {2, 4}, "a   ", 2, false},
+      {"Alt+R brings back the text, goes to 1, keeps insert mode", "abc", {keys::Ins, "x", "y"}, keys::AltR, {1, 3}, "abc", 1, true},
+      {"Alt+R after Alt+R still gives the text the edit began with", "abc", {"z", keys::AltR, "y"}, keys::AltR, {1, 3}, "abc", 1, false},
+      {"Right stops on the last position", "abc", {keys::Right, keys::Right}, keys::Right, none, "abc", 3, false},
+      {"Left stops on the first", "abc", {}, keys::Left, none, "abc", 1, false},
+      {"Left steps back", "abc", {keys::End}, keys::Left, none, "abc", 2, false},
+      {"Home", "abc", {keys::Right, keys::Right}, keys::Home, none, "abc", 1, false},
+      {"End behind the last non-blank", "AB   ", {}, keys::End, none, "AB   ", 3, false},
+      {"End on an all-blank field: position 2", "     ", {}, keys::End, none, "     ", 2, false},
+      {"End on a full field: the last position", "ABCDE", {}, keys::End, none, "ABCDE", 5, false},
+      {"width 1: End stays", "a", {}, keys::End, none, "a", 1, false},
+      {"the section sign is typed", "ab", {}, "\x15", {1, 1}, "\x15" "b", 2, false},
+      {"code 254 is typed", "ab", {}, "\xFE", {1, 1}, "\xFE" "b", 2, false},
+      {"code 127 is ignored", "ab", {}, "\x7F", none, "ab", 1, false},
+      {"code 255 is ignored", "ab", {}, "\xFF", none, "ab", 1, false},
+      {"a control code is ignored", "ab", {}, "\x01", none, "ab", 1, false},
+      {"F11 is ignored", "ab", {}, keys::Extended(133), none, "ab", 1, false},
+      {"Alt+X is ignored", "ab", {}, keys::Extended(45), none, "ab", 1, false},
+      {"Enter ends and keeps the text", "abc", {"x"}, keys::Enter, ends, "xbc", 2, false},
+      {"Esc ends with the typed text", "abc", {keys::Ins, "x"}, keys::Esc, ends, "xab", 2, true},
+      {"F10 ends", "abc", {}, keys::F(10), ends, "abc", 1, false},
+      {"Page Up ends", "abc", {}, keys::PgUp, ends, "abc", 1, false},
+      {"Shift-Tab ends", "abc", {}, keys::ShiftTab, ends, "abc", 1, false},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FieldEdit edit(c.initial);
+    for (const std::string& k : c.before) ASSERT_FALSE(edit.Key(k).ends);
+    EXPECT_EQ(edit.Key(c.key), c.step);
+    EXPECT_EQ(edit.Text(), c.text);
+    EXPECT_EQ(edit.Position(), c.position);
+    EXPECT_EQ(edit.Inserting(), c.inserting);
+    EXPECT_EQ(edit.Width(), static_cast<int>(c.initial.size()));
+  }
+  EXPECT_THROW(FieldEdit(""), std::invalid_argument);
+}
 
 TEST_F(FormInputTest, EditingKeys) {
   const std::vector<EditCase> cases = {
