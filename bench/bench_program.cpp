@@ -184,16 +184,22 @@ class KeyLoopConsole final : public platform::Console {
 
 // CPU from a digit typed into a field to its echo on the terminal: the
 // field editor, the virtual screen and its flush through ncurses; and the
-// bytes sent per key.
+// bytes sent per key. Argument 0: the general edition (25 rows), 1: the VGA
+// edition (43 rows).
 void BM_KeyToEcho(benchmark::State& state) {
-  Run r;
-  KeyLoopConsole console(r.out, r.in, state);
-  platform::Machine machine(console, r.clock, r.files);
-  shell::MainProgram program(sheet::GeneralEdition(), machine);
-  try {
-    program.Run();
-  } catch (const Stop&) {
+  const bool vga = state.range(0) == 1;
+  setenv("LINES", vga ? "43" : "25", 1);
+  {
+    Run r;
+    KeyLoopConsole console(r.out, r.in, state);
+    platform::Machine machine(console, r.clock, r.files);
+    shell::MainProgram program(vga ? sheet::VgaEdition() : sheet::GeneralEdition(), machine);
+    try {
+      program.Run();
+    } catch (const Stop&) {
+    }
   }
+  setenv("LINES", "25", 1);
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -228,7 +234,7 @@ BENCHMARK(BM_ClockTickBytes)->Iterations(3);
 BENCHMARK(BM_RecalculationBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetAfterPageBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetUnchangedBytes)->Iterations(3);
-BENCHMARK(BM_KeyToEcho)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToEcho)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimeToFirstSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
