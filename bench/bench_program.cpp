@@ -1,7 +1,7 @@
-// What the terminal backend sends for the typical steps of the sheet, and
-// the time from start to the first complete sheet. The program runs as it
-// does in a terminal (xterm-256color, output into a file whose growth is
-// counted); only the keys come from a script.
+// What the terminal backend sends for the typical steps of the sheet, the
+// CPU from a key to its echo, and the time from start to the first complete
+// sheet. The program runs as it does in a terminal (xterm-256color, output
+// into a file whose growth is counted); only the keys come from a script.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -17,6 +17,7 @@
 #include "platform/terminal/curses_console.h"
 #include "shell/main_program.h"
 #include "sheet/sheet.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -57,13 +58,16 @@ class MeasuringConsole final : public platform::Console {
 
 struct Stop {};
 
-// The streams, clock and script of one run of the general edition.
+// The streams, clock, script and folder of one run of the general edition:
+// a folder of its own, so that no file left elsewhere (a rescued
+// calculation named at the start) changes what the run types.
 struct Run {
   FILE* out = std::tmpfile();
   FILE* in = std::fopen("/dev/null", "r");
   platform::TestClock clock;
   platform::ScriptedConsole script{&clock};
-  platform::FileSystem files{"/tmp"};
+  testing::TempDir dir;
+  platform::FileSystem files{dir.Path()};
 
   ~Run() {
     std::fclose(out);
@@ -73,7 +77,7 @@ struct Run {
 
 // Runs the general edition once per iteration. `scenario` scripts what is typed
 // and calls `mark` where the bytes of the last screen update are taken; the
-// program then ends with F10 and Esc.
+// run then stops there (the end dialogs are not measured).
 using Scenario = std::function<void(platform::ScriptedConsole& script, sheet::Program& p, MeasuringConsole& console,
                                     const std::function<void()>& mark)>;
 
@@ -85,8 +89,11 @@ void MeasureBytes(benchmark::State& state, const Scenario& scenario) {
     platform::Machine machine(console, r.clock, r.files);
     shell::MainProgram program(sheet::GeneralEdition(), machine);
     scenario(r.script, program.State(), console, [&] { bytes = console.LastPresentBytes(); });
-    r.script.Key(keys::F(10)).Key(keys::Esc);
-    program.Run();
+    r.script.Then([] { throw Stop{}; });
+    try {
+      program.Run();
+    } catch (const Stop&) {
+    }
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
@@ -136,6 +143,66 @@ void RefreshBytes(benchmark::State& state, bool coverPanel) {
 void BM_RefreshSheetAfterPageBytes(benchmark::State& state) { RefreshBytes(state, true); }
 void BM_RefreshSheetUnchangedBytes(benchmark::State& state) { RefreshBytes(state, false); }
 
+// The keys of BM_KeyToEcho: each call of ReadKey is one iteration, so that
+// an iteration is one key from the moment it is read until the program
+// waits for the next, its echo on the terminal included.
+class KeyLoopConsole final : public platform::Console {
+ public:
+  KeyLoopConsole(FILE* out, FILE* in, benchmark::State& state)
+      : out_(out), real_(platform::CursesConsole::Options{out, in, "xterm-256color"}), state_(state) {}
+
+  void Present(const platform::TextScreen& screen) override { real_.Present(screen); }
+  std::optional<std::string> ReadKey(std::chrono::milliseconds) override {
+    if (keys_ == 0) startBytes_ = Size();
+    if (!state_.KeepRunning()) {
+      state_.counters["bytes_per_key"] = static_cast<double>(Size() - startBytes_) / static_cast<double>(keys_);
+      throw Stop{};
+    }
+    ++keys_;
+    // Alternately 1 and 2 into the first field: once the field is full,
+    // each digit overwrites its last cell, so that every key changes a cell.
+    return keys_ % 2 == 0 ? "2" : "1";
+  }
+  bool CanEnterMode(int mode) override { return real_.CanEnterMode(mode); }
+  void TextModeChanged(int rows) override { real_.TextModeChanged(rows); }
+  void Finish(const platform::TextScreen& screen) override { real_.Finish(screen); }
+
+ private:
+  long Size() {
+    std::fflush(out_);
+    struct stat st{};
+    fstat(fileno(out_), &st);
+    return static_cast<long>(st.st_size);
+  }
+
+  FILE* out_;
+  platform::CursesConsole real_;
+  benchmark::State& state_;
+  long keys_ = 0;
+  long startBytes_ = 0;
+};
+
+// CPU from a digit typed into a field to its echo on the terminal: the
+// field editor, the virtual screen and its flush through ncurses; and the
+// bytes sent per key. Argument 0: the general edition (25 rows), 1: the VGA
+// edition (43 rows).
+void BM_KeyToEcho(benchmark::State& state) {
+  const bool vga = state.range(0) == 1;
+  setenv("LINES", vga ? "43" : "25", 1);
+  {
+    Run r;
+    KeyLoopConsole console(r.out, r.in, state);
+    platform::Machine machine(console, r.clock, r.files);
+    shell::MainProgram program(vga ? sheet::VgaEdition() : sheet::GeneralEdition(), machine);
+    try {
+      program.Run();
+    } catch (const Stop&) {
+    }
+  }
+  setenv("LINES", "25", 1);
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Time from start (console, machine, program) to the first complete sheet.
 void BM_TimeToFirstSheet(benchmark::State& state) {
   for (auto _ : state) {
@@ -167,6 +234,7 @@ BENCHMARK(BM_ClockTickBytes)->Iterations(3);
 BENCHMARK(BM_RecalculationBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetAfterPageBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetUnchangedBytes)->Iterations(3);
+BENCHMARK(BM_KeyToEcho)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimeToFirstSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {

@@ -3,7 +3,6 @@
 #include <cairo/cairo-ft.h>
 #include <cairo/cairo-pdf.h>
 #include <cairo/cairo.h>
-#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -88,49 +87,56 @@ struct Loaded {
 // The libraries stay loaded for the rest of the run.
 void Load(Loaded& l) {
   PdfApi& a = l.api;
-  void* cairo = ::dlopen(NoCairo.name.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!cairo) {
-    l.missing = NoCairo;
-    return;
-  }
-  bool ok = Look(cairo, "cairo_pdf_surface_create_for_stream", a.pdfCreate) &&
-            Look(cairo, "cairo_pdf_surface_set_metadata", a.pdfMetadata) &&
-            Look(cairo, "cairo_pdf_surface_set_size", a.pdfSize) &&
-            Look(cairo, "cairo_surface_finish", a.surfaceFinish) &&
-            Look(cairo, "cairo_surface_destroy", a.surfaceDestroy) &&
-            Look(cairo, "cairo_surface_status", a.surfaceStatus) &&
-            Look(cairo, "cairo_surface_flush", a.surfaceFlush) &&
-            Look(cairo, "cairo_surface_mark_dirty", a.surfaceMarkDirty) &&
-            Look(cairo, "cairo_image_surface_create", a.imageCreate) &&
-            Look(cairo, "cairo_image_surface_get_data", a.imageData) &&
-            Look(cairo, "cairo_image_surface_get_stride", a.imageStride) && Look(cairo, "cairo_create", a.create) &&
-            Look(cairo, "cairo_destroy", a.destroy) && Look(cairo, "cairo_status", a.status) &&
-            Look(cairo, "cairo_show_page", a.showPage) && Look(cairo, "cairo_save", a.save) &&
-            Look(cairo, "cairo_restore", a.restore) && Look(cairo, "cairo_translate", a.translate) &&
-            Look(cairo, "cairo_scale", a.scale) && Look(cairo, "cairo_set_source_rgb", a.sourceRgb) &&
-            Look(cairo, "cairo_set_source_surface", a.sourceSurface) && Look(cairo, "cairo_get_source", a.getSource) &&
-            Look(cairo, "cairo_pattern_set_filter", a.patternFilter) && Look(cairo, "cairo_paint", a.paint) && Look(cairo, "cairo_set_font_face", a.setFontFace) &&
-            Look(cairo, "cairo_set_font_size", a.setFontSize) &&
-            Look(cairo, "cairo_get_scaled_font", a.getScaledFont) &&
-            Look(cairo, "cairo_scaled_font_text_to_glyphs", a.textToGlyphs) &&
-            Look(cairo, "cairo_scaled_font_text_extents", a.textExtents) &&
-            Look(cairo, "cairo_glyph_free", a.glyphFree) && Look(cairo, "cairo_text_cluster_free", a.clusterFree) &&
-            Look(cairo, "cairo_show_text_glyphs", a.showTextGlyphs) &&
-            Look(cairo, "cairo_ft_font_face_create_for_pattern", a.ftFace) &&
-            Look(cairo, "cairo_font_face_destroy", a.faceDestroy) &&
-            Look(cairo, "cairo_font_face_status", a.faceStatus) &&
-            Look(cairo, "cairo_debug_reset_static_data", a.cairoReset);
-  if (!ok) {
-    ::dlclose(cairo);
-    l.missing = NoCairo;
-    return;
-  }
-  void* fc = ::dlopen(NoFontconfig.name.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!fc || !(Look(fc, "FcNameParse", a.fcNameParse) && Look(fc, "FcConfigSubstitute", a.fcSubstitute) &&
-               Look(fc, "FcDefaultSubstitute", a.fcDefaultSubstitute) && Look(fc, "FcFontMatch", a.fcFontMatch) &&
-               Look(fc, "FcPatternGetString", a.fcPatternGetString) &&
-               Look(fc, "FcPatternDestroy", a.fcPatternDestroy) && Look(fc, "FcFini", a.fcFini))) {
-    l.missing = NoFontconfig;
+  const LibraryFunction cairo[] = {
+      {"cairo_pdf_surface_create_for_stream", a.pdfCreate},
+      {"cairo_pdf_surface_set_metadata", a.pdfMetadata},
+      {"cairo_pdf_surface_set_size", a.pdfSize},
+      {"cairo_surface_finish", a.surfaceFinish},
+      {"cairo_surface_destroy", a.surfaceDestroy},
+      {"cairo_surface_status", a.surfaceStatus},
+      {"cairo_surface_flush", a.surfaceFlush},
+      {"cairo_surface_mark_dirty", a.surfaceMarkDirty},
+      {"cairo_image_surface_create", a.imageCreate},
+      {"cairo_image_surface_get_data", a.imageData},
+      {"cairo_image_surface_get_stride", a.imageStride},
+      {"cairo_create", a.create},
+      {"cairo_destroy", a.destroy},
+      {"cairo_status", a.status},
+      {"cairo_show_page", a.showPage},
+      {"cairo_save", a.save},
+      {"cairo_restore", a.restore},
+      {"cairo_translate", a.translate},
+      {"cairo_scale", a.scale},
+      {"cairo_set_source_rgb", a.sourceRgb},
+      {"cairo_set_source_surface", a.sourceSurface},
+      {"cairo_get_source", a.getSource},
+      {"cairo_pattern_set_filter", a.patternFilter},
+      {"cairo_paint", a.paint},
+      {"cairo_set_font_face", a.setFontFace},
+      {"cairo_set_font_size", a.setFontSize},
+      {"cairo_get_scaled_font", a.getScaledFont},
+      {"cairo_scaled_font_text_to_glyphs", a.textToGlyphs},
+      {"cairo_scaled_font_text_extents", a.textExtents},
+      {"cairo_glyph_free", a.glyphFree},
+      {"cairo_text_cluster_free", a.clusterFree},
+      {"cairo_show_text_glyphs", a.showTextGlyphs},
+      {"cairo_ft_font_face_create_for_pattern", a.ftFace},
+      {"cairo_font_face_destroy", a.faceDestroy},
+      {"cairo_font_face_status", a.faceStatus},
+      {"cairo_debug_reset_static_data", a.cairoReset},
+  };
+  const LibraryFunction fontconfig[] = {
+      {"FcNameParse", a.fcNameParse},
+      {"FcConfigSubstitute", a.fcSubstitute},
+      {"FcDefaultSubstitute", a.fcDefaultSubstitute},
+      {"FcFontMatch", a.fcFontMatch},
+      {"FcPatternGetString", a.fcPatternGetString},
+      {"FcPatternDestroy", a.fcPatternDestroy},
+      {"FcFini", a.fcFini},
+  };
+  const LibraryTable libraries[] = {{NoCairo.name.c_str(), cairo}, {NoFontconfig.name.c_str(), fontconfig}};
+  if (const LibraryLoad load = LoadLibraries(libraries); !load.Loaded()) {
+    l.missing = load.missing == NoCairo.name ? NoCairo : NoFontconfig;
     return;
   }
 

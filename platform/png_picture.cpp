@@ -3,7 +3,6 @@
 #include "platform/error.h"
 #include "platform/library.h"
 
-#include <dlfcn.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -32,21 +31,22 @@ struct PngApi {
 };
 
 const PngApi* LoadApi() {
-  void* lib = ::dlopen(PngLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (lib == nullptr) return nullptr;
   static PngApi api;
-  const bool ok = Look(lib, "png_create_write_struct", api.createWriteStruct) &&
-                  Look(lib, "png_create_info_struct", api.createInfoStruct) &&
-                  Look(lib, "png_destroy_write_struct", api.destroyWriteStruct) &&
-                  Look(lib, "png_set_longjmp_fn", api.setLongjmpFn) && Look(lib, "png_set_write_fn", api.setWriteFn) &&
-                  Look(lib, "png_get_io_ptr", api.getIoPtr) && Look(lib, "png_set_IHDR", api.setIhdr) &&
-                  Look(lib, "png_set_PLTE", api.setPlte) && Look(lib, "png_write_info", api.writeInfo) &&
-                  Look(lib, "png_write_image", api.writeImage) && Look(lib, "png_write_end", api.writeEnd);
-  if (!ok) {
-    ::dlclose(lib);
-    return nullptr;
-  }
-  return &api;
+  const LibraryFunction functions[] = {
+      {"png_create_write_struct", api.createWriteStruct},
+      {"png_create_info_struct", api.createInfoStruct},
+      {"png_destroy_write_struct", api.destroyWriteStruct},
+      {"png_set_longjmp_fn", api.setLongjmpFn},
+      {"png_set_write_fn", api.setWriteFn},
+      {"png_get_io_ptr", api.getIoPtr},
+      {"png_set_IHDR", api.setIhdr},
+      {"png_set_PLTE", api.setPlte},
+      {"png_write_info", api.writeInfo},
+      {"png_write_image", api.writeImage},
+      {"png_write_end", api.writeEnd},
+  };
+  const LibraryTable library[] = {{PngLibrary, functions}};
+  return LoadLibraries(library).Loaded() ? &api : nullptr;
 }
 
 const PngApi* Api() {

@@ -1,11 +1,38 @@
 #include "platform/text_screen.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace lora::platform {
+namespace {
+
+std::uint64_t NextVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
 
 TextScreen::TextScreen(int rows) { SetRows(rows); }
+
+void TextScreen::Changed(int row) { rowVersions_[static_cast<std::size_t>(row - 1)] = NextVersion(); }
+
+void TextScreen::ChangedAll() {
+  for (auto& version : rowVersions_) version = NextVersion();
+}
+
+std::uint64_t TextScreen::RowVersion(int row) const {
+  if (row < 1 || row > rows_) throw std::out_of_range("TextScreen::RowVersion");
+  return rowVersions_[static_cast<std::size_t>(row - 1)];
+}
+
+bool TextScreen::operator==(const TextScreen& other) const {
+  return rows_ == other.rows_ && cells_ == other.cells_ && fore_ == other.fore_ && back_ == other.back_ &&
+         cursorRow_ == other.cursorRow_ && cursorCol_ == other.cursorCol_ && pendingWrap_ == other.pendingWrap_ &&
+         cursorVisible_ == other.cursorVisible_ && cursorStart_ == other.cursorStart_ &&
+         cursorStop_ == other.cursorStop_;
+}
 
 void TextScreen::SetRows(int rows) {
   if (rows < 1) throw std::invalid_argument("TextScreen: rows");
@@ -13,6 +40,8 @@ void TextScreen::SetRows(int rows) {
   fore_ = 7;
   back_ = 0;
   cells_.assign(static_cast<std::size_t>(rows_) * Columns, Cell{' ', Attr()});
+  rowVersions_.assign(static_cast<std::size_t>(rows_), 0);
+  ChangedAll();
   cursorRow_ = cursorCol_ = 1;
   pendingWrap_ = false;
   cursorVisible_ = true;
@@ -25,6 +54,7 @@ void TextScreen::SetColor(int fore, int back) {
 
 void TextScreen::Clear() {
   std::fill(cells_.begin(), cells_.end(), Cell{' ', Attr()});
+  ChangedAll();
   cursorRow_ = cursorCol_ = 1;
   pendingWrap_ = false;
 }
@@ -36,10 +66,18 @@ void TextScreen::Locate(int row, int col) {
 }
 
 void TextScreen::Print(std::string_view cp437) {
+  // One new version for each row whose cells this call changes: no backend
+  // looks at the screen before it returns.
+  int changedRow = 0;
   for (char c : cp437) {
     if (pendingWrap_) NewLine();
-    cells_[static_cast<std::size_t>(cursorRow_ - 1) * Columns + (cursorCol_ - 1)] =
-        Cell{static_cast<std::uint8_t>(c), Attr()};
+    Cell& cell = cells_[static_cast<std::size_t>(cursorRow_ - 1) * Columns + (cursorCol_ - 1)];
+    const Cell written{static_cast<std::uint8_t>(c), Attr()};
+    if (cell != written && cursorRow_ != changedRow) {
+      changedRow = cursorRow_;
+      Changed(changedRow);
+    }
+    cell = written;
     if (cursorCol_ < Columns)
       ++cursorCol_;
     else
@@ -59,6 +97,7 @@ void TextScreen::NewLine() {
 void TextScreen::Scroll() {
   std::move(cells_.begin() + Columns, cells_.end(), cells_.begin());
   std::fill(cells_.end() - Columns, cells_.end(), Cell{' ', Attr()});
+  ChangedAll();
 }
 
 void TextScreen::SetCursorShape(int start, int stop) {
@@ -73,7 +112,10 @@ const Cell& TextScreen::At(int row, int col) const {
 
 void TextScreen::Put(int row, int col, Cell cell) {
   if (row < 1 || row > rows_ || col < 1 || col > Columns) throw std::out_of_range("TextScreen::Put");
-  cells_[static_cast<std::size_t>(row - 1) * Columns + (col - 1)] = cell;
+  Cell& old = cells_[static_cast<std::size_t>(row - 1) * Columns + (col - 1)];
+  if (old == cell) return;
+  old = cell;
+  Changed(row);
 }
 
 std::string TextScreen::RowText(int row) const {

@@ -1,6 +1,7 @@
 // The 80-column colour text screen as the programs see it: cells of a code
 // page 437 byte and a colour attribute, a cursor with position, visibility and
-// shape, and the current colours. A console backend shows it.
+// shape, and the current colours. A console backend shows it, and sends only
+// the rows that changed since it last did (RowVersion).
 #pragma once
 
 #include <cstdint>
@@ -64,13 +65,23 @@ class TextScreen {
   // The characters of one row, 80 bytes.
   std::string RowText(int row) const;
 
-  bool operator==(const TextScreen&) const = default;
+  // A number that every change of the row's cells (writing, clearing,
+  // scrolling) replaces by one never given before in the run, on any
+  // screen: a row, of this screen or of a copy of it, whose version is one
+  // a backend has drawn holds what it drew. Never 0.
+  std::uint64_t RowVersion(int row) const;
+
+  // The same picture: cells, cursor and colours (not the versions).
+  bool operator==(const TextScreen& other) const;
 
  private:
   void Scroll();
+  void Changed(int row);  // 1-based
+  void ChangedAll();
 
   int rows_;
   std::vector<Cell> cells_;
+  std::vector<std::uint64_t> rowVersions_;
   int fore_ = 7;
   int back_ = 0;
   int cursorRow_ = 1;

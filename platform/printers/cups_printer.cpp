@@ -1,7 +1,6 @@
 #include "platform/printers/cups_printer.h"
 
 #include <cups/cups.h>
-#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -60,24 +59,30 @@ struct CupsApi {
 };
 
 const CupsApi* LoadApi() {
-  void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return nullptr;
   static CupsApi api;
-  bool ok = Look(lib, "cupsGetNamedDest", api.getNamedDest) && Look(lib, "cupsFreeDests", api.freeDests) &&
-            Look(lib, "cupsGetOption", api.getOption) && Look(lib, "cupsAddOption", api.addOption) &&
-            Look(lib, "cupsFreeOptions", api.freeOptions) && Look(lib, "cupsCopyDestInfo", api.copyDestInfo) &&
-            Look(lib, "cupsFreeDestInfo", api.freeDestInfo) && Look(lib, "cupsCreateDestJob", api.createDestJob) &&
-            Look(lib, "cupsStartDestDocument", api.startDestDocument) &&
-            Look(lib, "cupsWriteRequestData", api.writeRequestData) &&
-            Look(lib, "cupsFinishDestDocument", api.finishDestDocument) &&
-            Look(lib, "cupsCancelDestJob", api.cancelDestJob) && Look(lib, "cupsServer", api.server) &&
-            Look(lib, "ippPort", api.port) && Look(lib, "cupsEncryption", api.encryption) &&
-            Look(lib, "httpConnect2", api.connect) && Look(lib, "httpClose", api.close) &&
-            Look(lib, "cupsSetPasswordCB2", api.setPasswordCallback) && Look(lib, "httpSetTimeout", api.setTimeout);
-  if (!ok) {
-    ::dlclose(lib);
-    return nullptr;
-  }
+  const LibraryFunction functions[] = {
+      {"cupsGetNamedDest", api.getNamedDest},
+      {"cupsFreeDests", api.freeDests},
+      {"cupsGetOption", api.getOption},
+      {"cupsAddOption", api.addOption},
+      {"cupsFreeOptions", api.freeOptions},
+      {"cupsCopyDestInfo", api.copyDestInfo},
+      {"cupsFreeDestInfo", api.freeDestInfo},
+      {"cupsCreateDestJob", api.createDestJob},
+      {"cupsStartDestDocument", api.startDestDocument},
+      {"cupsWriteRequestData", api.writeRequestData},
+      {"cupsFinishDestDocument", api.finishDestDocument},
+      {"cupsCancelDestJob", api.cancelDestJob},
+      {"cupsServer", api.server},
+      {"ippPort", api.port},
+      {"cupsEncryption", api.encryption},
+      {"httpConnect2", api.connect},
+      {"httpClose", api.close},
+      {"cupsSetPasswordCB2", api.setPasswordCallback},
+      {"httpSetTimeout", api.setTimeout},
+  };
+  const LibraryTable library[] = {{"libcups.so.2", functions}};
+  if (!LoadLibraries(library).Loaded()) return nullptr;
   // A server that asks for a password would otherwise have the library
   // prompt on the terminal and read the answer from it, over the program's
   // screen and keyboard: here it gets none, and its job fails.

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <deque>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/keys.h"
@@ -194,6 +196,9 @@ struct CursesConsole::Session {
 
   TextScreen last;               // the screen as last presented
   bool havePresent = false;
+  // The version of each row of `last` that ncurses holds (see Draw); empty
+  // when ncurses holds something else (a blank window, the notice).
+  std::vector<std::uint64_t> drawn;
   bool noticeShown = false;      // the window is too small: the notice is up
   bool warned = false;           // the notice says the calculation is not saved
   int grownFor = 0;              // rows the terminal was last asked to grow to
@@ -283,7 +288,10 @@ void CursesConsole::Session::SetUpColours() {
 void CursesConsole::Session::TakeReportedSize() {
   for (FILE* f : {out, in}) {
     if (auto size = terminal::ReportedSize(fileno(f))) {
-      if (size->rows != LINES || size->cols != COLS) resizeterm(size->rows, size->cols);
+      if (size->rows != LINES || size->cols != COLS) {
+        resizeterm(size->rows, size->cols);
+        drawn.clear();  // ncurses may have cut its rows
+      }
       return;
     }
   }
@@ -316,18 +324,25 @@ cchar_t CursesConsole::Session::Look(wchar_t glyph, std::uint8_t attr) const {
   return MakeCell(glyph, look);
 }
 
+// Hands ncurses the rows of `last` that changed since it was handed them
+// (every row when `full`, over a blanked window); ncurses then sends only
+// the cells that differ from what the terminal shows.
 void CursesConsole::Session::Draw(bool full) {
   noticeShown = false;
   warned = false;
   if (full) werase(stdscr);
+  const auto rows = static_cast<std::size_t>(last.Rows());
+  if (full || drawn.size() != rows) drawn.assign(rows, 0);
   std::array<cchar_t, TextScreen::Columns> row{};
   for (int r = 0; r < last.Rows(); ++r) {
+    const std::uint64_t version = last.RowVersion(r + 1);
+    if (drawn[static_cast<std::size_t>(r)] == version) continue;
     for (int c = 0; c < TextScreen::Columns; ++c) {
       const Cell& cell = last.At(r + 1, c + 1);
       row[c] = Look(glyphs[cell.ch], cell.attr);
     }
-    // ncurses sends only the cells that differ from what the terminal shows.
     mvwadd_wchnstr(stdscr, r, 0, row.data(), TextScreen::Columns);
+    drawn[static_cast<std::size_t>(r)] = version;
   }
 }
 
@@ -356,6 +371,7 @@ void CursesConsole::Session::Update() {
 
 void CursesConsole::Session::DrawNotice() {
   noticeShown = true;
+  drawn.clear();
   const int rows = ScreenRows();
   const std::uint8_t look = 0x1F;  // bright white on blue
   const cchar_t blank = Look(L' ', look);
@@ -405,6 +421,7 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
   if (!overShown) {
     view->Forget();
     werase(stdscr);
+    drawn.clear();
     if (visibility != 0) {
       curs_set(0);
       visibility = 0;
@@ -477,6 +494,7 @@ void CursesConsole::Session::HandleResize() {
   clearok(curscr, TRUE);
   if (!havePresent) {
     werase(stdscr);
+    drawn.clear();
     wnoutrefresh(stdscr);
     doupdate();
     return;

@@ -1,7 +1,6 @@
 #include "platform/terminal/raster_view.h"
 
 #include <chafa.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -19,7 +18,7 @@ namespace lora::platform::terminal {
 namespace {
 
 // The functions of chafa (and GLib's g_string_free) used here, looked up in
-// the library loaded at first use.
+// the libraries loaded at first use.
 struct Chafa {
   decltype(&chafa_canvas_config_new) config_new;
   decltype(&chafa_canvas_config_unref) config_unref;
@@ -53,28 +52,35 @@ const Chafa* Load() {
   static Chafa chafa;
   static bool ok = false;
   std::call_once(once, [] {
-    void* lib = ::dlopen("libchafa.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) return;
     Chafa& c = chafa;
-    ok = Look(lib, "chafa_canvas_config_new", c.config_new) && Look(lib, "chafa_canvas_config_unref", c.config_unref) &&
-         Look(lib, "chafa_canvas_config_set_geometry", c.config_set_geometry) &&
-         Look(lib, "chafa_canvas_config_set_cell_geometry", c.config_set_cell_geometry) &&
-         Look(lib, "chafa_canvas_config_set_canvas_mode", c.config_set_canvas_mode) &&
-         Look(lib, "chafa_canvas_config_set_pixel_mode", c.config_set_pixel_mode) &&
-         Look(lib, "chafa_canvas_config_set_symbol_map", c.config_set_symbol_map) &&
-         Look(lib, "chafa_symbol_map_new", c.symbol_map_new) && Look(lib, "chafa_symbol_map_unref", c.symbol_map_unref) &&
-         Look(lib, "chafa_symbol_map_add_by_tags", c.symbol_map_add_by_tags) &&
-         Look(lib, "chafa_canvas_new", c.canvas_new) && Look(lib, "chafa_canvas_unref", c.canvas_unref) &&
-         Look(lib, "chafa_canvas_draw_all_pixels", c.canvas_draw_all_pixels) &&
-         Look(lib, "chafa_canvas_set_char_at", c.canvas_set_char_at) &&
-         Look(lib, "chafa_canvas_set_colors_at", c.canvas_set_colors_at) &&
-         Look(lib, "chafa_canvas_print", c.canvas_print) &&
-         Look(lib, "chafa_term_db_get_default", c.term_db_get_default) &&
-         Look(lib, "chafa_term_db_detect", c.term_db_detect) &&
-         Look(lib, "chafa_term_db_get_fallback_info", c.term_db_get_fallback_info) &&
-         Look(lib, "chafa_term_info_supplement", c.term_info_supplement) &&
-         Look(lib, "chafa_term_info_unref", c.term_info_unref) &&
-         Look(lib, "chafa_term_info_have_seq", c.term_info_have_seq) && Look(lib, "g_string_free", c.string_free);
+    const LibraryFunction functions[] = {
+        {"chafa_canvas_config_new", c.config_new},
+        {"chafa_canvas_config_unref", c.config_unref},
+        {"chafa_canvas_config_set_geometry", c.config_set_geometry},
+        {"chafa_canvas_config_set_cell_geometry", c.config_set_cell_geometry},
+        {"chafa_canvas_config_set_canvas_mode", c.config_set_canvas_mode},
+        {"chafa_canvas_config_set_pixel_mode", c.config_set_pixel_mode},
+        {"chafa_canvas_config_set_symbol_map", c.config_set_symbol_map},
+        {"chafa_symbol_map_new", c.symbol_map_new},
+        {"chafa_symbol_map_unref", c.symbol_map_unref},
+        {"chafa_symbol_map_add_by_tags", c.symbol_map_add_by_tags},
+        {"chafa_canvas_new", c.canvas_new},
+        {"chafa_canvas_unref", c.canvas_unref},
+        {"chafa_canvas_draw_all_pixels", c.canvas_draw_all_pixels},
+        {"chafa_canvas_set_char_at", c.canvas_set_char_at},
+        {"chafa_canvas_set_colors_at", c.canvas_set_colors_at},
+        {"chafa_canvas_print", c.canvas_print},
+        {"chafa_term_db_get_default", c.term_db_get_default},
+        {"chafa_term_db_detect", c.term_db_detect},
+        {"chafa_term_db_get_fallback_info", c.term_db_get_fallback_info},
+        {"chafa_term_info_supplement", c.term_info_supplement},
+        {"chafa_term_info_unref", c.term_info_unref},
+        {"chafa_term_info_have_seq", c.term_info_have_seq},
+    };
+    const LibraryFunction glib[] = {{"g_string_free", c.string_free}};
+    // GLib comes with chafa, which needs it.
+    const LibraryTable libraries[] = {{"libchafa.so.0", functions}, {"libglib-2.0.so.0", glib}};
+    ok = LoadLibraries(libraries).Loaded();
     if (!ok) return;
     ChafaTermDb* db = c.term_db_get_default();
     c.detected = c.term_db_detect(db, environ);

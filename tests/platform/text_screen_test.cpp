@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <vector>
+
 namespace lora::platform {
 namespace {
 
@@ -72,6 +76,98 @@ TEST(TextScreen, AttributeIsSixteenTimesBackgroundPlusForeground) {
   EXPECT_EQ(s.Attr(), 12 * 16 + 15);
   EXPECT_EQ(s.Fore(), 15);
   EXPECT_EQ(s.Back(), 12);
+}
+
+// The rows whose version differs between two states of a screen.
+std::set<int> ChangedRows(const std::vector<std::uint64_t>& before, const TextScreen& after) {
+  std::set<int> rows;
+  for (int r = 1; r <= after.Rows(); ++r)
+    if (r > static_cast<int>(before.size()) || before[static_cast<std::size_t>(r - 1)] != after.RowVersion(r))
+      rows.insert(r);
+  return rows;
+}
+
+std::vector<std::uint64_t> Versions(const TextScreen& s) {
+  std::vector<std::uint64_t> v;
+  for (int r = 1; r <= s.Rows(); ++r) v.push_back(s.RowVersion(r));
+  return v;
+}
+
+std::set<int> AllRows(int rows) {
+  std::set<int> all;
+  for (int r = 1; r <= rows; ++r) all.insert(r);
+  return all;
+}
+
+// A backend sends the rows whose version it has not drawn: every change of
+// a row's cells gives it a new version, and nothing else does.
+TEST(TextScreen, EveryChangeOfARowGivesItANewVersionAndNothingElseDoes) {
+  struct Case {
+    const char* what;
+    std::function<void(TextScreen&)> change;
+    std::set<int> changed;
+  };
+  const Case cases[] = {
+      {"a cell put", [](TextScreen& s) { s.Put(5, 80, Cell{'x', 0x1F}); }, {5}},
+      {"the same cell put again", [](TextScreen& s) { s.Put(4, 10, Cell{'k', 0x1F}); }, {}},
+      {"only the colour of a cell", [](TextScreen& s) { s.Put(4, 10, Cell{'k', 0x4F}); }, {4}},
+      {"text printed", [](TextScreen& s) { s.Locate(3, 10), s.Print("ab"); }, {3}},
+      {"text going on in the next row", [](TextScreen& s) { s.Locate(2, 79), s.Print("xyz"); }, {2, 3}},
+      {"the same text printed again", [](TextScreen& s) { s.Locate(4, 10), s.Print("key"); }, {}},
+      {"the same text in other colours", [](TextScreen& s) { s.SetColor(14, 1), s.Locate(4, 10), s.Print("key"); },
+       {4}},
+      {"the last row scrolled", [](TextScreen& s) { s.Locate(25, 80), s.Print("!?"); }, AllRows(25)},
+      {"a new line on the last row", [](TextScreen& s) { s.Locate(25, 1), s.NewLine(); }, AllRows(25)},
+      {"cleared", [](TextScreen& s) { s.Clear(); }, AllRows(25)},
+      {"the cursor, the colours, the cursor's look",
+       [](TextScreen& s) {
+         s.Locate(20, 20), s.SetColor(1, 2), s.SetCursorVisible(false), s.SetCursorShape(10, 13), s.NewLine();
+       },
+       {}},
+      {"43 rows", [](TextScreen& s) { s.SetRows(43); }, AllRows(43)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextScreen s(25);
+    s.SetColor(15, 1);
+    s.Locate(4, 10);
+    s.Print("key");
+    const auto before = Versions(s);
+    c.change(s);
+    EXPECT_EQ(ChangedRows(before, s), c.changed);
+  }
+}
+
+// A copy holds the versions of what it holds; a row changed on either side
+// and every row of another screen has a version never seen before, so that
+// a backend shown several screens in turn never takes one row for another.
+TEST(TextScreen, NoTwoDifferentRowsShareAVersion) {
+  TextScreen a(25);
+  a.Locate(1, 1);
+  a.Print("A");
+  const TextScreen copy = a;
+  EXPECT_EQ(Versions(copy), Versions(a));
+
+  std::set<std::uint64_t> seen;
+  for (std::uint64_t v : Versions(a)) EXPECT_TRUE(seen.insert(v).second) << "two rows of one screen";
+  TextScreen changed = copy;
+  changed.Put(1, 1, Cell{'B', 0x07});
+  a.Put(1, 1, Cell{'C', 0x07});
+  EXPECT_TRUE(seen.insert(changed.RowVersion(1)).second);
+  EXPECT_TRUE(seen.insert(a.RowVersion(1)).second);
+  const TextScreen other(25);
+  for (std::uint64_t v : Versions(other)) EXPECT_TRUE(seen.insert(v).second) << "a row of another screen";
+  EXPECT_EQ(seen.count(0), 0u);
+}
+
+TEST(TextScreen, EqualScreensAreThoseThatLookAlikeWhateverTheirVersions) {
+  TextScreen a(25), b(25);
+  b.Put(2, 2, Cell{'x', 0x07});
+  EXPECT_FALSE(a == b);
+  b.Put(2, 2, Cell{' ', 0x07});
+  EXPECT_TRUE(a == b) << "the same cells, though row 2 has a new version";
+  b.SetCursorVisible(false);
+  EXPECT_FALSE(a == b);
 }
 
 }  // namespace
