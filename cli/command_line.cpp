@@ -161,7 +161,11 @@ void RunVersion(Invocation& run) { run.out.Write(Lower(run.ed.programName) + " "
 void RunList(Invocation& run) {
   platform::FileSystem files(run.directory);
   const std::vector<OverviewRow> rows = ReadOverview(run.ed, files);
-  run.out.Write(run.csv ? OverviewCsv(rows) : OverviewTable(rows, run.width));
+  const Write write = [&run](std::string_view text) { run.out.Write(text); };
+  if (run.csv)
+    WriteOverviewCsv(rows, write);
+  else
+    WriteOverviewTable(rows, run.width, write);
 }
 
 // Warnings about the files an option uses, on the error stream.

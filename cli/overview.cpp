@@ -77,9 +77,12 @@ std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform
   sheet::Calculation calc(ed);
   const core::ThresholdRows& t = core::ThresholdRowsOf(ed.edition);
   // The catalogue's search and order, without its limit of 1000 entries.
-  for (const std::string& name : files.Search(CatalogueMask, std::numeric_limits<std::size_t>::max())) {
+  std::vector<std::string> names = files.Search(CatalogueMask, std::numeric_limits<std::size_t>::max());
+  rows.reserve(names.size());
+  for (std::string& found : names) {
     OverviewRow row;
-    row.file = name;
+    row.file = std::move(found);
+    const std::string& name = row.file;
     try {
       const files::CalcFileRead read = LoadAsOnTheSheet(calc, files, name);
       if (!read.isCalcFile) {
@@ -112,7 +115,16 @@ std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform
 }
 
 std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
-  if (rows.empty()) return "Keine Kalkulationsdateien (*.DAT) in diesem Verzeichnis.\n";
+  std::string out;
+  WriteOverviewTable(rows, width, [&out](std::string_view text) { out += text; });
+  return out;
+}
+
+void WriteOverviewTable(const std::vector<OverviewRow>& rows, int width, const Write& write) {
+  if (rows.empty()) {
+    write("Keine Kalkulationsdateien (*.DAT) in diesem Verzeichnis.\n");
+    return;
+  }
   const OverviewRow sum = SumRow(rows);
 
   // Column widths: the widest of the head and the figures.
@@ -156,62 +168,68 @@ std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
   std::string heads;
   for (int i = 0; i < ColumnCount; ++i) heads += " " + PadLeft(Columns[i].head, figureWidth[i]);
 
-  // The table's lines; the rules are drawn once the widest line is known,
-  // which may be the figures below name and title, wider than the terminal.
-  std::vector<std::string> table;
-  std::vector<std::size_t> rules;
-  auto emit = [&](std::string line) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    table.push_back(std::move(line));
-  };
-  auto rule = [&] {
-    rules.push_back(table.size());
-    table.emplace_back();
-  };
   auto textPart = [&](const std::string& name, const std::string& title) {
     return PadRight(name, nameWidth) + "  " + PadRight(title, titleRoom);
   };
-  if (oneLine) {
-    emit(textPart("Datei", "Titel") + heads);
-  } else {
-    emit(textPart("Datei", "Titel"));
-    emit(std::string(indent - 1, ' ') + heads);
-  }
-  rule();
-  for (const OverviewRow& row : rows) {
-    const std::string name = shownName(row);
-    if (!row.note.empty()) {
-      emit(textPart(name, "(" + row.note + ")"));
-      continue;
-    }
-    const std::string title = Shortened(row.title, titleRoom);
+  // The table's lines, made twice: once to learn the widest line, which may
+  // be the figures below name and title, wider than the terminal, and how
+  // wide the rules are therefore; then to be written one by one.
+  auto lines = [&](const std::function<void(std::string)>& emit, const std::function<void()>& rule) {
     if (oneLine) {
-      emit(textPart(name, title) + figures(row));
+      emit(textPart("Datei", "Titel") + heads);
     } else {
-      emit(textPart(name, title));
-      emit(std::string(indent - 1, ' ') + figures(row));
+      emit(textPart("Datei", "Titel"));
+      emit(std::string(indent - 1, ' ') + heads);
     }
-  }
-  rule();
-  if (oneLine) {
-    emit(textPart(sum.file, "") + figures(sum));
-  } else {
-    emit(textPart(sum.file, ""));
-    emit(std::string(indent - 1, ' ') + figures(sum));
-  }
+    rule();
+    for (const OverviewRow& row : rows) {
+      const std::string name = shownName(row);
+      if (!row.note.empty()) {
+        emit(textPart(name, "(" + row.note + ")"));
+        continue;
+      }
+      const std::string title = Shortened(row.title, titleRoom);
+      if (oneLine) {
+        emit(textPart(name, title) + figures(row));
+      } else {
+        emit(textPart(name, title));
+        emit(std::string(indent - 1, ' ') + figures(row));
+      }
+    }
+    rule();
+    if (oneLine) {
+      emit(textPart(sum.file, "") + figures(sum));
+    } else {
+      emit(textPart(sum.file, ""));
+      emit(std::string(indent - 1, ' ') + figures(sum));
+    }
+  };
+  auto trimmed = [](std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  };
   int tableWidth = 0;
-  for (const std::string& line : table) tableWidth = std::max(tableWidth, Width(line));
-  for (std::size_t at : rules) table[at] = std::string(static_cast<std::size_t>(tableWidth), '-');
-  for (const std::string& line : Wrapped(Legend, std::max(width, 20))) emit(line);
+  lines([&](std::string line) { tableWidth = std::max(tableWidth, Width(trimmed(std::move(line)))); }, [] {});
+  auto writeLine = [&](const std::string& line) {
+    write(line);
+    write("\n");
+  };
+  lines([&](std::string line) { writeLine(trimmed(std::move(line))); },
+        [&] { writeLine(std::string(static_cast<std::size_t>(tableWidth), '-')); });
+  for (const std::string& line : Wrapped(Legend, std::max(width, 20))) writeLine(trimmed(line));
   for (const OverviewRow& row : rows)
     if (!row.warning.empty())
-      for (const std::string& line : Wrapped(EndedEarlyMark + " " + row.warning, std::max(width, 20))) emit(line);
-  std::string out;
-  for (const std::string& line : table) out += line + "\n";
-  return out;
+      for (const std::string& line : Wrapped(EndedEarlyMark + " " + row.warning, std::max(width, 20)))
+        writeLine(trimmed(line));
 }
 
 std::string OverviewCsv(const std::vector<OverviewRow>& rows) {
+  std::string out;
+  WriteOverviewCsv(rows, [&out](std::string_view text) { out += text; });
+  return out;
+}
+
+void WriteOverviewCsv(const std::vector<OverviewRow>& rows, const Write& write) {
   std::string out(CsvStart);
   out += CsvText("Datei") + ";" + CsvText("Titel");
   for (const Column& c : Columns) out += std::string(";") + CsvText(c.label);
@@ -224,10 +242,11 @@ std::string OverviewCsv(const std::vector<OverviewRow>& rows) {
     }
     const std::string& note = row.note.empty() ? row.warning : row.note;
     out += ";" + (note.empty() ? std::string() : CsvText(note)) + "\r\n";
+    write(out);
+    out.clear();
   };
   for (const OverviewRow& row : rows) line(row, false);
   if (!rows.empty()) line(SumRow(rows), true);
-  return out;
 }
 
 }  // namespace lora::cli

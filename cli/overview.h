@@ -3,7 +3,9 @@
 // spreadsheet.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/calc_record.h"
@@ -32,14 +34,19 @@ struct OverviewRow {
 // throws platform::PlatformError.
 std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform::FileSystem& files);
 
+// Takes the output piece by piece, as it is made.
+using Write = std::function<void(std::string_view)>;
+
 // The table for a terminal of `width` columns (UTF-8). The figures keep their
 // width; the title gets what is left. A file that ended early is marked
-// with "*" after its name and named below the table.
+// with "*" after its name and named below the table. Written line by line.
+void WriteOverviewTable(const std::vector<OverviewRow>& rows, int width, const Write& write);
 std::string OverviewTable(const std::vector<OverviewRow>& rows, int width);
 
 // The table as German spreadsheets open it: UTF-8 with a byte order mark,
 // semicolons, decimal comma, CR LF. The note or warning of a row stands in
-// its last column.
+// its last column. Written row by row.
+void WriteOverviewCsv(const std::vector<OverviewRow>& rows, const Write& write);
 std::string OverviewCsv(const std::vector<OverviewRow>& rows);
 
 }  // namespace lora::cli
