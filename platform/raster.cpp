@@ -1,7 +1,11 @@
 #include "platform/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <stdexcept>
 #include <utility>
 
@@ -219,6 +223,105 @@ const std::uint8_t* Glyph(int height, std::uint8_t ch) {
     case 16: return fonts::Glyphs16[ch];
     default: throw std::invalid_argument("no font of that height");
   }
+}
+
+namespace {
+
+// Source lines [first, end) drawn as one line of a cell.
+struct Span {
+  int first, end;
+};
+
+// The characters whose look decides which lines may be merged: what
+// charts and texts are written with.
+const std::string& LookedAt() {
+  static const std::string chars = [] {
+    std::string s;
+    for (int c = 0x21; c < 0x7F; ++c) s += static_cast<char>(c);
+    return s + "\x81\x84\x8e\x94\x99\x9a\xe1";  // ü ä Ä ö Ö Ü ß
+  }();
+  return chars;
+}
+
+// The pixels of the merged lines of one character: rows (`rows`) are OR-ed
+// into a row of 8 bits, columns into a column of fontHeight bits.
+std::uint32_t Merged(int fontHeight, std::uint8_t ch, Span span, bool rows) {
+  const std::uint8_t* g = Glyph(fontHeight, ch);
+  std::uint32_t bits = 0;
+  if (rows) {
+    for (int y = span.first; y < span.end; ++y) bits |= g[y];
+  } else {
+    for (int y = 0; y < fontHeight; ++y)
+      for (int x = span.first; x < span.end; ++x)
+        if ((g[y] >> (7 - x)) & 1) bits |= 1u << y;
+  }
+  return bits;
+}
+
+// Which source lines make each of `target` lines of a cell, from `count`
+// lines of the font (rows or columns).
+std::vector<Span> Spans(int fontHeight, int count, int target, bool rows) {
+  std::vector<Span> spans;
+  if (target >= count) {
+    for (int i = 0; i < target; ++i) {
+      const int at = static_cast<int>(static_cast<long long>(i) * count / target);
+      spans.push_back({at, at + 1});
+    }
+    return spans;
+  }
+  for (int i = 0; i < count; ++i) spans.push_back({i, i + 1});
+  // Merge the two neighbours that differ least (then the narrowest pair)
+  // until the cell's lines are left.
+  while (static_cast<int>(spans.size()) > target) {
+    long long best = -1;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+      long long differ = 0;
+      for (char c : LookedAt()) {
+        const auto ch = static_cast<std::uint8_t>(c);
+        differ += std::popcount(Merged(fontHeight, ch, spans[i], rows) ^ Merged(fontHeight, ch, spans[i + 1], rows));
+      }
+      const long long cost = differ * 64 + (spans[i + 1].end - spans[i].first);
+      if (best < 0 || cost < best) {
+        best = cost;
+        at = i;
+      }
+    }
+    spans[at].end = spans[at + 1].end;
+    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+  }
+  return spans;
+}
+
+// The spans of a cell size, worked out once.
+const std::vector<Span>& CachedSpans(int fontHeight, int count, int target, bool rows) {
+  static std::mutex mutex;
+  static std::map<std::tuple<int, int, int, bool>, std::vector<Span>> cache;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto key = std::make_tuple(fontHeight, count, target, rows);
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, Spans(fontHeight, count, target, rows)).first;
+  return it->second;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GlyphInCell(int fontHeight, std::uint8_t ch, int width, int height) {
+  std::vector<std::uint8_t> cell(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+  if (width <= 0 || height <= 0) return cell;
+  const std::uint8_t* g = Glyph(fontHeight, ch);
+  const std::vector<Span>& rows = CachedSpans(fontHeight, fontHeight, height, true);
+  const std::vector<Span>& cols = CachedSpans(fontHeight, 8, width, false);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t line = 0;
+    for (int sy = rows[static_cast<std::size_t>(y)].first; sy < rows[static_cast<std::size_t>(y)].end; ++sy) line |= g[sy];
+    for (int x = 0; x < width; ++x) {
+      const Span c = cols[static_cast<std::size_t>(x)];
+      const auto mask = static_cast<std::uint8_t>((0xFF >> c.first) & ~(0xFF >> c.end));
+      cell[static_cast<std::size_t>(y) * width + x] = (line & mask) != 0;
+    }
+  }
+  return cell;
 }
 
 }  // namespace lora::platform

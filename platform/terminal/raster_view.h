@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/raster.h"
@@ -79,13 +80,13 @@ class RasterView {
   std::string Sixel(const Raster& raster, PictureCells cells);
   std::optional<std::string> Png(const Raster& raster, PictureCells cells);
   std::string Wrap(const std::string& sequence, int row) const;
+  std::pair<int, int> ChangedRows(const std::vector<std::uint8_t>& picture, int w, int ch, int rows) const;
 
   TerminalCapabilities caps_;
   bool shown_ = false;
   PictureCells cells_;
   RasterGeometry geometry_;
-  std::vector<std::uint8_t> pixels_;   // the raster as last sent (kitty, iTerm2)
-  std::vector<std::uint8_t> scaled_;   // the sixel picture as last sent
+  std::vector<std::uint8_t> scaled_;   // the pixel picture as last sent
   std::vector<std::string> lines_;     // the symbol rows as last sent
   int bandFirst_ = -1, bandLast_ = -1;  // the kitty band image's cell rows
 };
