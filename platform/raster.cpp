@@ -1,7 +1,6 @@
 #include "platform/raster.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -243,85 +242,106 @@ const std::string& LookedAt() {
   return chars;
 }
 
-// The pixels of the merged lines of one character: rows (`rows`) are OR-ed
-// into a row of 8 bits, columns into a column of fontHeight bits.
-std::uint32_t Merged(int fontHeight, std::uint8_t ch, Span span, bool rows) {
+// A character drawn with the rows and columns merged as the spans say.
+std::vector<std::uint8_t> Drawn(int fontHeight, std::uint8_t ch, const std::vector<Span>& rows,
+                                const std::vector<Span>& cols) {
   const std::uint8_t* g = Glyph(fontHeight, ch);
-  std::uint32_t bits = 0;
-  if (rows) {
-    for (int y = span.first; y < span.end; ++y) bits |= g[y];
-  } else {
-    for (int y = 0; y < fontHeight; ++y)
-      for (int x = span.first; x < span.end; ++x)
-        if ((g[y] >> (7 - x)) & 1) bits |= 1u << y;
+  std::vector<std::uint8_t> out(rows.size() * cols.size(), 0);
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    std::uint8_t line = 0;
+    for (int sy = rows[y].first; sy < rows[y].end; ++sy) line |= g[sy];
+    for (std::size_t x = 0; x < cols.size(); ++x) {
+      const auto mask = static_cast<std::uint8_t>((0xFF >> cols[x].first) & ~(0xFF >> cols[x].end));
+      out[y * cols.size() + x] = (line & mask) != 0;
+    }
   }
-  return bits;
+  return out;
 }
 
-// Which source lines make each of `target` lines of a cell, from `count`
-// lines of the font (rows or columns).
-std::vector<Span> Spans(int fontHeight, int count, int target, bool rows) {
+// How well characters drawn so can be told apart: for every two of them the
+// pixels in which they differ, up to three; less for every character that
+// reaches the last column, where it would touch the next one.
+long Legibility(int fontHeight, const std::vector<Span>& rows, const std::vector<Span>& cols) {
+  std::vector<std::vector<std::uint8_t>> drawn;
+  long score = 0;
+  for (char c : LookedAt()) {
+    drawn.push_back(Drawn(fontHeight, static_cast<std::uint8_t>(c), rows, cols));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+      if (drawn.back()[y * cols.size() + cols.size() - 1]) {
+        score -= 10;
+        break;
+      }
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+      int differ = 0;
+      for (std::size_t k = 0; k < drawn[i].size() && differ < 3; ++k) differ += drawn[i][k] != drawn[j][k];
+      score += differ;
+    }
+  return score;
+}
+
+std::vector<Span> Each(int count) {
   std::vector<Span> spans;
+  for (int i = 0; i < count; ++i) spans.push_back({i, i + 1});
+  return spans;
+}
+
+// Merges neighbouring spans of `spans` (rows, or columns with `rows` false)
+// down to `target`, each time the two whose merging leaves the characters
+// easiest to tell apart (then the narrowest pair); a larger `target`
+// repeats lines instead.
+void Fit(int fontHeight, std::vector<Span>& spans, int target, bool rows, const std::vector<Span>& other) {
+  const int count = static_cast<int>(spans.size());
   if (target >= count) {
+    spans.clear();
     for (int i = 0; i < target; ++i) {
       const int at = static_cast<int>(static_cast<long long>(i) * count / target);
       spans.push_back({at, at + 1});
     }
-    return spans;
+    return;
   }
-  for (int i = 0; i < count; ++i) spans.push_back({i, i + 1});
-  // Merge the two neighbours that differ least (then the narrowest pair)
-  // until the cell's lines are left.
   while (static_cast<int>(spans.size()) > target) {
-    long long best = -1;
-    std::size_t at = 0;
+    long best = 0;
+    std::size_t at = spans.size();
     for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
-      long long differ = 0;
-      for (char c : LookedAt()) {
-        const auto ch = static_cast<std::uint8_t>(c);
-        differ += std::popcount(Merged(fontHeight, ch, spans[i], rows) ^ Merged(fontHeight, ch, spans[i + 1], rows));
-      }
-      const long long cost = differ * 64 + (spans[i + 1].end - spans[i].first);
-      if (best < 0 || cost < best) {
-        best = cost;
+      std::vector<Span> merged = spans;
+      merged[i].end = merged[i + 1].end;
+      merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      const long score = (rows ? Legibility(fontHeight, merged, other) : Legibility(fontHeight, other, merged)) * 64 -
+                         (merged[i].end - merged[i].first);
+      if (at == spans.size() || score > best) {
+        best = score;
         at = i;
       }
     }
     spans[at].end = spans[at + 1].end;
     spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(at) + 1);
   }
-  return spans;
 }
 
-// The spans of a cell size, worked out once.
-const std::vector<Span>& CachedSpans(int fontHeight, int count, int target, bool rows) {
+// The rows and the columns of a cell size, worked out once.
+const std::pair<std::vector<Span>, std::vector<Span>>& CachedSpans(int fontHeight, int width, int height) {
   static std::mutex mutex;
-  static std::map<std::tuple<int, int, int, bool>, std::vector<Span>> cache;
+  static std::map<std::tuple<int, int, int>, std::pair<std::vector<Span>, std::vector<Span>>> cache;
   const std::lock_guard<std::mutex> lock(mutex);
-  auto key = std::make_tuple(fontHeight, count, target, rows);
+  const auto key = std::make_tuple(fontHeight, width, height);
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, Spans(fontHeight, count, target, rows)).first;
+  if (it == cache.end()) {
+    std::vector<Span> rows = Each(fontHeight), cols = Each(8);
+    Fit(fontHeight, rows, height, true, cols);
+    Fit(fontHeight, cols, width, false, rows);
+    it = cache.emplace(key, std::make_pair(std::move(rows), std::move(cols))).first;
+  }
   return it->second;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> GlyphInCell(int fontHeight, std::uint8_t ch, int width, int height) {
-  std::vector<std::uint8_t> cell(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), 0);
-  if (width <= 0 || height <= 0) return cell;
-  const std::uint8_t* g = Glyph(fontHeight, ch);
-  const std::vector<Span>& rows = CachedSpans(fontHeight, fontHeight, height, true);
-  const std::vector<Span>& cols = CachedSpans(fontHeight, 8, width, false);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t line = 0;
-    for (int sy = rows[static_cast<std::size_t>(y)].first; sy < rows[static_cast<std::size_t>(y)].end; ++sy) line |= g[sy];
-    for (int x = 0; x < width; ++x) {
-      const Span c = cols[static_cast<std::size_t>(x)];
-      const auto mask = static_cast<std::uint8_t>((0xFF >> c.first) & ~(0xFF >> c.end));
-      cell[static_cast<std::size_t>(y) * width + x] = (line & mask) != 0;
-    }
-  }
-  return cell;
+  if (width <= 0 || height <= 0) return {};
+  const auto& [rows, cols] = CachedSpans(fontHeight, width, height);
+  return Drawn(fontHeight, ch, rows, cols);
 }
 
 }  // namespace lora::platform

@@ -134,11 +134,12 @@ const std::uint8_t* Glyph(int height, std::uint8_t ch);
 
 // The glyph of a character of the font of `fontHeight` lines drawn into a
 // cell of `width` x `height` pixels instead of 8 x `fontHeight`, for a
-// picture that shows the raster smaller: where the cell is smaller, the
-// rows (columns) of the font that differ least over its letters, digits and
-// signs are merged, a pixel set where one of the merged ones is, so that
-// every stroke stays and stays as thin as it can and the rows of one cell
-// line up with the next cell's; where it is larger, rows (columns) repeat.
+// picture that shows the raster smaller: where the cell is smaller, rows
+// (columns) of the font are merged, a pixel set where one of the merged
+// ones is, so that every stroke stays; which ones is chosen so that the
+// letters, digits and signs stay as far apart from each other as they can
+// and keep the gap to the next cell, the same for every character, so that
+// they line up. Where the cell is larger, rows (columns) repeat.
 // `width` x `height` values, row by row, 1 for the glyph's colour.
 std::vector<std::uint8_t> GlyphInCell(int fontHeight, std::uint8_t ch, int width, int height);
 
