@@ -1,8 +1,12 @@
 // A raster as bytes for the terminal: pixel graphics where the terminal has
-// them (sixel in the raster's own palette; kitty and iTerm2 as PNG; wrapped
-// for tmux passthrough where needed), else Unicode block symbols through
-// chafa (ASCII characters in a locale without UTF-8) in as many colours as
-// the terminal has, with the raster's texts set as real characters.
+// them (sixel in the raster's own palette; kitty and iTerm2 as PNG; each
+// made at the size of the cells it takes by the same scaler, which keeps
+// lines of one pixel, its texts drawn anew where it is much smaller than
+// the raster; wrapped for tmux passthrough where needed), else Unicode
+// block symbols (ASCII characters in a locale without UTF-8), chosen cell
+// by cell from the raster shrunk the same way, in the raster's own colours
+// as the terminal has them, with the raster's texts set as real
+// characters; chafa prints them.
 //
 // A picture that stands is kept up to date by the bands of rows that
 // changed (the clock in its head line), not sent again whole.
