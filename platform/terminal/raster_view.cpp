@@ -374,7 +374,7 @@ struct CellChoice {
 // The symbol and colours for a cell's 8 x 8 parts (palette numbers). The
 // background is the colour most of the parts have; the symbol is drawn in
 // the most visible of the others, so that a line of one part through a
-// filled area stays, and it must show that colour wherever it is. With
+// filled area stays, and it always shows that colour somewhere. With
 // `colours` false the terminal's own two colours show the parts: the
 // symbol covers the parts in visible colours (all but black and the
 // chart's background).
