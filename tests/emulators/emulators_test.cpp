@@ -228,7 +228,7 @@ class InEmulator : public ::testing::TestWithParam<Case> {
     if (c.tmux) {
       dir_.Write("tmux.conf",
                  "set -g allow-passthrough on\nset -g status off\nset -sg escape-time 10\n"
-                 "set -g default-terminal tmux-256color\n");
+                 "set -g default-terminal tmux-256color\nset -g exit-unattached on\n");
       inner += "tmux -L " + socket_ + " -f tmux.conf new-session " + Quote(std::string("exec ") + c.program);
     } else {
       inner += c.program;

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,7 @@ XServer::XServer() {
   }
   pid_ = ::fork();
   if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives the test
     ::close(fds[0]);
     Silence();
     const std::string fd = std::to_string(fds[1]);
@@ -158,13 +160,15 @@ EmulatorWindow::EmulatorWindow(const XServer& x, const std::string& command, con
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     Silence();
     ::setenv("DISPLAY", display_.c_str(), 1);
     ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   if (pid_ > 0) ::setpgid(pid_, pid_);
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  // A first start may build font and shader caches.
+  const auto deadline = std::chrono::steady_clock::now() + 40s;
   while (std::chrono::steady_clock::now() < deadline) {
     for (const std::string& search : {"--pid " + std::to_string(pid_), "--class " + windowClass}) {
       std::string ids = Run("xdotool search --onlyvisible " + search);
