@@ -40,6 +40,7 @@ platform::terminal::ConsoleTexts ConsoleTexts() {
   t.noPictureFailed = noChafa + "; " + notWritten + "Fehler-Nr. {error}.";
   t.fileNoLibrary = notWritten + "libpng fehlt.";
   t.fileFailed = notWritten + "Fehler-Nr. {error}.";
+  t.noPassthrough = Utf8ToCp437("tmux lässt keine Bildpunkte durch: set -g allow-passthrough on");
   return t;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <stdexcept>
 #include <utility>
 
@@ -219,6 +222,126 @@ const std::uint8_t* Glyph(int height, std::uint8_t ch) {
     case 16: return fonts::Glyphs16[ch];
     default: throw std::invalid_argument("no font of that height");
   }
+}
+
+namespace {
+
+// Source lines [first, end) drawn as one line of a cell.
+struct Span {
+  int first, end;
+};
+
+// The characters whose look decides which lines may be merged: what
+// charts and texts are written with.
+const std::string& LookedAt() {
+  static const std::string chars = [] {
+    std::string s;
+    for (int c = 0x21; c < 0x7F; ++c) s += static_cast<char>(c);
+    return s + "\x81\x84\x8e\x94\x99\x9a\xe1";  // ü ä Ä ö Ö Ü ß
+  }();
+  return chars;
+}
+
+// A character drawn with the rows and columns merged as the spans say.
+std::vector<std::uint8_t> Drawn(int fontHeight, std::uint8_t ch, const std::vector<Span>& rows,
+                                const std::vector<Span>& cols) {
+  const std::uint8_t* g = Glyph(fontHeight, ch);
+  std::vector<std::uint8_t> out(rows.size() * cols.size(), 0);
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    std::uint8_t line = 0;
+    for (int sy = rows[y].first; sy < rows[y].end; ++sy) line |= g[sy];
+    for (std::size_t x = 0; x < cols.size(); ++x) {
+      const auto mask = static_cast<std::uint8_t>((0xFF >> cols[x].first) & ~(0xFF >> cols[x].end));
+      out[y * cols.size() + x] = (line & mask) != 0;
+    }
+  }
+  return out;
+}
+
+// How well characters drawn so can be told apart: for every two of them the
+// pixels in which they differ, up to three; less for every character that
+// reaches the last column, where it would touch the next one.
+long Legibility(int fontHeight, const std::vector<Span>& rows, const std::vector<Span>& cols) {
+  std::vector<std::vector<std::uint8_t>> drawn;
+  long score = 0;
+  for (char c : LookedAt()) {
+    drawn.push_back(Drawn(fontHeight, static_cast<std::uint8_t>(c), rows, cols));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+      if (drawn.back()[y * cols.size() + cols.size() - 1]) {
+        score -= 10;
+        break;
+      }
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+      int differ = 0;
+      for (std::size_t k = 0; k < drawn[i].size() && differ < 3; ++k) differ += drawn[i][k] != drawn[j][k];
+      score += differ;
+    }
+  return score;
+}
+
+std::vector<Span> Each(int count) {
+  std::vector<Span> spans;
+  for (int i = 0; i < count; ++i) spans.push_back({i, i + 1});
+  return spans;
+}
+
+// Merges neighbouring spans of `spans` (rows, or columns with `rows` false)
+// down to `target`, each time the two whose merging leaves the characters
+// easiest to tell apart (then the narrowest pair); a larger `target`
+// repeats lines instead.
+void Fit(int fontHeight, std::vector<Span>& spans, int target, bool rows, const std::vector<Span>& other) {
+  const int count = static_cast<int>(spans.size());
+  if (target >= count) {
+    spans.clear();
+    for (int i = 0; i < target; ++i) {
+      const int at = static_cast<int>(static_cast<long long>(i) * count / target);
+      spans.push_back({at, at + 1});
+    }
+    return;
+  }
+  while (static_cast<int>(spans.size()) > target) {
+    long best = 0;
+    std::size_t at = spans.size();
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+      std::vector<Span> merged = spans;
+      merged[i].end = merged[i + 1].end;
+      merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      const long score = (rows ? Legibility(fontHeight, merged, other) : Legibility(fontHeight, other, merged)) * 64 -
+                         (merged[i].end - merged[i].first);
+      if (at == spans.size() || score > best) {
+        best = score;
+        at = i;
+      }
+    }
+    spans[at].end = spans[at + 1].end;
+    spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+  }
+}
+
+// The rows and the columns of a cell size, worked out once.
+const std::pair<std::vector<Span>, std::vector<Span>>& CachedSpans(int fontHeight, int width, int height) {
+  static std::mutex mutex;
+  static std::map<std::tuple<int, int, int>, std::pair<std::vector<Span>, std::vector<Span>>> cache;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const auto key = std::make_tuple(fontHeight, width, height);
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    std::vector<Span> rows = Each(fontHeight), cols = Each(8);
+    Fit(fontHeight, rows, height, true, cols);
+    Fit(fontHeight, cols, width, false, rows);
+    it = cache.emplace(key, std::make_pair(std::move(rows), std::move(cols))).first;
+  }
+  return it->second;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GlyphInCell(int fontHeight, std::uint8_t ch, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const auto& [rows, cols] = CachedSpans(fontHeight, width, height);
+  return Drawn(fontHeight, ch, rows, cols);
 }
 
 }  // namespace lora::platform

@@ -132,4 +132,15 @@ class Raster {
 // `height` bytes, top line first, the leftmost pixel the high bit.
 const std::uint8_t* Glyph(int height, std::uint8_t ch);
 
+// The glyph of a character of the font of `fontHeight` lines drawn into a
+// cell of `width` x `height` pixels instead of 8 x `fontHeight`, for a
+// picture that shows the raster smaller: where the cell is smaller, rows
+// (columns) of the font are merged, a pixel set where one of the merged
+// ones is, so that every stroke stays; which ones is chosen so that the
+// letters, digits and signs stay as far apart from each other as they can
+// and keep the gap to the next cell, the same for every character, so that
+// they line up. Where the cell is larger, rows (columns) repeat.
+// `width` x `height` values, row by row, 1 for the glyph's colour.
+std::vector<std::uint8_t> GlyphInCell(int fontHeight, std::uint8_t ch, int width, int height);
+
 }  // namespace lora::platform

@@ -12,13 +12,16 @@ set -eu
 # the fuzz test of the calculation-file reader; dpkg-dev, file, lintian,
 # groff-base, man-db, mandoc, fontconfig: the Debian package (make package)
 # and its checks (the manual pages as man shows them, mandoc's lint, the
-# package of the PDF's typeface).
+# package of the PDF's typeface); xvfb, xterm, mlterm, kitty, xdotool,
+# x11-apps (xwd), xfonts-base (xterm's own font): the charts checked in
+# real terminal emulators on a private X server.
 packages="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev libbenchmark-dev tmux locales
 libpng-dev zlib1g-dev console-setup-linux libchafa-dev libglib2.0-dev
 libcups2-dev cups cups-filters poppler-utils
 libcairo2-dev libfontconfig-dev fonts-dejavu-core
 clang libclang-rt-dev
-dpkg-dev file lintian groff-base man-db mandoc fontconfig"
+dpkg-dev file lintian groff-base man-db mandoc fontconfig
+xvfb xterm mlterm kitty xdotool x11-apps xfonts-base"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: no dpkg here; please install: $packages" >&2

@@ -139,12 +139,16 @@ std::string TmuxPassthrough(std::string_view bytes) {
   return out;
 }
 
+namespace {
+const std::string KittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+const std::string AttributesQuery = "\x1b[c";
+}  // namespace
+
+std::string PassthroughQueryBytes() { return TmuxPassthrough(KittyQuery) + TmuxPassthrough(AttributesQuery); }
+
 std::string QueryBytes(bool insideTmux) {
-  const std::string kitty = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-  const std::string attributes = "\x1b[c";
-  std::string q;
-  if (insideTmux) q += TmuxPassthrough(kitty) + TmuxPassthrough(attributes);
-  else q += kitty;
+  const std::string& attributes = AttributesQuery;
+  std::string q = insideTmux ? PassthroughQueryBytes() : KittyQuery;
   q += "\x1b[16t";
   // Last: tmux answers it itself at once, so its reply comes first.
   q += attributes;

@@ -49,6 +49,13 @@ ReplyFacts ParseReplies(std::string_view bytes);
 // through passthrough, to reach the terminal outside.
 std::string QueryBytes(bool insideTmux);
 
+// The queries for the terminal outside a tmux session, through
+// passthrough: the kitty graphics query and the primary device
+// attributes. tmux drops them while no client shows the pane (the moment
+// a session starts) and whenever passthrough is off; asked again, they tell
+// which it was.
+std::string PassthroughQueryBytes();
+
 // Puts the facts of the environment (TERM, COLORTERM, TERM_PROGRAM, TMUX …)
 // and of the replies together. The cell size is the window's (from its
 // pixels), else the reply's, else 8 x 16; a size no cell has counts as none.

@@ -42,6 +42,12 @@ constexpr std::chrono::milliseconds kResizeWait{300};
 // How long after the query a picture waits for the replies that have not
 // come: a terminal that answers does so at once, even over a slow link.
 constexpr std::chrono::milliseconds kReplyWait{150};
+// Inside tmux the terminal outside is asked again when it has not answered
+// this long after the start (tmux drops what a pane sends before a client
+// shows it), and a picture waits for that answer this long at most; what
+// has not come by then does not come: passthrough is off.
+constexpr std::chrono::milliseconds kAskAgainAfter{200};
+constexpr std::chrono::milliseconds kPassthroughWait{500};
 constexpr int kSparePair = 256;  // the first pair beyond the 16 x 16 of the PC
 
 // One terminal per process: ncurses, the signal handlers and the locale are
@@ -218,9 +224,14 @@ struct CursesConsole::Session {
   // The terminal's replies while they come in (with askTerminal).
   std::optional<terminal::TerminalAnswers> answers;
   terminal::Waiting::Time askedAt{};
+  bool askedAgain = false;  // the terminal outside tmux was asked again
+  terminal::Waiting::Time askedAgainAt{};
+  bool noPassthrough = false;  // the picture is symbols: tmux lets no pixels through
   std::deque<std::string> typed;  // keys read while waiting for the replies
 
   void Ask();
+  bool OutsideSilent() const { return answers && answers->InsideTmux() && !answers->Complete(); }
+  void AskOutsideAgain(bool now);
   void TakeSequence(std::string_view sequence);
   void AwaitReplies();
   void DrawRaster(bool overShown = false);
@@ -403,6 +414,13 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
   AwaitReplies();
   if (!view) {
     terminal::TerminalCapabilities chosen = namedPictures ? terminal::NameProtocol(caps, *namedPictures) : caps;
+    // Pictures for the terminal outside tmux that never answered through
+    // passthrough would not show: block symbols, and a note why.
+    noPassthrough = chosen.tmuxPassthrough && OutsideSilent();
+    if (noPassthrough) {
+      chosen.pixels = terminal::PixelProtocol::None;
+      chosen.tmuxPassthrough = false;
+    }
     chosen.pixels = terminal::ProtocolFor(chosen);
     view.emplace(chosen);
     overShown = false;
@@ -437,7 +455,8 @@ void CursesConsole::Session::DrawRaster(bool overShown) {
   } else if (!overShown) {
     // A file that could not be made is named in the spare row under the
     // picture, which covers nothing of it.
-    const std::string note = terminal::RasterNote(true, rasterFile, texts);
+    std::string note = terminal::RasterNote(true, rasterFile, texts);
+    if (note.empty() && noPassthrough) note = texts.noPassthrough;
     if (!note.empty()) *bytes += "\x1b[0m\x1b[" + std::to_string(LINES) + ";1H" + Fitted(note);
   }
   SendRaw((overShown ? std::string() : terminal::RemovePictureBytes(shownCaps)) + *bytes);
@@ -467,11 +486,28 @@ void CursesConsole::Session::TakeSequence(std::string_view sequence) {
   view.reset();  // the next picture is drawn as the replies tell
 }
 
+// Inside tmux the terminal outside is asked again, once: a while after the
+// start if it has not answered by then (`now` false), or at once for a
+// picture.
+void CursesConsole::Session::AskOutsideAgain(bool now) {
+  if (askedAgain || !OutsideSilent()) return;
+  const auto t = reader.Clock().now();
+  if (!now && t < askedAt + kAskAgainAfter) return;
+  askedAgain = true;
+  askedAgainAt = t;
+  SendRaw(terminal::PassthroughQueryBytes());
+}
+
 // A picture waits for replies that have not come yet, a short while after
-// the query at most; the keys typed meanwhile are kept.
+// the query at most (inside tmux, after asking the terminal outside again);
+// the keys typed meanwhile are kept.
 void CursesConsole::Session::AwaitReplies() {
   if (!answers) return;
-  const auto deadline = askedAt + kReplyWait;
+  auto deadline = askedAt + kReplyWait;
+  if (answers->InsideTmux() && !answers->Complete()) {
+    AskOutsideAgain(true);
+    if (askedAgain) deadline = std::max(deadline, askedAgainAt + kPassthroughWait);
+  }
   while (!answers->Complete()) {
     const auto now = reader.Clock().now();
     if (now >= deadline) return;
@@ -653,6 +689,7 @@ std::optional<std::string> CursesConsole::ReadKey(std::chrono::milliseconds wait
   }
   const terminal::Waiting& clock = s.reader.Clock();
   const auto deadline = clock.now() + wait;
+  s.AskOutsideAgain(false);
   for (;;) {
     terminal::KeyReader::Event event;
     if (!s.typed.empty()) {

@@ -26,6 +26,9 @@ struct ConsoleTexts {
   // Shown under a raster that is drawn, where its file could not be made.
   std::string fileNoLibrary;
   std::string fileFailed;  // "{error}" as above
+  // Shown under a raster drawn in block symbols instead of the pixels asked
+  // for, because tmux lets none through (its passthrough is off).
+  std::string noPassthrough;
 };
 
 // The line that goes with a raster, in code page 437: where it cannot be

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <exception>
 #include <mutex>
 
 #include "platform/library.h"
 #include "platform/png_picture.h"
 #include "platform/terminal/characters.h"
+#include "platform/terminal/colours.h"
 #include "platform/terminal/window_size.h"
 
 extern char** environ;
@@ -26,15 +28,11 @@ struct Chafa {
   decltype(&chafa_canvas_config_set_cell_geometry) config_set_cell_geometry;
   decltype(&chafa_canvas_config_set_canvas_mode) config_set_canvas_mode;
   decltype(&chafa_canvas_config_set_pixel_mode) config_set_pixel_mode;
-  decltype(&chafa_canvas_config_set_symbol_map) config_set_symbol_map;
-  decltype(&chafa_symbol_map_new) symbol_map_new;
-  decltype(&chafa_symbol_map_unref) symbol_map_unref;
-  decltype(&chafa_symbol_map_add_by_tags) symbol_map_add_by_tags;
   decltype(&chafa_canvas_new) canvas_new;
   decltype(&chafa_canvas_unref) canvas_unref;
   decltype(&chafa_canvas_draw_all_pixels) canvas_draw_all_pixels;
   decltype(&chafa_canvas_set_char_at) canvas_set_char_at;
-  decltype(&chafa_canvas_set_colors_at) canvas_set_colors_at;
+  decltype(&chafa_canvas_set_raw_colors_at) canvas_set_raw_colors_at;
   decltype(&chafa_canvas_print) canvas_print;
   decltype(&chafa_term_db_get_default) term_db_get_default;
   decltype(&chafa_term_db_detect) term_db_detect;
@@ -60,15 +58,11 @@ const Chafa* Load() {
         {"chafa_canvas_config_set_cell_geometry", c.config_set_cell_geometry},
         {"chafa_canvas_config_set_canvas_mode", c.config_set_canvas_mode},
         {"chafa_canvas_config_set_pixel_mode", c.config_set_pixel_mode},
-        {"chafa_canvas_config_set_symbol_map", c.config_set_symbol_map},
-        {"chafa_symbol_map_new", c.symbol_map_new},
-        {"chafa_symbol_map_unref", c.symbol_map_unref},
-        {"chafa_symbol_map_add_by_tags", c.symbol_map_add_by_tags},
         {"chafa_canvas_new", c.canvas_new},
         {"chafa_canvas_unref", c.canvas_unref},
         {"chafa_canvas_draw_all_pixels", c.canvas_draw_all_pixels},
         {"chafa_canvas_set_char_at", c.canvas_set_char_at},
-        {"chafa_canvas_set_colors_at", c.canvas_set_colors_at},
+        {"chafa_canvas_set_raw_colors_at", c.canvas_set_raw_colors_at},
         {"chafa_canvas_print", c.canvas_print},
         {"chafa_term_db_get_default", c.term_db_get_default},
         {"chafa_term_db_detect", c.term_db_detect},
@@ -139,43 +133,89 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
-// Rows y0 to y1 (excluded) of a raster as a raster of their own.
-Raster RowsOf(const Raster& raster, int y0, int y1) {
-  RasterGeometry g = raster.Geometry();
-  g.height = y1 - y0;
-  Raster band(g);
-  for (int y = y0; y < y1; ++y)
-    for (int x = 0; x < raster.Width(); ++x)
-      if (const int c = raster.At(x, y)) band.SetPixel(x, y - y0, c);
-  return band;
-}
+// How much more visible a colour is than another, for shrinking: the
+// backgrounds, 9 of the chart and 0 of the text cells, the least.
+constexpr std::array<int, 16> Visibility = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15};
+
+int Visible(int colour) { return Visibility[static_cast<std::size_t>(colour)]; }
 
 // The raster scaled to `w` x `h` pixels in palette numbers. Shrinking, each
-// pixel takes the most visible colour of the raster pixels it covers (the
-// backgrounds, 9 of the chart and 0 of the text cells, the least), so that
-// lines and letters one pixel thin stay; growing, each pixel is its nearest
-// raster pixel.
-std::vector<std::uint8_t> Scaled(const Raster& raster, int w, int h) {
-  static constexpr std::array<int, 16> visibility = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12, 13, 14, 15};
+// pixel takes the most visible colour of the raster pixels it covers, so
+// that lines and letters one pixel thin stay; growing, each pixel is its
+// nearest raster pixel.
+std::vector<std::uint8_t> Scaled(const Raster& raster, const std::vector<std::uint8_t>& pixels, int w, int h) {
   const int sw = raster.Width(), sh = raster.Height();
   std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h);
   std::vector<int> x0(static_cast<std::size_t>(w) + 1);
   for (int x = 0; x <= w; ++x) x0[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * sw / w);
+  auto at = [&](int x, int y) {
+    return PaletteIndex(raster, pixels[static_cast<std::size_t>(std::min(y, sh - 1)) * sw + std::min(x, sw - 1)]);
+  };
   for (int y = 0; y < h; ++y) {
     const int ya = static_cast<int>(static_cast<long long>(y) * sh / h);
     const int yb = std::max(ya + 1, static_cast<int>(static_cast<long long>(y + 1) * sh / h));
     for (int x = 0; x < w; ++x) {
       const int xa = x0[static_cast<std::size_t>(x)], xb = std::max(xa + 1, x0[static_cast<std::size_t>(x) + 1]);
-      int best = PaletteIndex(raster, static_cast<std::uint8_t>(raster.At(xa, ya)));
+      int best = at(xa, ya);
       for (int sy = ya; sy < yb; ++sy)
         for (int sx = xa; sx < xb; ++sx) {
-          const int c = PaletteIndex(raster, static_cast<std::uint8_t>(raster.At(sx, sy)));
-          if (visibility[static_cast<std::size_t>(c)] > visibility[static_cast<std::size_t>(best)]) best = c;
+          const int c = at(sx, sy);
+          if (Visible(c) > Visible(best)) best = c;
         }
       out[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(best);
     }
   }
   return out;
+}
+
+// Below this share of the raster's size a picture's texts are drawn anew
+// in their cells at the picture's size, from the raster's own font:
+// shrunk with the picture, each stroke spreads into its neighbours and
+// figures run together ("8" reads "0").
+constexpr double TextsRedrawnBelow = 0.8;
+
+// The raster as a picture of `w` x `h` pixels in palette numbers, its texts
+// drawn anew where it is much smaller than the raster.
+std::vector<std::uint8_t> PictureOf(const Raster& raster, int w, int h) {
+  std::vector<std::uint8_t> out = Scaled(raster, raster.Pixels(), w, h);
+  const RasterGeometry& g = raster.Geometry();
+  const int sw = raster.Width(), sh = raster.Height();
+  if (g.fontHeight <= 0 ||
+      std::min(static_cast<double>(w) / sw, static_cast<double>(h) / sh) >= TextsRedrawnBelow)
+    return out;
+  // The pixels that cover any of the source pixels [a, b).
+  auto from = [](int a, int size, int scaled) { return static_cast<int>(static_cast<long long>(a) * scaled / size); };
+  auto to = [](int b, int size, int scaled) {
+    return static_cast<int>((static_cast<long long>(b) * scaled + size - 1) / size);
+  };
+  for (const TextRun& run : raster.TextRuns()) {
+    const int n = static_cast<int>(run.cp437.size());
+    const int sx0 = (run.col - 1) * 8, sx1 = std::min(sw, (run.col - 1 + n) * 8);
+    const int sy0 = (run.row - 1) * g.fontHeight, sy1 = std::min(sh, sy0 + g.fontHeight);
+    const int x0 = from(sx0, sw, w), x1 = std::min(w, to(sx1, sw, w));
+    const int y0 = from(sy0, sh, h), y1 = std::min(h, to(sy1, sh, h));
+    const auto colour = static_cast<std::uint8_t>(PaletteIndex(raster, static_cast<std::uint8_t>(run.colour)));
+    for (int i = 0; i < n; ++i) {
+      const int cx0 = x0 + (x1 - x0) * i / n, cx1 = x0 + (x1 - x0) * (i + 1) / n;
+      const std::vector<std::uint8_t> glyph =
+          GlyphInCell(g.fontHeight, static_cast<std::uint8_t>(run.cp437[static_cast<std::size_t>(i)]), cx1 - cx0,
+                      y1 - y0);
+      for (int y = y0; y < y1; ++y)
+        for (int x = cx0; x < cx1; ++x)
+          out[static_cast<std::size_t>(y) * w + x] =
+              glyph[static_cast<std::size_t>(y - y0) * (cx1 - cx0) + (x - cx0)] ? colour : 0;
+    }
+  }
+  return out;
+}
+
+// Rows y0 to y1 (excluded) of a picture in palette numbers as PNG.
+std::string PngOf(const std::vector<std::uint8_t>& picture, int w, int y0, int y1) {
+  Raster band(RasterGeometry{0, w, y1 - y0, 16, 0});
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < w; ++x)
+      if (const int c = picture[static_cast<std::size_t>(y) * w + x]) band.SetPixel(x, y - y0, c);
+  return EncodePng(band);
 }
 
 // Sixel data for rows y0 to y1 (excluded) of a picture in palette numbers,
@@ -234,6 +274,168 @@ constexpr std::size_t KittyChunk = 4096;
 // The iTerm2 multipart transfer sends its file in parts of this size (of
 // base64), each a sequence of its own.
 constexpr std::size_t ItermPart = 4096;
+
+// The colour of the 256 (beyond the first 16, which the terminal may have
+// changed) nearest to a VGA colour.
+int Nearest256(int pcColour) {
+  static const std::array<int, 16> nearest = [] {
+    std::array<int, 16> out{};
+    auto level = [](int i) { return i == 0 ? 0 : 55 + 40 * i; };
+    for (int pc = 0; pc < 16; ++pc) {
+      const int rgb = VgaRgb(pc), r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+      long best = -1;
+      for (int i = 16; i < 256; ++i) {
+        int cr, cg, cb;
+        if (i < 232) {
+          cr = level((i - 16) / 36);
+          cg = level((i - 16) / 6 % 6);
+          cb = level((i - 16) % 6);
+        } else {
+          cr = cg = cb = 8 + 10 * (i - 232);
+        }
+        const long d = long{r - cr} * (r - cr) + long{g - cg} * (g - cg) + long{b - cb} * (b - cb);
+        if (best < 0 || d < best) {
+          best = d;
+          out[static_cast<std::size_t>(pc)] = i;
+        }
+      }
+    }
+    return out;
+  }();
+  return nearest[static_cast<std::size_t>(pcColour & 15)];
+}
+
+// The block view divides each cell into 8 x 8 parts.
+constexpr int SymbolParts = 8;
+
+// Pixels of one colour this far apart in a row, black between them, are
+// the dots of a fill pattern to the block view.
+constexpr int DotSpacing = 4;
+
+// A character of the block view and the parts of its cell it covers: bit
+// y * 8 + x for the part in row y, column x.
+struct Symbol {
+  char32_t ch;
+  std::uint64_t cover;
+};
+
+Symbol Made(char32_t ch, std::uint64_t cover) { return {ch, cover}; }
+
+// Rows [from, to) of a cell, and columns [from, to).
+std::uint64_t CellRows(int from, int to) {
+  std::uint64_t m = 0;
+  for (int y = from; y < to; ++y) m |= std::uint64_t{0xFF} << (y * 8);
+  return m;
+}
+std::uint64_t CellColumns(int from, int to) {
+  std::uint64_t m = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = from; x < to; ++x) m |= std::uint64_t{1} << (y * 8 + x);
+  return m;
+}
+
+// The block elements: blank, full, the halves, the eighths from below and
+// from the left, the top and the right eighth.
+const std::vector<Symbol>& BlockSymbols() {
+  static const std::vector<Symbol> symbols = [] {
+    std::vector<Symbol> s = {Made(U' ', 0),
+                             Made(U'\u2588', ~std::uint64_t{0}),
+                             Made(U'\u2580', CellRows(0, 4)),
+                             Made(U'\u2590', CellColumns(4, 8)),
+                             Made(U'\u2594', CellRows(0, 1)),
+                             Made(U'\u2595', CellColumns(7, 8))};
+    for (int k = 1; k <= 7; ++k) s.push_back(Made(static_cast<char32_t>(0x2580 + k), CellRows(8 - k, 8)));
+    for (int k = 1; k <= 7; ++k) s.push_back(Made(static_cast<char32_t>(0x2590 - k), CellColumns(0, k)));
+    return s;
+  }();
+  return symbols;
+}
+
+// Printable ASCII characters, each covering the parts its glyph in the
+// 8 x 8 font covers.
+const std::vector<Symbol>& AsciiSymbols() {
+  static const std::vector<Symbol> symbols = [] {
+    std::vector<Symbol> s;
+    for (int ch = 0x20; ch < 0x7F; ++ch) {
+      const std::uint8_t* glyph = Glyph(8, static_cast<std::uint8_t>(ch));
+      std::uint64_t cover = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          if ((glyph[y] >> (7 - x)) & 1) cover |= std::uint64_t{1} << (y * 8 + x);
+      s.push_back(Made(static_cast<char32_t>(ch), cover));
+    }
+    return s;
+  }();
+  return symbols;
+}
+
+// What a cell of the block view shows: a symbol in one palette colour on
+// another.
+struct CellChoice {
+  char32_t ch = U' ';
+  int fore = 0, back = 0;
+};
+
+// The symbol and colours for a cell's 8 x 8 parts (palette numbers). The
+// background is the colour most of the parts have; the symbol is drawn in
+// the most visible of the others, so that a line of one part through a
+// filled area stays, and it always shows that colour somewhere. With
+// `colours` false the terminal's own two colours show the parts: the
+// symbol covers the parts in visible colours (all but black and the
+// chart's background).
+CellChoice ChooseCell(const std::array<std::uint8_t, 64>& parts, const std::vector<Symbol>& symbols, bool colours) {
+  std::array<int, 16> count{};
+  for (std::uint8_t p : parts) ++count[p];
+  int back = 0;
+  for (int i = 1; i < 16; ++i)
+    if (count[static_cast<std::size_t>(i)] > count[static_cast<std::size_t>(back)] ||
+        (count[static_cast<std::size_t>(i)] == count[static_cast<std::size_t>(back)] && Visible(i) < Visible(back)))
+      back = i;
+  int fore = -1;
+  for (int i = 0; i < 16; ++i)
+    if (i != back && count[static_cast<std::size_t>(i)] > 0 && (fore < 0 || Visible(i) > Visible(fore))) fore = i;
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) {
+    const int p = parts[static_cast<std::size_t>(i)];
+    if (colours ? p == fore : Visible(p) > Visible(0)) mask |= std::uint64_t{1} << i;
+  }
+  if (!colours) {
+    fore = 15;
+    back = 0;
+  }
+  if (mask == 0) return {U' ', colours ? back : 15, back};
+  // A line of one part in the middle of a cell has no symbol of its own:
+  // it is drawn by the thin symbol at the nearest edge rather than by a
+  // thick one. So a symbol is measured against the parts moved within the
+  // cell, each part moved costing a quarter of a part that differs.
+  int left = 7, right = 0, top = 7, bottom = 0;
+  for (int i = 0; i < 64; ++i)
+    if ((mask >> i) & 1) {
+      left = std::min(left, i % 8);
+      right = std::max(right, i % 8);
+      top = std::min(top, i / 8);
+      bottom = std::max(bottom, i / 8);
+    }
+  CellChoice best;
+  int bestCost = -1;
+  for (const Symbol& s : symbols)
+    for (const bool inverted : {false, true}) {
+      if (inverted && !colours) continue;
+      const std::uint64_t lit = inverted ? ~s.cover : s.cover;
+      if (lit == 0) continue;  // the colour must show
+      for (int dy = -top; dy <= 7 - bottom; ++dy)
+        for (int dx = -left; dx <= 7 - right; ++dx) {
+          const int by = dy * 8 + dx;
+          const std::uint64_t moved = by >= 0 ? mask << by : mask >> -by;
+          const int cost = 4 * std::popcount(lit ^ moved) + std::abs(dx) + std::abs(dy);
+          if (bestCost < 0 || cost < bestCost) {
+            bestCost = cost;
+            best = inverted ? CellChoice{s.ch, back, fore} : CellChoice{s.ch, fore, back};
+          }
+        }
+    }
+  return best;
+}
 
 }  // namespace
 
@@ -327,9 +529,9 @@ std::optional<std::string> RasterView::Symbols(const Raster& raster, PictureCell
   const Chafa* c = Load();
   if (c == nullptr) return std::nullopt;
 
-  // The true VGA colours, as RGBA. The cells of the texts, which are set as
-  // characters, take the colour above them (below them in the top row), so
-  // that no edge of their black shows in the rows next to them.
+  // The cells of the texts, which are set as characters, take the colour
+  // above them (below them in the top row), so that no edge of their black
+  // shows in the cells next to them.
   const int w = raster.Width(), h = raster.Height();
   const RasterGeometry& g = raster.Geometry();
   const std::vector<TextRun> texts = raster.TextRuns();
@@ -342,44 +544,81 @@ std::optional<std::string> RasterView::Symbols(const Raster& raster, PictureCell
       for (int y = y0; y < y1; ++y) pixels[static_cast<std::size_t>(y) * w + x] = around;
     }
   }
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-  const auto& palette = VgaPalette();
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const Rgb rgb = palette[static_cast<std::size_t>(PaletteIndex(raster, pixels[i]))];
-    rgba[i * 4] = rgb.r;
-    rgba[i * 4 + 1] = rgb.g;
-    rgba[i * 4 + 2] = rgb.b;
-    rgba[i * 4 + 3] = 0xFF;
+  // A fill of dots on black (a tile) is shown as a solid area of its colour,
+  // as a shrunk picture shows it, not as stripes or dark cells.
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = &pixels[static_cast<std::size_t>(y) * w];
+    int last = -1;  // the last pixel that is not black
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == 0) continue;
+      if (last >= 0 && x - last > 1 && x - last <= DotSpacing && row[last] == row[x])
+        std::fill(row + last + 1, row + x, row[x]);
+      last = x;
+    }
   }
+  // The raster shrunk as for a pixel picture, to 8 x 8 parts a cell, so that
+  // every line of one pixel stays; then each cell the symbol and the two of
+  // the raster's colours that show its parts best.
+  const int pw = cells.cols * SymbolParts, ph = cells.rows * SymbolParts;
+  const std::vector<std::uint8_t> parts = Scaled(raster, pixels, pw, ph);
+  // Block symbols need UTF-8; a locale without it gets ASCII characters.
+  const bool utf8 = LocaleCharset().utf8;
+  const ChafaCanvasMode mode = CanvasModeFor(caps_);
+  const std::vector<Symbol>& symbols = utf8 ? BlockSymbols() : AsciiSymbols();
 
   ChafaCanvasConfig* config = c->config_new();
   c->config_set_geometry(config, cells.cols, cells.rows);
   c->config_set_cell_geometry(config, CellWidth(caps_), CellHeight(caps_));
   c->config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
-  c->config_set_canvas_mode(config, CanvasModeFor(caps_));
-  ChafaSymbolMap* symbols = c->symbol_map_new();
-  // Block symbols need UTF-8; a locale without it gets ASCII characters.
-  const bool utf8 = LocaleCharset().utf8;
-  const int shapes = utf8 ? CHAFA_SYMBOL_TAG_BLOCK : CHAFA_SYMBOL_TAG_ASCII;
-  c->symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(shapes | CHAFA_SYMBOL_TAG_SPACE));
-  c->config_set_symbol_map(config, symbols);
+  c->config_set_canvas_mode(config, mode);
   ChafaCanvas* canvas = c->canvas_new(config);
-  c->canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), w, h, w * 4);
+  // Drawn once, so that printing keeps the cells set here (a canvas never
+  // drawn is printed blank).
+  const std::uint8_t black[4] = {0, 0, 0, 0xFF};
+  c->canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, black, 1, 1, 4);
+  // A cell's colours as the terminal has them: the VGA colours themselves
+  // (the nearest of 256), or, as the sheet shows them, the terminal's 16
+  // colours, or their eight dark shades.
+  auto colour = [&](int x, int y, int fore, int back) {
+    switch (mode) {
+      case CHAFA_CANVAS_MODE_TRUECOLOR: c->canvas_set_raw_colors_at(canvas, x, y, VgaRgb(fore), VgaRgb(back)); break;
+      case CHAFA_CANVAS_MODE_INDEXED_256:
+        c->canvas_set_raw_colors_at(canvas, x, y, Nearest256(fore), Nearest256(back));
+        break;
+      case CHAFA_CANVAS_MODE_INDEXED_16:
+        c->canvas_set_raw_colors_at(canvas, x, y, CursesColour(fore), CursesColour(back));
+        break;
+      case CHAFA_CANVAS_MODE_INDEXED_8:
+        c->canvas_set_raw_colors_at(canvas, x, y, CursesColour(fore & 7), CursesColour(back & 7));
+        break;
+      default: break;
+    }
+  };
+  std::array<std::uint8_t, SymbolParts * SymbolParts> cell{};
+  for (int cy = 0; cy < cells.rows; ++cy)
+    for (int cx = 0; cx < cells.cols; ++cx) {
+      for (int y = 0; y < SymbolParts; ++y)
+        for (int x = 0; x < SymbolParts; ++x)
+          cell[static_cast<std::size_t>(y * SymbolParts + x)] =
+              parts[static_cast<std::size_t>(cy * SymbolParts + y) * pw + cx * SymbolParts + x];
+      const CellChoice choice = ChooseCell(cell, symbols, mode != CHAFA_CANVAS_MODE_FGBG);
+      c->canvas_set_char_at(canvas, cx, cy, static_cast<gunichar>(choice.ch));
+      colour(cx, cy, choice.fore, choice.back);
+    }
 
   // The raster's texts as characters in the cells where they stand, in
   // their colour on the black of their cells.
   const auto glyphs = GlyphTable();
-  const Rgb black = palette[0];
   for (const TextRun& run : texts) {
     const int y = static_cast<int>((2LL * run.row - 1) * cells.rows / (2LL * g.TextRows()));
-    const Rgb fg = palette[static_cast<std::size_t>(PaletteIndex(raster, static_cast<std::uint8_t>(run.colour)))];
+    const int fore = PaletteIndex(raster, static_cast<std::uint8_t>(run.colour));
     for (std::size_t i = 0; i < run.cp437.size(); ++i) {
       const int x = static_cast<int>((run.col - 1 + static_cast<long long>(i)) * cells.cols / g.TextColumns());
       if (x >= cells.cols || y >= cells.rows) continue;
       wchar_t glyph = glyphs[static_cast<unsigned char>(run.cp437[i])];
       if (!utf8 && glyph >= 0x80) glyph = L'?';
       c->canvas_set_char_at(canvas, x, y, static_cast<gunichar>(glyph));
-      c->canvas_set_colors_at(canvas, x, y, fg.r << 16 | fg.g << 8 | fg.b, black.r << 16 | black.g << 8 | black.b);
+      colour(x, y, fore, 0);
     }
   }
 
@@ -387,7 +626,6 @@ std::optional<std::string> RasterView::Symbols(const Raster& raster, PictureCell
   const std::string image(printed->str, printed->len);
   c->string_free(printed, TRUE);
   c->canvas_unref(canvas);
-  c->symbol_map_unref(symbols);
   c->config_unref(config);
 
   // One line per row, each placed by itself, so that nothing depends on
@@ -408,13 +646,11 @@ std::optional<std::string> RasterView::Symbols(const Raster& raster, PictureCell
   return out;
 }
 
-std::string RasterView::Sixel(const Raster& raster, PictureCells cells) {
-  const int ch = CellHeight(caps_);
-  const int w = cells.cols * CellWidth(caps_), h = cells.rows * ch;
-  std::vector<std::uint8_t> picture = Scaled(raster, w, h);
-  int first = 0, last = cells.rows - 1;
+// The cell rows [first, last] of `picture` that differ from what was sent
+// before (all of them the first time); first > last when none does.
+std::pair<int, int> RasterView::ChangedRows(const std::vector<std::uint8_t>& picture, int w, int ch, int rows) const {
+  int first = 0, last = rows - 1;
   if (shown_ && scaled_.size() == picture.size()) {
-    // The cell rows that changed.
     auto rowDiffers = [&](int r) {
       return !std::equal(picture.begin() + static_cast<std::ptrdiff_t>(r) * ch * w,
                          picture.begin() + static_cast<std::ptrdiff_t>(r + 1) * ch * w,
@@ -423,25 +659,28 @@ std::string RasterView::Sixel(const Raster& raster, PictureCells cells) {
     while (first <= last && !rowDiffers(first)) ++first;
     while (last >= first && !rowDiffers(last)) --last;
   }
+  return {first, last};
+}
+
+std::string RasterView::Sixel(const Raster& raster, PictureCells cells) {
+  const int ch = CellHeight(caps_);
+  const int w = cells.cols * CellWidth(caps_), h = cells.rows * ch;
+  std::vector<std::uint8_t> picture = PictureOf(raster, w, h);
+  const auto [first, last] = ChangedRows(picture, w, ch, cells.rows);
   scaled_ = std::move(picture);
   if (first > last) return {};
   return Wrap(SixelOf(scaled_, w, first * ch, (last + 1) * ch), first + 1);
 }
 
+// kitty and iTerm2 get the picture at the size of its cells, made as the
+// sixel picture is: left to fit it into the cells themselves, they drop
+// lines and strokes of one pixel.
 std::optional<std::string> RasterView::Png(const Raster& raster, PictureCells cells) {
-  const int h = raster.Height();
-  auto rasterRow = [&](int cellRow) { return static_cast<int>(static_cast<long long>(cellRow) * h / cells.rows); };
-  int first = 0, last = cells.rows - 1;
-  if (shown_ && pixels_.size() == raster.Pixels().size()) {
-    const std::size_t w = static_cast<std::size_t>(raster.Width());
-    const auto& now = raster.Pixels();
-    std::size_t y0 = 0, y1 = static_cast<std::size_t>(h);
-    while (y0 < y1 && std::equal(now.begin() + y0 * w, now.begin() + (y0 + 1) * w, pixels_.begin() + y0 * w)) ++y0;
-    while (y1 > y0 && std::equal(now.begin() + (y1 - 1) * w, now.begin() + y1 * w, pixels_.begin() + (y1 - 1) * w)) --y1;
-    if (y0 == y1) return std::string();
-    first = static_cast<int>(y0 * cells.rows / h);
-    last = static_cast<int>((y1 - 1) * cells.rows / h);
-  }
+  const int ch = CellHeight(caps_);
+  const int w = cells.cols * CellWidth(caps_), h = cells.rows * ch;
+  std::vector<std::uint8_t> picture = PictureOf(raster, w, h);
+  auto [first, last] = ChangedRows(picture, w, ch, cells.rows);
+  if (first > last) return std::string();
   const bool kitty = caps_.pixels == PixelProtocol::Kitty;
   if (kitty && shown_ && bandFirst_ >= 0) {
     // The band image is replaced whole: it keeps what it showed before.
@@ -452,11 +691,11 @@ std::optional<std::string> RasterView::Png(const Raster& raster, PictureCells ce
 
   std::string png;
   try {
-    png = whole ? EncodePng(raster) : EncodePng(RowsOf(raster, rasterRow(first), rasterRow(last + 1)));
+    png = PngOf(picture, w, first * ch, (last + 1) * ch);
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  pixels_ = raster.Pixels();
+  scaled_ = std::move(picture);
   const std::string data = Base64(png);
   const int bandRows = last - first + 1;
   std::string out;

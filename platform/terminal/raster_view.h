@@ -1,8 +1,12 @@
 // A raster as bytes for the terminal: pixel graphics where the terminal has
-// them (sixel in the raster's own palette; kitty and iTerm2 as PNG; wrapped
-// for tmux passthrough where needed), else Unicode block symbols through
-// chafa (ASCII characters in a locale without UTF-8) in as many colours as
-// the terminal has, with the raster's texts set as real characters.
+// them (sixel in the raster's own palette; kitty and iTerm2 as PNG; each
+// made at the size of the cells it takes by the same scaler, which keeps
+// lines of one pixel, its texts drawn anew where it is much smaller than
+// the raster; wrapped for tmux passthrough where needed), else Unicode
+// block symbols (ASCII characters in a locale without UTF-8), chosen cell
+// by cell from the raster shrunk the same way, in the raster's own colours
+// as the terminal has them, with the raster's texts set as real
+// characters; chafa prints them.
 //
 // A picture that stands is kept up to date by the bands of rows that
 // changed (the clock in its head line), not sent again whole.
@@ -14,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/raster.h"
@@ -79,13 +84,13 @@ class RasterView {
   std::string Sixel(const Raster& raster, PictureCells cells);
   std::optional<std::string> Png(const Raster& raster, PictureCells cells);
   std::string Wrap(const std::string& sequence, int row) const;
+  std::pair<int, int> ChangedRows(const std::vector<std::uint8_t>& picture, int w, int ch, int rows) const;
 
   TerminalCapabilities caps_;
   bool shown_ = false;
   PictureCells cells_;
   RasterGeometry geometry_;
-  std::vector<std::uint8_t> pixels_;   // the raster as last sent (kitty, iTerm2)
-  std::vector<std::uint8_t> scaled_;   // the sixel picture as last sent
+  std::vector<std::uint8_t> scaled_;   // the pixel picture as last sent
   std::vector<std::string> lines_;     // the symbol rows as last sent
   int bandFirst_ = -1, bandLast_ = -1;  // the kitty band image's cell rows
 };

@@ -506,7 +506,8 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage")) << Line(1);
   EXPECT_EQ(Line(3).substr(0, 12), "    54530.96") << Line(3);
   EXPECT_EQ(Line(19).substr(0, 12), "     9088.49") << Line(19);
-  EXPECT_EQ(Line(23), "                         10.06           20.12           30.18           40.24");
+  // The x axis' ticks reach into the row of its figures, ending after each.
+  EXPECT_EQ(Line(23), "                         10.06\u2594          20.12\u2594          30.18\u2594          40.24\u2594");
   EXPECT_EQ(Line(25), "   Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)");
   const std::string clock = Line(1).substr(Line(1).size() - 8);
   EXPECT_TRUE(t.WaitUntil([&] { return Line(1).substr(Line(1).size() - 8) != clock; })) << "the clock runs: " << clock;
@@ -610,9 +611,10 @@ TEST_F(Programs, TheChartsLineSaysWhatBecameOfThePicture) {
   }
 }
 
-// LORANDIX_GRAFIK names how charts reach the terminal: "sixel" sends the
-// picture through tmux to the terminal outside (this test's tmux has none,
-// so the pane stays blank); "zeichen" keeps block symbols.
+// LORANDIX_GRAFIK names how charts reach the terminal: "sixel" inside tmux
+// goes through passthrough to the terminal outside; this test's tmux has
+// none that answers, so the chart comes as block symbols with a note in the
+// last row instead of a blank window. "zeichen" is block symbols anyway.
 TEST_F(Programs, TheProtocolVariableDecidesHowTheChartIsSent) {
   for (const char* word : {"sixel", "zeichen"}) {
     SCOPED_TRACE(word);
@@ -623,8 +625,9 @@ TEST_F(Programs, TheProtocolVariableDecidesHowTheChartIsSent) {
     ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.PNG"); })) << t.Capture();
     ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("Grafik anzeigen") == std::string::npos; })) << t.Capture();
     std::this_thread::sleep_for(300ms);
-    const bool symbols = t.Capture().find("Ladenpreis-Grafik") != std::string::npos;
-    EXPECT_EQ(symbols, std::string(word) == "zeichen") << t.Capture();
+    EXPECT_NE(t.Capture().find("Ladenpreis-Grafik"), std::string::npos) << t.Capture();
+    EXPECT_EQ(Line(26), std::string(word) == "sixel" ? "tmux l\u00e4sst keine Bildpunkte durch: set -g allow-passthrough on" : "")
+        << t.Capture();
     t.Keys("Escape");
     ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
     t.Keys("F10 Escape");

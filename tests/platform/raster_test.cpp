@@ -169,6 +169,52 @@ TEST(RasterFont, GlyphsOfTheConsoleFontsForEveryCharacter) {
   }
 }
 
+// A glyph in a smaller cell, as a picture smaller than the raster draws its
+// texts: the cell's size, every stroke of the font kept (a row of the cell
+// has a pixel where one of the font's rows it stands for has), a gap to the
+// next cell, the digits apart from each other by several pixels and the
+// umlauts from their vowels; in a larger cell the font's pixels repeat.
+TEST(RasterFont, GlyphsInCellsOfOtherSizes) {
+  struct Case {
+    int fontHeight, width, height;
+    int apart;  // pixels in which any two digits differ at least
+  };
+  const Case cases[] = {{16, 5, 10, 3}, {16, 6, 12, 3}, {14, 5, 9, 3}, {8, 6, 6, 2}, {16, 7, 15, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.fontHeight << "-line font in " << c.width << " x " << c.height);
+    const std::string chars = "0123456789\x81" "u\x84" "a";
+    std::vector<std::vector<std::uint8_t>> cells;
+    for (const char ch : chars) {
+      const auto b = static_cast<std::uint8_t>(ch);
+      const std::vector<std::uint8_t> cell = GlyphInCell(c.fontHeight, b, c.width, c.height);
+      ASSERT_EQ(cell.size(), static_cast<std::size_t>(c.width * c.height));
+      int inkRows = 0, fontRows = 0, lastColumn = 0;
+      for (int y = 0; y < c.height; ++y) {
+        int row = 0;
+        for (int x = 0; x < c.width; ++x) row += cell[static_cast<std::size_t>(y * c.width + x)];
+        inkRows += row > 0;
+        lastColumn += cell[static_cast<std::size_t>(y * c.width + c.width - 1)];
+      }
+      for (int y = 0; y < c.fontHeight; ++y) fontRows += Glyph(c.fontHeight, b)[y] != 0;
+      EXPECT_GE(inkRows, std::min(fontRows, c.height) * 2 / 3) << ch << ": its rows of strokes";
+      EXPECT_EQ(lastColumn, 0) << ch << ": a gap to the next character";
+      cells.push_back(cell);
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      for (std::size_t j = i + 1; j < cells.size(); ++j) {
+        int differ = 0;
+        for (std::size_t k = 0; k < cells[i].size(); ++k) differ += cells[i][k] != cells[j][k];
+        EXPECT_GE(differ, j < 10 ? c.apart : 1) << chars[i] << " and " << chars[j];
+      }
+  }
+  const std::vector<std::uint8_t> doubled = GlyphInCell(16, 'A', 16, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(doubled[static_cast<std::size_t>(y * 16 + x)], (VgaA16[static_cast<std::size_t>(y / 2)] >> (7 - x / 2)) & 1)
+          << x << "," << y;
+  EXPECT_TRUE(GlyphInCell(16, 'A', 0, 10).empty());
+}
+
 TEST(RasterText, CellsByRowAndColumnPerFontHeight) {
   struct Case { int mode, rows; };
   for (const Case& c : std::vector<Case>{{12, 0}, {9, 0}, {2, 0}, {12, 60}}) {

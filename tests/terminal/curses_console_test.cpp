@@ -71,7 +71,8 @@ class ConsoleOnFile : public ::testing::Test {
   // Every wait of the console goes by the test's clock. `ask`: the console
   // asks the terminal what it shows.
   void Start(const char* term, int lines = 25, int columns = 80, bool ask = false,
-             const terminal::TerminalCapabilities* capabilities = nullptr) {
+             const terminal::TerminalCapabilities* capabilities = nullptr,
+             std::optional<terminal::PixelProtocol> pictures = {}) {
     TearDown();
     ::setenv("LINES", std::to_string(lines).c_str(), 1);
     ::setenv("COLUMNS", std::to_string(columns).c_str(), 1);
@@ -87,6 +88,7 @@ class ConsoleOnFile : public ::testing::Test {
     options.capabilities = capabilities;
     options.waiting = clock_.Clock();
     options.texts = terminal::TestTexts();
+    options.pictures = pictures;
     console_ = std::make_unique<CursesConsole>(options);
     Sent();
   }
@@ -512,25 +514,31 @@ TEST_F(ConsoleOnFile, AReplyInPiecesIsNotTyped) {
 }
 
 // A picture asked for before the replies came waits for them, a short while
-// after the query at most, and keeps the keys typed meanwhile; inside tmux
-// both replies (tmux's own and the outer terminal's) are awaited.
+// after the query at most, and keeps the keys typed meanwhile. Inside tmux
+// the terminal outside answers through passthrough, which tmux drops while
+// no client shows the pane: it is asked again for the picture, and the
+// picture waits for that answer within its bound.
 TEST_F(ConsoleOnFile, APictureWaitsAShortWhileForTheReplies) {
   struct Case {
     const char* what;
     const char* tmux;  // $TMUX, nullptr: unset
     std::string replies;
     std::chrono::milliseconds later;  // from the query to the picture
-    bool waits;
+    std::chrono::milliseconds until;  // the wait ends this long after the query; 0: no wait
+    bool askedAgain;
   };
-  const std::string tmuxReply = "[?1;2;4c", outerReply = "[?62;22c";
+  using std::chrono::milliseconds;
+  const std::string tmuxReply = "\x1b[?1;2c", outerReply = "\x1b[?62;22c";
+  const char* tmux = "/tmp/tmux-1/default,1,0";
   const Case cases[] = {
-      {"no reply: waits", nullptr, "", std::chrono::milliseconds(0), true},
-      {"the reply came: no wait", nullptr, outerReply, std::chrono::milliseconds(0), false},
-      {"long after the query: no wait", nullptr, "", std::chrono::milliseconds(1000), false},
-      {"tmux, its own reply only: waits for the second", "/tmp/tmux-1/default,1,0", tmuxReply,
-       std::chrono::milliseconds(0), true},
-      {"tmux, both replies: no wait", "/tmp/tmux-1/default,1,0", tmuxReply + outerReply,
-       std::chrono::milliseconds(0), false},
+      {"no reply: waits", nullptr, "", milliseconds(0), milliseconds(150), false},
+      {"the reply came: no wait", nullptr, outerReply, milliseconds(0), milliseconds(0), false},
+      {"long after the query: no wait", nullptr, "", milliseconds(1000), milliseconds(0), false},
+      {"tmux, its own reply only: asks outside again and waits", tmux, tmuxReply, milliseconds(0), milliseconds(500),
+       true},
+      {"tmux, later, its own reply only: asks outside again and waits", tmux, tmuxReply, milliseconds(1000),
+       milliseconds(1500), true},
+      {"tmux, both replies: no wait", tmux, tmuxReply + outerReply, milliseconds(0), milliseconds(0), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -546,17 +554,83 @@ TEST_F(ConsoleOnFile, APictureWaitsAShortWhileForTheReplies) {
     clock_.Advance(c.later);
     Type("5");
     const auto before = clock_.Now();
+    Sent();
     Raster chart(*GeometryOfMode(12));
     console_->ShowRaster(chart);
-    if (c.waits) {
-      EXPECT_GT(clock_.Since(before), std::chrono::milliseconds(0));
-      EXPECT_GE(clock_.Since(asked), std::chrono::milliseconds(150)) << "until 150 ms after the query";
-    } else {
-      EXPECT_EQ(clock_.Since(before), std::chrono::milliseconds(0));
-    }
-    EXPECT_LE(clock_.Since(asked), c.later + std::chrono::milliseconds(151)) << "bounded";
+    if (c.until > milliseconds(0))
+      EXPECT_EQ(clock_.Since(asked), c.until) << "waits until then, no longer";
+    else
+      EXPECT_EQ(clock_.Since(before), milliseconds(0));
+    EXPECT_EQ(Sent().starts_with(terminal::PassthroughQueryBytes()), c.askedAgain);
     console_->Present(SheetScreen());
     EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), "5") << "the key typed meanwhile";
+    TearDown();
+  }
+  ::unsetenv("TMUX");
+}
+
+// Inside tmux the terminal outside is asked again while the sheet stands,
+// once, when it has not answered a while after the start; its answer then
+// decides the first picture, which does not wait: kitty outside is found
+// whether or not tmux dropped the first query.
+TEST_F(ConsoleOnFile, InsideTmuxTheTerminalOutsideIsAskedAgainWhileTheSheetStands) {
+  ::setenv("TMUX", "/tmp/tmux-1/default,1,0", 1);
+  Start("xterm-256color", 26, 80, true);
+  console_->Present(SheetScreen());
+  Type("\x1b[?1;2c");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), std::nullopt);
+  EXPECT_EQ(Sent().find(terminal::PassthroughQueryBytes()), std::string::npos) << "not yet";
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(200)), std::nullopt);
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), std::nullopt);
+  EXPECT_EQ(Sent(), terminal::PassthroughQueryBytes()) << "asked again, once";
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(1000)), std::nullopt);
+  EXPECT_EQ(Sent(), "");
+  Type("\x1b_Gi=31;OK\x1b\\\x1b[?62;c");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+  const auto before = clock_.Now();
+  Raster chart(*GeometryOfMode(12));
+  console_->ShowRaster(chart);
+  EXPECT_EQ(clock_.Since(before), std::chrono::milliseconds(0));
+  const testing::Replay screen = testing::ReplayBytes(testing::Unwrap(Sent()));
+  ASSERT_EQ(screen.pictures.size(), 1u);
+  EXPECT_EQ(screen.pictures[0].keys.at("f"), "100") << "a kitty picture";
+  ::unsetenv("TMUX");
+}
+
+// A protocol the user names inside tmux reaches the terminal outside only
+// through passthrough: where the terminal outside never answers through it
+// (passthrough is off), the chart comes as block symbols with a note in the
+// last row instead of a blank window; where it answers, as named.
+TEST_F(ConsoleOnFile, ANamedProtocolWithoutPassthroughFallsBackToSymbolsWithANote) {
+  if (!terminal::ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  ::setenv("TMUX", "/tmp/tmux-1/default,1,0", 1);
+  for (const bool passthrough : {false, true}) {
+    SCOPED_TRACE(passthrough ? "passthrough on" : "passthrough off");
+    Start("xterm-256color", 26, 80, true, nullptr, terminal::PixelProtocol::Sixel);
+    console_->Present(SheetScreen());
+    Type(passthrough ? "\x1b[?1;2c\x1b[?62;4c" : "\x1b[?1;2c");
+    EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+    Sent();
+    Raster chart(*GeometryOfMode(12));
+    chart.Box(0, 0, 639, 479, 9);
+    chart.Text(30, 4, "Ladenpreis-Grafik", 12);
+    console_->ShowRaster(chart);
+    std::string out = Sent();
+    const std::string again = terminal::PassthroughQueryBytes();
+    EXPECT_EQ(out.starts_with(again), !passthrough) << "asked again where the outside has not answered";
+    if (out.starts_with(again)) out.erase(0, again.size());
+    const testing::Replay screen = testing::ReplayBytes(testing::Unwrap(out));
+    const std::string note = "Keine Pixel durch tmux";
+    if (passthrough) {
+      ASSERT_EQ(screen.pictures.size(), 1u) << "sixel through tmux";
+      EXPECT_EQ(screen.Text(26, 1, static_cast<int>(note.size())).find(note), std::string::npos);
+    } else {
+      EXPECT_EQ(screen.pictures.size(), 0u);
+      EXPECT_EQ(out.find("\x1bPtmux;\x1b\x1bP0"), std::string::npos) << "no sixel sent";
+      EXPECT_NE(screen.Text(25, 4, 17), "") << "the caption as characters";
+      EXPECT_EQ(screen.Text(25, 4, 17), "Ladenpreis-Grafik");
+      EXPECT_EQ(screen.Text(26, 1, static_cast<int>(note.size())), note);
+    }
     TearDown();
   }
   ::unsetenv("TMUX");

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <clocale>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/png_picture.h"
 #include "platform/terminal/capabilities.h"
+#include "platform/terminal/colours.h"
 #include "tests/terminal/picture_decoder.h"
 
 namespace lora::platform::terminal {
@@ -362,6 +366,63 @@ TEST(RasterView, SymbolsCarryTheTextsAsCharactersInTheirCells) {
   }
 }
 
+// The block view keeps a line of one pixel where it crosses a filled area
+// (a symbol in its colour in every row it runs through) and shows the
+// raster's own colours as the sheet does, nothing mixed from them: on 16
+// colours each its terminal colour, on 8 their dark shades; a fill of dots
+// on black (the VGA edition's tile) stands as an area of the dots' colour.
+TEST(RasterView, SymbolsKeepLinesOfOnePixelInTheRastersColours) {
+  if (!ChafaAvailable()) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  ScopedLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.Ok());
+  Raster chart(*GeometryOfMode(12));
+  chart.Box(0, 0, 639, 479, 9);
+  chart.Box(112, 200, 299, 400, 12);   // a loss area
+  chart.Box(301, 200, 500, 400, 10);   // a profit area
+  chart.Line(300, 100, 300, 416, 15);  // the break-even line between them, in the middle of a cell
+  chart.Line(112, 416, 624, 416, 15);
+  const Tile dots{{{0x00, 0x88, 0x00, 0x88}}};
+  chart.Box(520, 40, 620, 150, 15);
+  chart.Box(521, 41, 619, 149, 0);
+  chart.Fill(560, 90, dots, 15);
+  for (const int colours : {16, 8}) {
+    SCOPED_TRACE(::testing::Message() << colours << " colours");
+    const auto out = RasterToTerminal(chart, Colours(colours), 80, 25);
+    ASSERT_TRUE(out);
+    const testing::Replay screen = testing::ReplayBytes(*out);
+    auto terminal = [&](int pc) { return colours == 16 ? CursesColour(pc) : CursesColour(pc) & 7; };
+    std::set<int> allowed;
+    for (int pc : {0, 9, 10, 12, 15}) allowed.insert(terminal(pc));
+    std::string foreign;
+    int dotted = 0;
+    for (const auto& [cell, look] : screen.looks) {
+      std::vector<int> codes;
+      std::stringstream in(look);
+      for (std::string n; std::getline(in, n, ';');)
+        if (!n.empty()) codes.push_back(std::stoi(n));
+      for (int n : codes) {
+        const int colour = n >= 30 && n <= 37 ? n - 30 : n >= 40 && n <= 47 ? n - 40 : n >= 90 && n <= 97 ? n - 82
+                           : n >= 100 && n <= 107 ? n - 92 : -1;
+        if (colour < 0 || !allowed.contains(colour)) foreign = look;
+      }
+      // The cells well inside the dots (columns 67-76, rows 3-8).
+      if (cell.second >= 67 && cell.second <= 76 && cell.first >= 3 && cell.first <= 8)
+        dotted += look.find(std::to_string(colours == 16 ? 92 : 32)) != std::string::npos ||
+                  look.find(std::to_string(colours == 16 ? 102 : 42)) != std::string::npos;
+    }
+    EXPECT_EQ(foreign, "") << "a colour the raster does not have";
+    EXPECT_EQ(dotted, 60) << "the dots as an area of their colour";
+    // Rows 6 to 21 hold the line (y 100 to 416 in 19.2 pixels a row), in
+    // column 38 (x 296 to 303).
+    for (int row = 7; row <= 21; ++row) {
+      const std::string ch = screen.cells.at({row, 38});
+      EXPECT_TRUE(ch == "\u258f" || ch == "\u2595") << "row " << row << ": " << ch;
+      const std::string white = colours == 16 ? "97" : "37";
+      EXPECT_NE(screen.looks.at({row, 38}).find(white), std::string::npos) << "row " << row;
+    }
+  }
+}
+
 // The pictures the terminal gets, decoded: kitty and iTerm2 the raster's
 // own PNG, sixel the raster in its own colours at the window's pixels,
 // whatever colours the terminal has for text, also through tmux.
@@ -418,55 +479,107 @@ TEST(RasterView, PixelPicturesInTheirOwnColoursInEveryProtocol) {
   }
 }
 
-// Shrunk to a window of 80 x 24 (64 x 24 cells for 4:3), sixel keeps the
-// palette, and lines and letters one pixel thin: every pixel is a colour of
-// the raster pixels it covers, and the thin lines are all there.
-TEST(RasterView, SixelShrunkKeepsColoursAndThinLines) {
+// Shrunk to a window of 80 x 24 (64 x 24 cells for 4:3), every pixel
+// protocol gets the picture at the size of its cells, made by the
+// program's own scaler (kitty and iTerm2 would otherwise fit it into the
+// cells themselves and drop lines of one pixel): the palette kept, and
+// lines and letters one pixel thin: every pixel is a colour of the raster
+// pixels it covers, and the thin lines are all there.
+TEST(RasterView, PixelPicturesShrunkKeepColoursAndThinLines) {
   Raster chart = ChartLike(12);
-  TerminalCapabilities caps = Colours(16);
-  caps.pixels = PixelProtocol::Sixel;
-  const auto out = RasterToTerminal(chart, caps, 80, 24);
-  ASSERT_TRUE(out);
-  const testing::Replay screen = testing::ReplayBytes(*out);
-  ASSERT_EQ(screen.pictures.size(), 1u);
-  const testing::Picture& p = screen.pictures[0];
-  ASSERT_EQ(p.width, 64 * 8);
-  ASSERT_EQ(p.height, 24 * 16);
-  const auto& palette = VgaPalette();
-  int foreign = 0, white = 0;
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      const Rgb got = p.At(x, y);
-      bool covered = false;
-      for (int sy = y * 480 / p.height; sy <= (y + 1) * 480 / p.height && !covered; ++sy)
-        for (int sx = x * 640 / p.width; sx <= (x + 1) * 640 / p.width && !covered; ++sx) {
-          const Rgb want = palette[static_cast<std::size_t>(chart.At(sx, sy))];
-          covered = std::abs(want.r - got.r) <= 1 && std::abs(want.g - got.g) <= 1 && std::abs(want.b - got.b) <= 1;
-        }
-      foreign += !covered;
-      white += got.r == 255 && got.g == 255 && got.b == 255;
+  for (const PixelProtocol protocol : {PixelProtocol::Sixel, PixelProtocol::Kitty, PixelProtocol::Iterm2}) {
+    SCOPED_TRACE(static_cast<int>(protocol));
+    TerminalCapabilities caps = Colours(16);
+    caps.pixels = protocol;
+    const auto out = RasterToTerminal(chart, caps, 80, 24);
+    ASSERT_TRUE(out);
+    const testing::Replay screen = testing::ReplayBytes(*out);
+    ASSERT_EQ(screen.pictures.size(), 1u);
+    const testing::Picture& p = screen.pictures[0];
+    ASSERT_EQ(p.width, 64 * 8);
+    ASSERT_EQ(p.height, 24 * 16);
+    if (protocol == PixelProtocol::Kitty) {
+      EXPECT_EQ(p.keys.at("c") + "x" + p.keys.at("r"), "64x24");
     }
-  EXPECT_EQ(foreign, 0);
-  // Every tick of the y axis (13 pixels wide, one high) is there, in the
-  // row that covers it.
-  for (int y = 32; y < 416; y += 32) {
-    int lit = 0;
-    for (int py = y * p.height / 480; py <= y * p.height / 480 + 1; ++py) {
-      int row = 0;
-      for (int x = 106 * p.width / 640; x <= 118 * p.width / 640; ++x) row += p.At(x, py).r == 255;
-      lit = std::max(lit, row);
+    if (protocol == PixelProtocol::Iterm2) {
+      EXPECT_EQ(p.keys.at("width") + "x" + p.keys.at("height"), "64x24");
     }
-    EXPECT_GE(lit, 9) << "tick at y " << y;
+    const auto& palette = VgaPalette();
+    int foreign = 0, white = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const Rgb got = p.At(x, y);
+        bool covered = false;
+        for (int sy = y * 480 / p.height; sy <= (y + 1) * 480 / p.height && !covered; ++sy)
+          for (int sx = x * 640 / p.width; sx <= (x + 1) * 640 / p.width && !covered; ++sx) {
+            const Rgb want = palette[static_cast<std::size_t>(chart.At(sx, sy))];
+            covered = std::abs(want.r - got.r) <= 1 && std::abs(want.g - got.g) <= 1 && std::abs(want.b - got.b) <= 1;
+          }
+        foreign += !covered;
+        white += got.r == 255 && got.g == 255 && got.b == 255;
+      }
+    EXPECT_EQ(foreign, 0);
+    // Every tick of the y axis (13 pixels wide, one high) is there, in the
+    // row that covers it.
+    for (int y = 32; y < 416; y += 32) {
+      int lit = 0;
+      for (int py = y * p.height / 480; py <= y * p.height / 480 + 1; ++py) {
+        int row = 0;
+        for (int x = 106 * p.width / 640; x <= 118 * p.width / 640; ++x) row += p.At(x, py).r == 255;
+        lit = std::max(lit, row);
+      }
+      EXPECT_GE(lit, 9) << "tick at y " << y;
+    }
+    EXPECT_GT(white, 0);
+    // The rising line, one pixel thin, has a pixel in every column it crosses.
+    int gaps = 0;
+    for (int x = 120 * p.width / 640; x < 620 * p.width / 640; ++x) {
+      bool lit = false;
+      for (int y = 32 * p.height / 480; y <= 416 * p.height / 480 - 2 && !lit; ++y) lit = p.At(x, y).r == 255;
+      gaps += !lit;
+    }
+    EXPECT_EQ(gaps, 0);
   }
-  EXPECT_GT(white, 0);
-  // The rising line, one pixel thin, has a pixel in every column it crosses.
-  int gaps = 0;
-  for (int x = 120 * p.width / 640; x < 620 * p.width / 640; ++x) {
-    bool lit = false;
-    for (int y = 32 * p.height / 480; y <= 416 * p.height / 480 - 2 && !lit; ++y) lit = p.At(x, y).r == 255;
-    gaps += !lit;
+}
+
+// Much smaller than the raster (two thirds of it in xterm's 6 x 13 cells),
+// a picture's texts are drawn anew in their cells, each character with a
+// gap to the next on the black of its cell, rather than shrunk with the
+// picture, where they run together.
+TEST(RasterView, TextsOfASmallPictureKeepTheirCharactersApart) {
+  struct Case {
+    const char* what;
+    int cellWidth, cellHeight;
+  };
+  const Case cases[] = {{"6 x 13 cells: 0.68", 6, 13}, {"5 x 10 cells: 0.52", 5, 10}};
+  Raster chart = ChartLike(12);
+  chart.Text(5, 2, "18176.98", 14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalCapabilities caps = Colours(256);
+    caps.pixels = PixelProtocol::Sixel;
+    caps.cellWidth = c.cellWidth;
+    caps.cellHeight = c.cellHeight;
+    const auto out = RasterToTerminal(chart, caps, 80, 25);
+    ASSERT_TRUE(out);
+    const testing::Replay screen = testing::ReplayBytes(*out);
+    ASSERT_EQ(screen.pictures.size(), 1u);
+    const testing::Picture& p = screen.pictures[0];
+    // The label's cells: 8 characters from x 8, y 64 of the raster.
+    const double sx = p.width / 640.0, sy = p.height / 480.0;
+    const int x0 = static_cast<int>(8 * sx), x1 = static_cast<int>(std::ceil(72 * sx));
+    const int y0 = static_cast<int>(std::ceil(64 * sy)), y1 = static_cast<int>(80 * sy);
+    // Columns of the label with no pixel of its yellow: the gaps.
+    int gaps = 0;
+    bool inGap = false;
+    for (int x = x0; x < x1; ++x) {
+      bool ink = false;
+      for (int y = y0; y < y1; ++y) ink = ink || (p.At(x, y).r > 240 && p.At(x, y).g > 240 && p.At(x, y).b < 120);
+      if (!ink && !inGap) ++gaps;
+      inGap = !ink;
+    }
+    EXPECT_GE(gaps, 8) << "a gap after each character";
   }
-  EXPECT_EQ(gaps, 0);
 }
 
 // Whatever the cell size and the window, a pixel picture fits the window's

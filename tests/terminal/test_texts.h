@@ -18,6 +18,7 @@ inline ConsoleTexts TestTexts() {
   t.noPictureFailed = "Kein Bild hier, BILD.PNG: Fehler {error}";
   t.fileNoLibrary = "BILD.PNG fehlt libpng";
   t.fileFailed = "BILD.PNG: Fehler {error}";
+  t.noPassthrough = "Keine Pixel durch tmux";
   return t;
 }
 
