@@ -81,6 +81,25 @@ BENCHMARK(BM_GoalSeekProfit)->Unit(benchmark::kMicrosecond);
 void BM_GoalSeekMargin(benchmark::State& state) { RunOn(state, {"--ziel", "T0", "--spanne", "40"}); }
 BENCHMARK(BM_GoalSeekMargin)->Unit(benchmark::kMicrosecond);
 
+// The print-run grid of 10 runs and 7 sell-through levels with the
+// printer's quote (a cost per copy and a fixed cost per run) and an
+// expected level, end to end: the file loaded, the grid with the copies
+// that must sell computed and written.
+const std::vector<std::string> PrintRunGridArgs = {
+    "--tabelle", "T0", "--druckauflagen", "1000 1500 2000 2500 3000 4000 5000 6000 8000 10000",
+    "--stueckkosten", "5,20 4,60 4,10 3,80 3,50 3,10 2,80 2,60 2,30 2,10",
+    "--fixkosten", "2500 2500 2600 2600 2700 2800 2900 3000 3200 3400", "--erwartet", "70"};
+
+void BM_PrintRunGridWithQuote(benchmark::State& state) { RunOn(state, PrintRunGridArgs); }
+BENCHMARK(BM_PrintRunGridWithQuote)->Unit(benchmark::kMicrosecond);
+
+void BM_PrintRunGridWithQuoteCsv(benchmark::State& state) {
+  std::vector<std::string> args = PrintRunGridArgs;
+  args.push_back("--csv");
+  RunOn(state, args);
+}
+BENCHMARK(BM_PrintRunGridWithQuoteCsv)->Unit(benchmark::kMicrosecond);
+
 void BM_CompareHundredFiles(benchmark::State& state) {
   Folder folder(100);
   std::vector<std::string> args = {"--vergleich"};

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/headless/scripted_console.h"
 #include "platform/keys.h"
@@ -203,6 +206,74 @@ void BM_KeyToEcho(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The keys of BM_PrintRunKeyToGrid: Alt+A, four print runs typed into the
+// prompt and Enter, then the grid is shown over the result panel and the
+// program waits for the key that puts the sheet back; each iteration is
+// one such round on the sample calculation. Argument 0 times it from
+// Alt+A (the prompt and the typing included), 1 from the Enter that asks
+// for the grid.
+class PrintRunKeyConsole final : public platform::Console {
+ public:
+  PrintRunKeyConsole(FILE* out, FILE* in, benchmark::State& state, bool fromEnter)
+      : real_(platform::CursesConsole::Options{out, in, "xterm-256color"}), state_(state), fromEnter_(fromEnter) {}
+
+  void Present(const platform::TextScreen& screen) override {
+    real_.Present(screen);
+    gridShown_ = screen.RowText(3).find("Gewinn je Druckauflage") != std::string::npos;
+  }
+  std::optional<std::string> ReadKey(std::chrono::milliseconds) override {
+    if (pending_.empty()) {
+      // The grid stands (or, the first time, the sheet): a round is over.
+      if (rounds_ > 0) {
+        if (!gridShown_) state_.SkipWithError("no grid shown");
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+        state_.SetIterationTime(elapsed.count());
+      }
+      if (!state_.KeepRunning()) throw Stop{};
+      if (rounds_++ > 0) pending_.push_back("x");  // the grid goes, the sheet is back
+      pending_.push_back(keys::AltA);
+      pending_.push_back(keys::AltT);
+      for (char c : std::string("2000 3000 5000 8000")) pending_.push_back(std::string(1, c));
+      pending_.push_back(keys::Enter);
+    }
+    std::string key = pending_.front();
+    pending_.erase(pending_.begin());
+    if (key == (fromEnter_ ? keys::Enter : keys::AltA)) start_ = std::chrono::steady_clock::now();
+    return key;
+  }
+  bool CanEnterMode(int mode) override { return real_.CanEnterMode(mode); }
+  void TextModeChanged(int rows) override { real_.TextModeChanged(rows); }
+  void Finish(const platform::TextScreen& screen) override { real_.Finish(screen); }
+
+ private:
+  platform::CursesConsole real_;
+  benchmark::State& state_;
+  bool fromEnter_;
+  std::vector<std::string> pending_;
+  long rounds_ = 0;
+  bool gridShown_ = false;
+  std::chrono::steady_clock::time_point start_;
+};
+
+void BM_PrintRunKeyToGrid(benchmark::State& state) {
+  Run r;
+  PrintRunKeyConsole console(r.out, r.in, state, state.range(0) == 1);
+  platform::Machine machine(console, r.clock, r.files);
+  shell::MainProgram program(sheet::GeneralEdition(), machine);
+  // The sample's figures: 2500 sold, 120 free copies, detail items and a
+  // guarantee that the credited royalties reach within the runs.
+  sheet::Program& p = program.State();
+  const std::pair<int, double> inputs[] = {{0, 24.8}, {1, 2500}, {2, 120}, {3, 42},   {4, 0.65},  {5, 3500},
+                                           {6, 8450}, {7, 3.85}, {14, 10}, {17, 3000}, {18, 600}, {19, 400}};
+  for (auto [field, value] : inputs) p.record.inputs[field] = value;
+  const double rates[] = {7, 8, 3, 18, 10};
+  for (int n = 1; n <= 5; ++n) p.record.constants[n] = rates[n - 1];
+  try {
+    program.Run();
+  } catch (const Stop&) {
+  }
+}
+
 // Time from start (console, machine, program) to the first complete sheet.
 void BM_TimeToFirstSheet(benchmark::State& state) {
   for (auto _ : state) {
@@ -235,6 +306,7 @@ BENCHMARK(BM_RecalculationBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetAfterPageBytes)->Iterations(3);
 BENCHMARK(BM_RefreshSheetUnchangedBytes)->Iterations(3);
 BENCHMARK(BM_KeyToEcho)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintRunKeyToGrid)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimeToFirstSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "cli/comparison.h"
@@ -16,10 +18,12 @@
 #include "cli/number_args.h"
 #include "cli/overview.h"
 #include "cli/pdf_option.h"
+#include "cli/print_run_table.h"
 #include "cli/sheet_text.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "print/report.h"
+#include "sheet/print_run.h"
 
 namespace lora::cli {
 namespace {
@@ -92,11 +96,15 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "Ohne Option zeigt " + program + " das Kalkulationsblatt im Terminal; die Dateien\n"
          "liegen im aktuellen Verzeichnis.\n"
          "Tasten: F1 Hilfe, F2 Titel, F3 " + f3 + ", F4 Rechnen, F5 Sichern, F6 Laden,\n"
-         "F7 Grafik, F8 Drucken, F9 St\u00fcck-R, F10 Ende, Tab Einzelposten;\n"
+         "F7 Grafik, F8 Drucken, F9 St\u00fcck-R, F10 Ende, Tab Einzelposten,\n"
+         "Alt+A Druckauflagen (Gewinn je Druckauflage und Abverkauf);\n"
          "Alt+1 \u2026 Alt+0 = F1 \u2026 F10\n"
          "\n"
          "Optionen:\n"
          "  --liste          alle Kalkulationen des Verzeichnisses als Tabelle\n"
+         "  --liste --nach gewinn | db | spanne | titel | name\n"
+         "                   dieselbe Tabelle nach Gewinn, Deckungsbeitrag oder\n"
+         "                   Gewinnspanne (das H\u00f6chste zuerst), Titel oder Dateiname\n"
          "  --liste --csv    dieselbe Tabelle als CSV f\u00fcr die Tabellenkalkulation\n"
          "  --rechnen NAME   das Kalkulationsblatt der Datei NAME als Text\n"
          "  --bericht NAME   den Druckbericht der Datei NAME als Text\n"
@@ -105,12 +113,25 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "                   80 bis 120 % des Preises und 50 bis 200 % der\n"
          "                   Verkaufsauflage der Datei (LISTE: Werte durch\n"
          "                   Leerzeichen getrennt, 0 bis 999999,99)\n"
+         "  --tabelle NAME --druckauflagen LISTE [--abverkauf LISTE]\n"
+         "        [--stueckkosten LISTE] [--fixkosten LISTE] [--erwartet PROZENT]\n"
+         "                   Gewinn je Abverkauf (ohne Liste 40 bis 100 % der\n"
+         "                   verk\u00e4uflichen Exemplare) und fester Druckauflage, die\n"
+         "                   beste je Zeile, der n\u00f6tige Verkauf f\u00fcr Deckungsbeitrag\n"
+         "                   und Gewinn 0; St\u00fcck- und Fixkosten je Druckauflage\n"
+         "                   nach Angebot der Druckerei\n"
          "  --vergleich NAME NAME [NAME \u2026]\n"
          "                   Eingaben und Ergebnisse nebeneinander, bei zwei mit\n"
          "                   Differenz, ab drei mit Summe\n"
          "  --ziel NAME --gewinn BETRAG | --spanne PROZENT\n"
          "                   Ladenpreis und Verkaufsauflage f\u00fcr diesen Gewinn bzw.\n"
          "                   diese Gewinnspanne\n"
+         "  --ziel NAME --gewinn BETRAG --druckauflage ZAHL\n"
+         "                   wie viele Exemplare dieser Druckauflage sich daf\u00fcr\n"
+         "                   verkaufen m\u00fcssen\n"
+         "  --ziel NAME --garantie\n"
+         "                   ab welcher Verkaufsauflage die Honorargarantie\n"
+         "                   eingespielt ist\n"
          "  --pdf NAME [DATEI]\n"
          "                   Druckbericht und Grafiken der Datei NAME als PDF in\n"
          "                   DATEI (ohne DATEI: NAME.PDF)\n"
@@ -125,7 +146,12 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "Beispiele:\n"
          "  " + program + " --tabelle LORANDIX --preise 22,50 24,90 --auflagen 3000 4000\n"
          "  " + program + " --vergleich ERSTAUFL NACHDRUCK\n"
-         "  " + program + " --ziel LORANDIX --gewinn 5000\n";
+         "  " + program + " --ziel LORANDIX --gewinn 5000\n"
+         "  " + program + " --tabelle LORANDIX --druckauflagen 3000 4000 5000\n"
+         "      --stueckkosten 2,10 1,85 1,70 --erwartet 70\n"
+         "  " + program + " --ziel LORANDIX --gewinn 0 --druckauflage 4000\n"
+         "  " + program + " --ziel LORANDIX --garantie\n"
+         "  " + program + " --liste --nach gewinn\n";
 }
 
 // Spool-file bytes in UTF-8; line ends and form feeds stay as they are.
@@ -148,6 +174,7 @@ struct Invocation {
   const std::filesystem::path& directory;
   std::vector<std::string> names;
   std::map<std::string, std::string> values;  // "--preise" -> "18 22,50"
+  std::set<std::string> flags;                // "--garantie"
   bool csv = false;
   Sink& out;
   Sink& err;
@@ -158,14 +185,39 @@ void RunHelp(Invocation& run) { run.out.Write(Usage(run.ed)); }
 
 void RunVersion(Invocation& run) { run.out.Write(Lower(run.ed.programName) + " " LORA_VERSION "\n"); }
 
+// The order of --nach, and what the table says of it.
+struct Order {
+  std::string_view word;
+  OverviewOrder order;
+  std::string_view said;
+};
+constexpr Order Orders[] = {
+    {"gewinn", OverviewOrder::Profit, "Nach Gewinn geordnet, der h\u00f6chste zuerst."},
+    {"db", OverviewOrder::Margin, "Nach Deckungsbeitrag geordnet, der h\u00f6chste zuerst."},
+    {"spanne", OverviewOrder::ProfitMargin, "Nach Gewinnspanne geordnet, die h\u00f6chste zuerst."},
+    {"titel", OverviewOrder::Title, "Nach Titel geordnet."},
+    {"name", OverviewOrder::Name, ""},
+};
+
 void RunList(Invocation& run) {
+  const Order* order = &Orders[std::size(Orders) - 1];
+  if (const auto given = run.values.find("--nach"); given != run.values.end()) {
+    order = nullptr;
+    for (const Order& o : Orders)
+      if (o.word == Lower(given->second)) order = &o;
+    if (order == nullptr)
+      throw Failure("--nach: " + given->second + " ist keine Reihenfolge (gewinn, db, spanne, titel oder name).");
+  }
   platform::FileSystem files(run.directory);
-  const std::vector<OverviewRow> rows = ReadOverview(run.ed, files);
+  std::vector<OverviewRow> rows = ReadOverview(run.ed, files);
+  SortOverview(rows, order->order);
   const Write write = [&run](std::string_view text) { run.out.Write(text); };
-  if (run.csv)
+  if (run.csv) {
     WriteOverviewCsv(rows, write);
-  else
+  } else {
     WriteOverviewTable(rows, run.width, write);
+    if (!rows.empty() && !order->said.empty()) write(std::string(order->said) + "\n");
+  }
 }
 
 // Warnings about the files an option uses, on the error stream.
@@ -183,7 +235,64 @@ void RunReport(Invocation& run) {
   run.out.Write(SpoolUtf8(print::ReportBytes(calculation.Calc(), TimeOfDayNow())));
 }
 
+// A list of percentages: from 0 to 100.
+std::vector<double> Percentages(const std::string& text, const std::string& option) {
+  std::vector<double> values = ParseValueList(text, option);
+  for (double v : values)
+    if (v > core::PercentBase) {
+      std::string shown = PlainNumber(v);
+      std::replace(shown.begin(), shown.end(), '.', ',');
+      throw Failure(option + ": " + shown + " liegt \u00fcber 100 %.");
+    }
+  return values;
+}
+
+// The print runs named by `option` against the free copies of the file.
+void CheckPrintRuns(const std::vector<double>& runs, const sheet::Calculation& c, const std::string& option) {
+  const double free = c.record.inputs[core::FreeCopiesField];
+  for (double r : runs)
+    if (r < free)
+      throw Failure(option + ": " + PlainNumber(r) + " ist kleiner als die " + PlainNumber(free) +
+                    " Freiexemplare der Datei.");
+}
+
+// --tabelle with --druckauflagen: the print runs stay fixed.
+void RunPrintRunGrid(Invocation& run) {
+  for (const char* option : {"--preise", "--auflagen"})
+    if (run.values.count(option)) throw Failure("Zu --druckauflagen geh\u00f6rt " + std::string(option) + " nicht.");
+  auto given = [&](const char* option) -> const std::string* {
+    const auto v = run.values.find(option);
+    return v == run.values.end() ? nullptr : &v->second;
+  };
+  const std::vector<double> runs = ParseValueList(*given("--druckauflagen"), "--druckauflagen");
+  const std::vector<double> levels =
+      given("--abverkauf") ? Percentages(*given("--abverkauf"), "--abverkauf") : sheet::DefaultSellThrough();
+  sheet::PrintRunQuote quote;
+  for (auto [option, costs] : {std::pair{"--stueckkosten", &quote.perCopy}, std::pair{"--fixkosten", &quote.fixed}}) {
+    if (!given(option)) continue;
+    *costs = ParseValueList(*given(option), option);
+    if (costs->size() != runs.size())
+      throw Failure(std::string(option) + ": " + std::to_string(costs->size()) + (costs->size() == 1 ? " Wert" : " Werte") +
+                    " f\u00fcr " + std::to_string(runs.size()) + (runs.size() == 1 ? " Druckauflage" : " Druckauflagen") +
+                    " (je Druckauflage ein Wert).");
+  }
+  std::optional<double> expected;
+  if (given("--erwartet")) {
+    expected = ParseListValue(*given("--erwartet"), "--erwartet");
+    Percentages(*given("--erwartet"), "--erwartet");
+  }
+  NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
+  const sheet::Calculation& c = calculation.Calc();
+  CheckPrintRuns(runs, c, "--druckauflagen");
+  const sheet::PrintRunGrid grid = sheet::ComputePrintRunGrid(c, runs, levels, quote, expected);
+  run.out.Write(run.csv ? PrintRunCsv(grid) : PrintRunTable(grid, calculation.FileName(), c.record.titleLine, run.width));
+}
+
 void RunGrid(Invocation& run) {
+  if (run.values.count("--druckauflagen")) return RunPrintRunGrid(run);
+  for (const char* option : {"--abverkauf", "--stueckkosten", "--fixkosten", "--erwartet"})
+    if (run.values.count(option))
+      throw Failure("Zu " + std::string(option) + " geh\u00f6rt --druckauflagen LISTE.");
   NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
   const sheet::Calculation& c = calculation.Calc();
   auto list = [&](const char* option, std::vector<double> (*byDefault)(double), int field) {
@@ -207,8 +316,30 @@ void RunComparison(Invocation& run) {
 
 void RunGoal(Invocation& run) {
   const auto profit = run.values.find("--gewinn"), margin = run.values.find("--spanne");
-  if ((profit == run.values.end()) == (margin == run.values.end()))
-    throw Failure("Zu --ziel geh\u00f6rt entweder --gewinn BETRAG oder --spanne PROZENT.");
+  const auto printRun = run.values.find("--druckauflage");
+  const bool guarantee = run.flags.count("--garantie") > 0;
+  const int targets = (profit != run.values.end()) + (margin != run.values.end()) + guarantee;
+  if (targets != 1)
+    throw Failure("Zu --ziel geh\u00f6rt entweder --gewinn BETRAG, --spanne PROZENT oder --garantie.");
+  if (printRun != run.values.end() && profit == run.values.end())
+    throw Failure("Zu --druckauflage geh\u00f6rt --gewinn BETRAG.");
+  if (guarantee) {
+    NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
+    const GuaranteeResult result = SolveGuarantee(calculation.Calc());
+    run.out.Write(run.csv ? GuaranteeCsv(result)
+                          : GuaranteeTable(result, calculation.FileName(), calculation.Calc().record.titleLine, run.width));
+    return;
+  }
+  if (printRun != run.values.end()) {
+    const double goal = ParseAmount(profit->second, profit->first);
+    const double copies = ParseListValue(printRun->second, printRun->first);
+    NamedCalculation calculation(run.ed, run.directory, run.names[0], WarningsOf(run));
+    CheckPrintRuns({copies}, calculation.Calc(), printRun->first);
+    const RunGoalResult result = SolveInPrintRun(calculation.Calc(), copies, goal);
+    run.out.Write(run.csv ? RunGoalCsv(result)
+                          : RunGoalTable(result, calculation.FileName(), calculation.Calc().record.titleLine, run.width));
+    return;
+  }
   const Target target = profit != run.values.end() ? Target::Profit : Target::Margin;
   const auto& [option, text] = *(target == Target::Profit ? profit : margin);
   const double goal = ParseAmount(text, option);
@@ -236,12 +367,15 @@ struct Command {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"--liste", Names::None, {"--csv"}, RunList},
+      {"--liste", Names::None, {"--csv", "--nach"}, RunList},
       {"--rechnen", Names::One, {}, RunSheetText},
       {"--bericht", Names::One, {}, RunReport},
-      {"--tabelle", Names::One, {"--preise", "--auflagen", "--csv"}, RunGrid},
+      {"--tabelle",
+       Names::One,
+       {"--preise", "--auflagen", "--csv", "--druckauflagen", "--abverkauf", "--stueckkosten", "--fixkosten", "--erwartet"},
+       RunGrid},
       {"--vergleich", Names::TwoOrMore, {"--csv"}, RunComparison},
-      {"--ziel", Names::One, {"--gewinn", "--spanne", "--csv"}, RunGoal},
+      {"--ziel", Names::One, {"--gewinn", "--spanne", "--csv", "--druckauflage", "--garantie"}, RunGoal},
       {"--pdf", Names::OneOrTwo, {}, RunPdf},
       {"--help", Names::None, {}, RunHelp},
       {"--version", Names::None, {}, RunVersion},
@@ -256,7 +390,20 @@ const std::map<std::string_view, std::string_view>& ValueOptions() {
       {"--auflagen", "die Liste"},
       {"--gewinn", "der Betrag"},
       {"--spanne", "der Prozentsatz"},
+      {"--druckauflagen", "die Liste"},
+      {"--abverkauf", "die Liste"},
+      {"--stueckkosten", "die Liste"},
+      {"--fixkosten", "die Liste"},
+      {"--erwartet", "der Prozentsatz"},
+      {"--druckauflage", "die Druckauflage"},
+      {"--nach", "die Reihenfolge"},
   };
+  return options;
+}
+
+// The further options that stand alone.
+const std::set<std::string_view>& FlagOptions() {
+  static const std::set<std::string_view> options = {"--csv", "--garantie"};
   return options;
 }
 
@@ -288,8 +435,9 @@ const Command& Parse(const std::vector<std::string>& args, Invocation& run, cons
       } else {
         extras.push_back(a);
       }
-    } else if (a == "--csv") {
-      run.csv = true;
+    } else if (FlagOptions().count(a)) {
+      run.flags.insert(a);
+      run.csv = run.csv || a == "--csv";
       extras.push_back(a);
     } else if (auto v = ValueOptions().find(a); v != ValueOptions().end()) {
       // The next argument, whatever it is (a minus sign begins an amount),
@@ -350,7 +498,7 @@ int RunCommandLine(const sheet::EditionSettings& ed, const std::vector<std::stri
     err.Finish();
     return status;
   };
-  Invocation run{ed, directory, {}, {}, false, out, err, output.width};
+  Invocation run{ed, directory, {}, {}, {}, false, out, err, output.width};
   try {
     const Command& command = Parse(args, run, program);
     // Before any file is opened, which would take the closed descriptor's

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cli/number_args.h"
+#include "cli/print_run_table.h"
 #include "cli/text_table.h"
 #include "core/calc_record.h"
 #include "platform/cp437.h"
+#include "sheet/print_run.h"
 
 namespace lora::cli {
 namespace {
@@ -255,6 +257,123 @@ std::string GoalCsv(const GoalResult& result) {
     out += CsvLineEnd;
   }
   return out;
+}
+
+namespace {
+
+// One answer after its head, a long one going on in further lines under its
+// beginning.
+std::string Answer(const std::string& head, const std::string& text, int width) {
+  std::string out;
+  const std::string indent(static_cast<std::size_t>(Width(head) + 2), ' ');
+  std::string lead = head + "  ";
+  for (const std::string& line : Wrapped(text, std::max(20, width - Width(head) - 2))) {
+    out += lead + line + "\n";
+    lead = indent;
+  }
+  return out;
+}
+
+std::string Heading(const std::string& file, const std::string& titleCp437) {
+  return file + "  " + platform::Cp437ToUtf8(TrimRight(titleCp437)) + "\n";
+}
+
+std::string CsvAnswer(const std::optional<double>& copies, const std::string& note) {
+  std::string out(CsvStart);
+  out += CsvText("Gesucht") + ";" + CsvText("Wert") + ";" + CsvText("Hinweis");
+  out += CsvLineEnd;
+  out += CsvText("Verkaufsauflage") + ";" + (copies ? Unrounded(*copies) : "") + ";" + (copies ? "" : CsvText(note));
+  out += CsvLineEnd;
+  return out;
+}
+
+// The largest whole number of copies a field takes.
+const double LargestCopies = std::floor(Largest);
+
+}  // namespace
+
+RunGoalResult SolveInPrintRun(const sheet::Calculation& c, double run, double goal) {
+  RunGoalResult result;
+  result.goal = goal;
+  result.filePrice = c.record.inputs[core::PriceField];
+  sheet::PrintRun printRun(c, run);
+  result.run = printRun.Run();
+  result.forSale = printRun.ForSale();
+  result.copies = printRun.CopiesFor(core::ProfitRow, goal);
+  if (result.copies) result.shown = printRun.Sold(*result.copies).values[core::ProfitRow];
+  result.fullProfit = printRun.Sold(result.forSale).values[core::ProfitRow];
+  return result;
+}
+
+namespace {
+
+std::string NotInRun(const RunGoalResult& r) {
+  return "nicht erreichbar in dieser Auflage: bei vollem Abverkauf (" + PlainNumber(r.forSale) + ") Gewinn " +
+         SheetResult(r.fullProfit);
+}
+
+}  // namespace
+
+std::string RunGoalTable(const RunGoalResult& result, const std::string& file, const std::string& titleCp437,
+                         int width) {
+  width = std::max(width, 80);
+  std::string out = Heading(file, titleCp437) + "Ziel: Gewinn " + SheetResult(result.goal) + " bei Druckauflage " +
+                    PlainNumber(result.run) + " (" + PlainNumber(result.forSale) +
+                    " verk\u00e4uflich), alles \u00fcbrige wie in der Datei\n\n";
+  const std::string text = result.copies ? PlainNumber(*result.copies) + "  (Gewinn dann " + SheetResult(result.shown) + ")"
+                                         : NotInRun(result);
+  return out + Answer("Verkaufsauflage bei Ladenpreis " + SheetInput(result.filePrice) + ":", text, width);
+}
+
+std::string RunGoalCsv(const RunGoalResult& result) { return CsvAnswer(result.copies, NotInRun(result)); }
+
+GuaranteeResult SolveGuarantee(const sheet::Calculation& c) {
+  GuaranteeResult result;
+  result.filePrice = c.record.inputs[core::PriceField];
+  result.guarantee = c.record.inputs[core::GuaranteeField];
+  sheet::Trial trial(c);
+  auto credited = [&](double copies) {
+    return trial.Set({{core::CopiesSoldField, copies}}).Calculated().values[core::CreditedRoyaltyRow];
+  };
+  const double guarantee = result.guarantee;
+  if (!(guarantee > 0)) {
+    result.reason = "ohne Honorargarantie ist nichts einzuspielen";
+    return result;
+  }
+  // The credited royalties grow in proportion to the copies sold.
+  const double most = credited(LargestCopies);
+  if (!(most > 0)) {
+    result.reason = "die Verkaufsauflage bringt keine anrechenbaren Honorare (Absatzhon. (anr.) immer " +
+                    SheetResult(std::max(most, 0.0)) + ")";
+    return result;
+  }
+  if (most < guarantee) {
+    result.reason = "erst \u00fcber " + PlainNumber(LargestCopies) + " verkauften Exemplaren (bei " +
+                    PlainNumber(LargestCopies) + ": Absatzhon. (anr.) " + SheetResult(most) + ")";
+    return result;
+  }
+  double copies = std::min(std::ceil(guarantee / most * LargestCopies), LargestCopies);
+  // The calculation decides where the rounding of the quotient would.
+  for (int step = 0; step < 3 && copies > 0 && credited(copies - 1) >= guarantee; ++step) copies -= 1;
+  for (int step = 0; step < 3 && credited(copies) < guarantee; ++step) copies += 1;
+  result.copies = copies;
+  result.credited = credited(copies);
+  return result;
+}
+
+std::string GuaranteeTable(const GuaranteeResult& result, const std::string& file, const std::string& titleCp437,
+                           int width) {
+  width = std::max(width, 80);
+  std::string out = Heading(file, titleCp437) + "Ziel: Honorargarantie " + SheetResult(result.guarantee) +
+                    " eingespielt, alles \u00fcbrige wie in der Datei\n\n";
+  const std::string text = result.copies ? PlainNumber(*result.copies) + "  (Absatzhon. (anr.) dann " +
+                                               SheetResult(result.credited) + ")"
+                                         : "nicht erreichbar: " + result.reason;
+  return out + Answer("Verkaufsauflage bei Ladenpreis " + SheetInput(result.filePrice) + ":", text, width);
+}
+
+std::string GuaranteeCsv(const GuaranteeResult& result) {
+  return CsvAnswer(result.copies, "nicht erreichbar: " + result.reason);
 }
 
 }  // namespace lora::cli

@@ -3,6 +3,7 @@
 // the file's price.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "sheet/calculation.h"
@@ -60,5 +61,35 @@ GoalResult SolveGoal(const sheet::Calculation& c, Target target, double goal);
 std::string GoalTable(const GoalResult& result, const std::string& file, const std::string& titleCp437, int width);
 // One row per answer: what was solved and its value, or a note why not.
 std::string GoalCsv(const GoalResult& result);
+
+// How many copies of a print run that stays fixed must sell for a profit:
+// the copies printed and not sold count as printed and not sold (as free
+// copies), the price and everything else as in the file.
+struct RunGoalResult {
+  double goal = 0;
+  double run = 0, forSale = 0;  // the print run, and it less the free copies
+  double filePrice = 0;
+  std::optional<double> copies;  // whole copies, or all for sale
+  double shown = 0;              // the profit with those copies
+  double fullProfit = 0;         // at full sell-through
+};
+// `run` is at least the file's free copies.
+RunGoalResult SolveInPrintRun(const sheet::Calculation& c, double run, double goal);
+std::string RunGoalTable(const RunGoalResult& result, const std::string& file, const std::string& titleCp437, int width);
+std::string RunGoalCsv(const RunGoalResult& result);
+
+// At how many copies sold the credited royalties reach the guarantee (the
+// guarantee is earned out), at the file's price: whole copies within the
+// field's range, or why there are none.
+struct GuaranteeResult {
+  double guarantee = 0, filePrice = 0;
+  std::optional<double> copies;
+  double credited = 0;  // Absatzhon. (anr.) with those copies
+  std::string reason;   // German, why there is no number of copies
+};
+GuaranteeResult SolveGuarantee(const sheet::Calculation& c);
+std::string GuaranteeTable(const GuaranteeResult& result, const std::string& file, const std::string& titleCp437,
+                           int width);
+std::string GuaranteeCsv(const GuaranteeResult& result);
 
 }  // namespace lora::cli

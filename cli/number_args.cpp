@@ -152,6 +152,16 @@ std::vector<double> ParseValueList(std::string_view text, std::string_view optio
   return values;
 }
 
+double ParseListValue(std::string_view text, std::string_view option) {
+  const std::vector<double> values = ParseValueList(text, option);
+  if (values.size() > 1) {
+    std::string joined;
+    for (std::string_view w : Words(text)) joined += (joined.empty() ? "" : " ") + std::string(w);
+    throw Failure(std::string(option) + ": " + joined + " ist mehr als ein Wert.");
+  }
+  return values[0];
+}
+
 double ParseAmount(std::string_view text, std::string_view option) {
   const std::string name(option);
   const std::vector<std::string_view> words = Words(text);

@@ -23,6 +23,10 @@ inline constexpr double LargestListValue = 999999.99;
 // `option` and the value for anything else.
 std::vector<double> ParseValueList(std::string_view text, std::string_view option);
 
+// One value as a list takes it (0 to LargestListValue, without a sign).
+// Throws Failure naming `option` for anything else, also for more than one.
+double ParseListValue(std::string_view text, std::string_view option);
+
 // One number with an optional sign, between -999,999,999 and 999,999,999
 // (what the sheet shows of a result). Throws Failure naming `option`.
 double ParseAmount(std::string_view text, std::string_view option);

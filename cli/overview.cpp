@@ -114,6 +114,43 @@ std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform
   return rows;
 }
 
+namespace {
+
+// A title as it is sorted: capitals, the umlauts as their vowels and ß as
+// ss, as a German index orders them.
+std::string SortKey(const std::string& cp437) {
+  std::string key;
+  for (char c : platform::Cp437Upper(cp437)) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x8E: key += 'A'; break;   // Ä
+      case 0x99: key += 'O'; break;   // Ö
+      case 0x9A: key += 'U'; break;   // Ü
+      case 0xE1: key += "SS"; break;  // ß
+      default: key += c;
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+void SortOverview(std::vector<OverviewRow>& rows, OverviewOrder order) {
+  if (order == OverviewOrder::Name) return;
+  // Rows without figures after those with figures, in the catalogue's order.
+  std::stable_partition(rows.begin(), rows.end(), [](const OverviewRow& row) { return row.note.empty(); });
+  auto withFigures = std::find_if(rows.begin(), rows.end(), [](const OverviewRow& row) { return !row.note.empty(); });
+  if (order == OverviewOrder::Title) {
+    std::stable_sort(rows.begin(), withFigures,
+                     [](const OverviewRow& a, const OverviewRow& b) { return SortKey(a.title) < SortKey(b.title); });
+    return;
+  }
+  double OverviewRow::*figure = order == OverviewOrder::Profit   ? &OverviewRow::profit
+                                : order == OverviewOrder::Margin ? &OverviewRow::margin
+                                                                 : &OverviewRow::profitPercent;
+  std::stable_sort(rows.begin(), withFigures,
+                   [figure](const OverviewRow& a, const OverviewRow& b) { return a.*figure > b.*figure; });
+}
+
 std::string OverviewTable(const std::vector<OverviewRow>& rows, int width) {
   std::string out;
   WriteOverviewTable(rows, width, [&out](std::string_view text) { out += text; });

@@ -34,6 +34,15 @@ struct OverviewRow {
 // throws platform::PlatformError.
 std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform::FileSystem& files);
 
+// How the folder's rows may be ranked: by profit, contribution margin or
+// profit margin (the highest first), by title or by file name (the
+// catalogue's order).
+enum class OverviewOrder { Name, Title, Profit, Margin, ProfitMargin };
+
+// Sorts `rows` into `order`; rows of equal rank keep the catalogue's order,
+// files without figures come last.
+void SortOverview(std::vector<OverviewRow>& rows, OverviewOrder order);
+
 // Takes the output piece by piece, as it is made.
 using Write = std::function<void(std::string_view)>;
 

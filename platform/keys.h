@@ -16,6 +16,7 @@ inline const std::string Backspace{'\b'};
 inline const std::string ShiftTab = Extended(15);
 inline const std::string AltR = Extended(19);
 inline const std::string AltT = Extended(20);
+inline const std::string AltA = Extended(30);
 inline const std::string Home = Extended(71);
 inline const std::string Up = Extended(72);
 inline const std::string PgUp = Extended(73);

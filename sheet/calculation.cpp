@@ -17,7 +17,21 @@ void Calculate(Calculation& c) { core::Calculate(c.record, c.results); }
 
 Trial& Trial::Set(std::initializer_list<std::pair<int, double>> inputs) {
   record_.inputs = original_.inputs;
+  record_.details = original_.details;
   for (const auto& [field, value] : inputs) record_.inputs[field] = value;
+  return *this;
+}
+
+Trial& Trial::WithoutDetailsOf(int field) {
+  // The groups of five detail items in the order of their fields, as the
+  // detail sums carry them.
+  static constexpr int Fields[] = {core::FixedProductionField, core::ProductionPerCopyField, core::OtherCostsField,
+                                   core::OtherRevenueField};
+  for (int group = 0; group < 4; ++group) {
+    if (Fields[group] != field) continue;
+    const int first = core::FirstDetail + group * core::DetailGroupSize;
+    for (int k = first; k < first + core::DetailGroupSize; ++k) record_.details[k] = 0;
+  }
   return *this;
 }
 

@@ -63,9 +63,15 @@ class Trial {
   Trial(const core::CalcRecord& record, const core::ResultTable& results)
       : original_(record), record_(record), results_(results) {}
 
-  // The inputs stored as given, every other input as in the calculation
-  // (also after an earlier trial).
+  // The inputs stored as given, every other input and every detail item as
+  // in the calculation (also after an earlier trial).
   Trial& Set(std::initializer_list<std::pair<int, double>> inputs);
+  // The detail items whose sum the recalculation carries into `field`
+  // (Fixe Herstellkosten, Var.Herstellstückkosten, Sonstige Kosten or
+  // Sonstige Erlöse) set to 0 until the next Set, so that the value set for
+  // the field stands: the sheet with that value typed in and those items
+  // cleared.
+  Trial& WithoutDetailsOf(int field);
 
   // As after a changed field on the sheet: the detail sums carried, the
   // inputs brought into their fields' range and the full calculation;

@@ -17,6 +17,7 @@ KeyTable MakeKeyTable() {
   for (int n = 1; n <= 10; ++n) k.F[n] = keys::F(n);
   k.PgUp = keys::PgUp;
   k.PgDn = keys::PgDn;
+  k.AltA = keys::AltA;
   return k;
 }
 

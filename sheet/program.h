@@ -19,6 +19,7 @@ struct KeyTable {
   std::string Enter, Tab, ShiftTab, Up, Down, Esc;
   std::array<std::string, 11> F;  // F[1] .. F[10]
   std::string PgUp, PgDn;
+  std::string AltA;  // the print-run grid
 };
 
 KeyTable MakeKeyTable();
@@ -35,6 +36,8 @@ struct Program : Calculation {
   KeyTable keys;
   int GraphicsMode = 0;  // display mode of the charts; 0: none
   double ChartStep = 1.0;
+  // The print runs last typed for the print-run grid (Alt+A), offered again.
+  std::string PrintRunsTyped;
 
   // The folder the programs' data files are installed in; the help viewer
   // shows the help file from there when the current directory has none.

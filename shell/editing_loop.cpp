@@ -89,6 +89,12 @@ Reaction MarginChart(Program& p, int) {
   return {};
 }
 
+// Alt+A: the print-run grid over the result panel.
+Reaction PrintRuns(Program& p, int) {
+  PrintRunGridDialog(p);
+  return {.redraw = WholeSheet};
+}
+
 // The input fields down the left half of the sheet.
 class SheetForm final : public Form {
  public:
@@ -101,6 +107,8 @@ class SheetForm final : public Form {
       if (c.key == key) return c.action(p_, at.row);
     return {};
   }
+  // The sheet's own key beyond the field editor's.
+  std::vector<std::string> AlsoEnding() const override { return {p_.keys.AltA}; }
   void BeforeField() override { ShowChartStep(p_); }
   bool RecalculatesOnChange() const override { return true; }
 
@@ -129,6 +137,7 @@ std::vector<SheetCommand> SheetCommands(const Program& p) {
       {k.PgDn, ChartStepDown},
       {k.Tab, DetailItems},
       {k.F[7], Chart},
+      {k.AltA, PrintRuns},
   };
   if (p.ed.f3 == F3Function::ConstantsEditor) commands.push_back({k.F[3], Constants});
   if (p.ed.f3 == F3Function::MarginChart) commands.push_back({k.F[3], MarginChart});

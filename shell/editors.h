@@ -36,6 +36,11 @@ Reaction ConstantsKey(const sheet::KeyTable& k, const std::string& key);
 // when that is still blank.
 void TitleLineEditor(sheet::Program& p);
 
+// Alt+A: the print runs asked for in the key lines (Esc cancels), then the
+// grid of the sheet's profit per print run and sell-through level over the
+// result panel until a key. The sheet is the caller's to put back.
+void PrintRunGridDialog(sheet::Program& p);
+
 // The help file "LORANDIX.HLP" in pages of 20 lines inside the frame: F1 for
 // the next page, Esc to stop. Without a usable file in the current directory
 // the installed copy is shown; without either, "Hilfe-Datei fehlt!".

@@ -20,7 +20,7 @@ struct Edited {
 Edited EditNumber(Program& p, Form& form, const FormPosition& at, const FormField& field) {
   std::string text = core::EditText(form.Number(at));
   const std::string oldText = text;
-  Edited edited{support::BASFORMINPUT(p.machine, text, field.row, field.column, EditAttr, NormalAttr)};
+  Edited edited{support::BASFORMINPUT(p.machine, text, field.row, field.column, EditAttr, NormalAttr, form.AlsoEnding())};
   p.screen.SetCursorVisible(false);
   double& value = form.Number(at);
   value = core::ValueFromFieldText(text);
@@ -35,7 +35,7 @@ Edited EditText(Program& p, Form& form, const FormPosition& at, const FormField&
   std::string text = form.Text(at);
   text.resize(field.width, ' ');
   const std::string oldText = text;
-  Edited edited{support::BASFORMINPUT(p.machine, text, field.row, field.column, EditAttr, NormalAttr)};
+  Edited edited{support::BASFORMINPUT(p.machine, text, field.row, field.column, EditAttr, NormalAttr, form.AlsoEnding())};
   form.Text(at) = text;
   edited.changed = text != oldText;
   return edited;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "sheet/program.h"
 
@@ -79,6 +80,8 @@ class Form {
   virtual std::string& Text(const FormPosition&) { throw std::logic_error("a form without text fields"); }
   // What the key that ended the field at `at` does.
   virtual Reaction OnKey(const std::string& key, const FormPosition& at) = 0;
+  // Keys beyond the field editor's own that end a field of this form.
+  virtual std::vector<std::string> AlsoEnding() const { return {}; }
   // Before every field is edited.
   virtual void BeforeField() {}
   // Whether a field whose text was changed recalculates the sheet at once.

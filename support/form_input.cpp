@@ -33,7 +33,8 @@ bool IsEndingKey(const std::string& key) {
   return false;
 }
 
-FieldEdit::FieldEdit(std::string text) : text_(std::move(text)), initial_(text_) {
+FieldEdit::FieldEdit(std::string text, std::vector<std::string> alsoEnding)
+    : text_(std::move(text)), initial_(text_), alsoEnding_(std::move(alsoEnding)) {
   if (text_.empty()) throw std::invalid_argument("FieldEdit: a field of width 0");
 }
 
@@ -91,14 +92,14 @@ FieldEdit::Step FieldEdit::Key(const std::string& key) {
       while (pos_ > 1 && text_[pos_ - 1] == ' ') --pos_;
       if (pos_ < n) ++pos_;
     }
-  } else if (IsEndingKey(key)) {
+  } else if (IsEndingKey(key) || std::find(alsoEnding_.begin(), alsoEnding_.end(), key) != alsoEnding_.end()) {
     return {0, 0, true};
   }
   return {};
 }
 
 std::string BASFORMINPUT(platform::Machine& machine, std::string& fieldText, int row, int column,
-                         int editAttr, int normalAttr) {
+                         int editAttr, int normalAttr, const std::vector<std::string>& alsoEnding) {
   platform::TextScreen& screen = machine.Screen();
   const int n = static_cast<int>(fieldText.size());
   const int lastColumn = column + n - 1;
@@ -108,7 +109,7 @@ std::string BASFORMINPUT(platform::Machine& machine, std::string& fieldText, int
     throw ParameterError("Falsche Parameter beim Aufruf von BASFORMINPUT!");
   }
 
-  FieldEdit edit(fieldText);
+  FieldEdit edit(fieldText, alsoEnding);
   const int savedRow = screen.CursorRow();
   const int savedCol = screen.CursorCol();
   const bool placeCursor = editAttr > 0 && normalAttr > 0;

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -37,8 +38,9 @@ class FieldEdit {
   };
 
   // `text` is the field as it stands; a field of width 0 throws
-  // std::invalid_argument.
-  explicit FieldEdit(std::string text);
+  // std::invalid_argument. `alsoEnding`: keys of the caller's own that end
+  // the input too (a key the sheet gives a command of its own).
+  explicit FieldEdit(std::string text, std::vector<std::string> alsoEnding = {});
 
   // One key as the keyboard delivers it. Keys that neither edit nor end
   // the input change nothing.
@@ -52,6 +54,7 @@ class FieldEdit {
  private:
   std::string text_;
   std::string initial_;  // for Alt+R
+  std::vector<std::string> alsoEnding_;
   int pos_ = 1;
   bool insert_ = false;
 };
@@ -62,11 +65,13 @@ class FieldEdit {
 // its length. The field is shown in `editAttr` while it is edited and in
 // `normalAttr` afterwards (an attribute of 0 or less leaves the colours as
 // they are); with both attributes given the cursor goes back to where it was.
+// The keys in `alsoEnding` end the edit as well and are returned the same
+// way.
 //
 // A field of width 0, at row 0 or column 0, below row 43 or past column 80
 // writes "Falsche Parameter beim Aufruf von BASFORMINPUT!" and throws
 // ParameterError.
 std::string BASFORMINPUT(platform::Machine& machine, std::string& fieldText, int row, int column,
-                         int editAttr, int normalAttr);
+                         int editAttr, int normalAttr, const std::vector<std::string>& alsoEnding = {});
 
 }  // namespace lora::support

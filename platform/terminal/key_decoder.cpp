@@ -50,6 +50,8 @@ std::optional<std::string> AltKey(unsigned char ch) {
     case 'T': return keys::AltT;
     case 'r':
     case 'R': return keys::AltR;
+    case 'a':
+    case 'A': return keys::AltA;
     case '0': return keys::F(10);
     default: break;
   }

@@ -70,7 +70,7 @@ struct Decoded {
 // Decodes the key at the start of `bytes` (not empty). `quiet` is the time
 // since the last of the bytes arrived.
 //  - Esc alone is the Esc key; Esc before a character is the terminal's Alt:
-//    Alt+T, Alt+R and Alt+1 … Alt+0 (F1 … F10) are keys, every other Alt
+//    Alt+T, Alt+R, Alt+A and Alt+1 … Alt+0 (F1 … F10) are keys, every other Alt
 //    combination is dropped whole.
 //  - Control sequences (CSI, SS3) are looked up in `table`; unknown ones are
 //    dropped whole, as are the terminal's strings (OSC, DCS, APC, PM, SOS).

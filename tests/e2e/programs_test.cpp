@@ -282,6 +282,32 @@ TEST_F(Programs, TheSampleIsReplacedAndAChangedCalculationLeftOnlyWhenTheUserSay
   EXPECT_EQ(dir.Listing(), "LORANDIX.DAT");
 }
 
+// Alt+A as the terminal sends it: the print runs asked for in the key
+// lines, the grid of the sheet over the result panel, the sheet back after
+// a key. Sold out, the sample's own print run (2500 sold, 120 free) makes
+// the sample's profit.
+TEST_F(Programs, AltAShowsThePrintRunGridOverTheResultsUntilAKey) {
+  std::filesystem::copy_file(SAMPLE_DAT, dir / "LORANDIX.DAT");
+  TmuxSession& t = StartSheet();
+  t.Keys("F6");
+  ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
+  t.Keys("F10");
+  ASSERT_TRUE(t.WaitFor("-5,795.084")) << t.Capture();
+  const std::string sheet = t.Capture();
+  t.Keys("M-a");
+  ASSERT_TRUE(t.WaitFor("ESC = Abbruch, Druckauflagen: 2620")) << t.Capture();
+  t.Keys("M-t");
+  t.Type("2620 6000");
+  t.Keys("Enter");
+  ASSERT_TRUE(t.WaitFor("Gewinn je Druckauflage und Abverkauf")) << t.Capture();
+  EXPECT_EQ(Line(4), " \u2502 Verkaufsauflage........   2500.00 \u2502 Abverk.   2620    6000                 \u2502");
+  EXPECT_NE(Line(12).find("\u2502 100 %    -5795 "), std::string::npos) << t.Capture();
+  EXPECT_EQ(Line(24), "   Druckauflagen: 2620 6000");
+  t.Keys("x");
+  ASSERT_TRUE(t.WaitFor("DS-Ladenpreis")) << t.Capture();
+  EXPECT_EQ(t.Capture(), sheet);
+}
+
 TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
   std::filesystem::copy_file(std::filesystem::path(LORA_SOURCE_DATA_DIR) / "LORANDIX.HLP", dir / "LORANDIX.HLP");
   TmuxSession& t = StartSheet();

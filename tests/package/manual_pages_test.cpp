@@ -57,7 +57,7 @@ std::string ManSource(const std::string& text) { return std::regex_replace(text,
 // Whether the section has a tagged paragraph (.TP, or .TQ for a further tag)
 // whose tag line names `name` (groff source) as a word of its own.
 bool HasEntry(const std::string& section, const std::string& name) {
-  const std::string quoted = std::regex_replace(name, std::regex(R"([\\()])"), R"(\$&)");
+  const std::string quoted = std::regex_replace(name, std::regex(R"([\\()+.*?^$|{}\[\]])"), R"(\$&)");
   return std::regex_search(section, std::regex("\\n\\.T[PQ]\\n\\.B[IR]? [^\\n]*" + quoted + "(?![A-Za-z0-9])[^\\n]*\\n"));
 }
 
@@ -89,7 +89,7 @@ TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
     const sheet::KeyTable& k = f.P().keys;
     std::map<std::string, std::string> names = {
         {k.Enter, "Enter"}, {k.Down, "\\(da"}, {k.Up, "\\(ua"}, {k.Tab, "Tab"},
-        {k.PgUp, "Bild\\(ua"}, {k.PgDn, "Bild\\(da"},
+        {k.PgUp, "Bild\\(ua"}, {k.PgDn, "Bild\\(da"}, {k.AltA, "Alt+A"},
     };
     for (int n = 1; n <= 10; ++n) names[k.F[n]] = "F" + std::to_string(n);
     for (const shell::SheetCommand& command : shell::SheetCommands(f.P())) {

@@ -116,6 +116,9 @@ TEST(Reactions, EveryKeyOfTheSheetSaysWhatTheLoopRedrawsAndWhetherItEnds) {
       {"Page Up: the chart step, shown before the next field", g, keys::PgUp, 0, {}, Stay},
       {"Page Down", v, keys::PgDn, 0, {}, Stay},
       {"Tab: the detail items cover the sheet", v, keys::Tab, 6, {keys::Esc}, {.redraw = WholeSheet}},
+      {"Alt+A: the print-run grid covers the results", g, keys::AltA, 3, {"1", "0", keys::Enter, "x"},
+       {.redraw = WholeSheet}},
+      {"Alt+A, Esc in its prompt", v, keys::AltA, 0, {keys::Esc}, {.redraw = WholeSheet}},
   };
   for (const SheetCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.what << " (" << c.ed->programName << ")");

@@ -130,6 +130,7 @@ TEST(KeyDecoder, AltKeys) {
       {"Alt+T and Alt+R, either case",
        {{"\x1bt"}, {"\x1bT", 100}, {"\x1br", 100}, {"\x1bR", 100}},
        {k::AltT, k::AltT, k::AltR, k::AltR}},
+      {"Alt+A, either case", {{"\x1b" "a\x1b" "A"}}, {k::AltA, k::AltA}},
       {"Alt+1 … Alt+9, Alt+0 are F1 … F10", {{"\x1b" "1\x1b" "5\x1b" "9\x1b" "0"}}, {k::F(1), k::F(5), k::F(9), k::F(10)}},
       {"Alt+S is thrown away, not Esc and s", {{"\x1bs"}}, {}},
       {"Alt with other letters, digits' shifts and signs", {{"\x1bS\x1bx\x1b!\x1b \x1b."}}, {}},

@@ -132,6 +132,8 @@ TEST(TerminalInTmux, KeysArriveAsPcCodes) {
                        {"M-T", nullptr, {"0,20"}},
                        {"M-r", nullptr, {"0,19"}},
                        {"M-R", nullptr, {"0,19"}},
+                       {"M-a", nullptr, {"0,30"}},
+                       {"M-A", nullptr, {"0,30"}},
                        {"Escape", nullptr, {"27"}},
                        {"M-s", nullptr, {}},  // Alt with other keys: nothing
                        {"M-Enter", nullptr, {}},
