@@ -125,8 +125,7 @@ std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem
   } catch (const platform::TargetRefused& e) {
     throw Failure("Datei " + path.string() + " wird nicht \u00fcberschrieben: " + WhatStandsThere(e.Kind()) + ".");
   } catch (const platform::PlatformError& e) {
-    throw Failure("Datei " + path.string() + " kann nicht geschrieben werden: Fehler-Nr. " +
-                  std::to_string(e.Number()) + ", " + platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())));
+    throw Failure("Datei " + path.string() + " kann nicht geschrieben werden: " + NamedError(e.Number()));
   }
   for (const HandoutChart& chart : handout.charts)
     if (!chart.leftOut.empty()) warn(chart.leftOut + ".");

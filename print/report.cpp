@@ -10,6 +10,7 @@
 #include "print/report_pdf.h"
 #include "print/spool_transfer.h"
 #include "sheet/sheet.h"
+#include "support/error_text.h"
 
 namespace lora::print {
 namespace {
@@ -219,7 +220,7 @@ void WriteReport(Program& p) {
       core::ApplyShownRanges(p.record, p.results);
       sheet::ShowSheet(p);
     }
-    sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+    sheet::ShowKeyLineMessage(p, support::ErrorText(e.Number(), support::ErrorWording::Printed));
     return;
   }
   // The same pages as a PDF beside it, replaced as a whole and only in the

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "print/report.h"
 #include "sheet/sheet.h"
+#include "support/error_text.h"
 #include "support/printer_services.h"
 
 namespace lora::print {
@@ -60,7 +61,7 @@ void SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
         lines = ReadSpool(p);
       } catch (const platform::PlatformError& e) {
         // The calculation stays on the sheet; nothing is sent.
-        sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+        sheet::ShowKeyLineMessage(p, support::ErrorText(e.Number(), support::ErrorWording::Printed));
         if (p.ed.whatIfReport) {
           sheet::Calculate(p);
           core::ApplyShownRanges(p.record, p.results);
