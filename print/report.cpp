@@ -1,7 +1,6 @@
 #include "print/report.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "core/chart_rules.h"
@@ -225,14 +224,14 @@ void WriteReport(Program& p) {
   }
   // The same pages as a PDF beside it, replaced as a whole and only in the
   // place of an earlier PDF; one that cannot be written (or whose name is
-  // taken by anything else) is left out without a word, like the chart's
-  // picture.
+  // taken by anything else) is left out without a word.
   const std::string pdf = ReportPdf(p, SpoolLines(spool));
   if (!pdf.empty()) {
     try {
       p.machine.Files().Replace(PdfFileName, [&](platform::OutFile& out) { out.Write(pdf); },
                                 {.requiredHead = platform::PdfSignature});
-    } catch (const std::exception&) {
+    } catch (const platform::PlatformError&) {
+      // Refused or not written: what stands under the name stays.
     }
   }
   SendSpoolToPrinter(p, pdf);

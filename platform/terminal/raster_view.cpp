@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <mutex>
 
+#include "platform/error.h"
 #include "platform/library.h"
 #include "platform/png_picture.h"
 #include "platform/terminal/characters.h"
@@ -450,11 +450,12 @@ std::optional<std::string> RasterView::Png(const Raster& raster, PictureCells ce
   }
   const bool whole = first == 0 && last == cells.rows - 1;
 
+  if (!PngAvailable()) return std::nullopt;
   std::string png;
   try {
     png = whole ? EncodePng(raster) : EncodePng(RowsOf(raster, rasterRow(first), rasterRow(last + 1)));
-  } catch (const std::exception&) {
-    return std::nullopt;
+  } catch (const LibraryError&) {
+    return std::nullopt;  // libpng refused the picture
   }
   pixels_ = raster.Pixels();
   const std::string data = Base64(png);
