@@ -189,7 +189,7 @@ void WriteReportTo(const sheet::Calculation& c, const std::string& timeOfDay, pl
     WriteOnePage(c, timeOfDay, out);
 }
 
-void WriteReport(Program& p) {
+PrintResult WriteReport(Program& p) {
   const bool whatIfs = p.ed.whatIfReport;
   if (whatIfs) p.screen.SetCursorVisible(false);
   sheet::Calculate(p);
@@ -220,7 +220,7 @@ void WriteReport(Program& p) {
       sheet::ShowSheet(p);
     }
     sheet::ShowKeyLineMessage(p, support::ErrorText(e.Number(), support::ErrorWording::Printed));
-    return;
+    return {PrintOutcome::SpoolFailed, e.Number()};
   }
   // The same pages as a PDF beside it, replaced as a whole and only in the
   // place of an earlier PDF; one that cannot be written (or whose name is
@@ -234,7 +234,7 @@ void WriteReport(Program& p) {
       // Refused or not written: what stands under the name stays.
     }
   }
-  SendSpoolToPrinter(p, pdf);
+  return SendSpoolToPrinter(p, pdf);
 }
 
 }  // namespace lora::print

@@ -270,9 +270,9 @@ class DocumentPort final : public platform::PrinterPort {
     return true;
   }
   bool TakesPdf() override { return true; }
-  bool PrintPdf(std::string_view pdf) override {
+  platform::PrintEnd PrintPdf(std::string_view pdf) override {
     documents.emplace_back(pdf);
-    return accept;
+    return accept ? platform::PrintEnd::Printed : platform::PrintEnd::Refused;
   }
   std::vector<std::string> documents;
   std::string bytes;
