@@ -93,6 +93,9 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     std::fprintf(stderr, "%s: %s\n", name, TerminalProblemText(e.Problem()).c_str());
     return shell::ExitRefused;
   } catch (const std::exception& e) {
+    // What the program did not expect (memory that ran out, a fault of the
+    // program): the console has left the terminal as it was, and the reason
+    // goes to standard error for whoever reports it.
     std::fprintf(stderr, "%s: Programmfehler: %s\n", name, e.what());
     return shell::ExitFatal;
   }

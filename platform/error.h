@@ -23,7 +23,9 @@
 // and stand beside this family.
 //
 // Not every operation throws: some answer a question and tell a failure by
-// what they return (nothing found, nothing read); their headers say so.
+// what they return (nothing found, nothing read; files.h says which), and a
+// printer port answers with its status byte and with how a print-out ended
+// (PrintEnd in printer.h).
 #pragma once
 
 #include <stdexcept>
