@@ -25,7 +25,9 @@ inline const std::string PrinterMargin = "  ";
 // for the caller.
 enum class PrintOutcome {
   Printed,
-  NotSelected,     // switched off or off-line; no printer device or default queue; a queue stopped or not accepting jobs
+  // Switched off or off-line; no printer device or default queue; a queue
+  // stopped or not accepting jobs.
+  NotSelected,
   OutOfPaper,
   IoError,
   Busy,

@@ -559,14 +559,15 @@ TerminalError::TerminalError(TerminalProblem problem)
 std::optional<TerminalProblem> CursesConsole::WhyUnavailable(const Options& options) {
   if (options.out == nullptr || options.in == nullptr || !::isatty(fileno(options.out)) ||
       !::isatty(fileno(options.in)))
-    return TerminalProblem{TerminalProblem::Kind::NoTerminal};
-  if (g_consoleActive) return TerminalProblem{TerminalProblem::Kind::InUse};
+    return TerminalProblem(TerminalProblem::Kind::NoTerminal);
+  if (g_consoleActive) return TerminalProblem(TerminalProblem::Kind::InUse);
   if (!terminal::KnownFullScreenTerminal(options.term, fileno(options.out))) return UnusableTerminal(options.term);
   return std::nullopt;
 }
 
 CursesConsole::CursesConsole(const Options& options) {
-  if (options.out == nullptr || options.in == nullptr) throw TerminalError(TerminalProblem(TerminalProblem::Kind::NoStreams));
+  if (options.out == nullptr || options.in == nullptr)
+    throw TerminalError(TerminalProblem(TerminalProblem::Kind::NoStreams));
   s_ = std::make_unique<Session>(options);
   Session& s = *s_;
   s.namedPictures = options.pictures;
