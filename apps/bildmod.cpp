@@ -14,15 +14,15 @@
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/terminfo.h"
 #include "probe/probe.h"
+#include "support/error_text.h"
 
 namespace {
 
 // Why the listing could not be written, in German.
 std::string Reason(int err) {
   if (err == EBADF || err == EPIPE) return "sie ist geschlossen";
-  const int number = lora::platform::ErrorNumberFromErrno(err);
-  return "Fehler-Nr. " + std::to_string(number) + ", " +
-         lora::platform::Cp437ToUtf8(lora::platform::ErrorDescription(number));
+  return lora::platform::Cp437ToUtf8(
+      lora::support::ErrorText(lora::platform::ErrorNumberFromErrno(err), lora::support::ErrorWording::Named));
 }
 
 }  // namespace

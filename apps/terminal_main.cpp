@@ -22,6 +22,7 @@
 #include "platform/terminal/signal_rescue.h"
 #include "platform/terminal/window_size.h"
 #include "shell/main_program.h"
+#include "support/error_text.h"
 
 namespace lora::apps {
 
@@ -37,11 +38,25 @@ platform::terminal::ConsoleTexts ConsoleTexts() {
   t.noPicture = noChafa + ". Weiter mit Esc.";
   t.noPictureWritten = noChafa + ". Sie steht in " + picture + ". Weiter mit Esc.";
   t.noPictureNoLibrary = noChafa + "; " + notWritten + "libpng fehlt.";
-  t.noPictureFailed = noChafa + "; " + notWritten + "Fehler-Nr. {error}.";
+  t.noPictureFailed = noChafa + "; " + notWritten + "{error}.";
   t.fileNoLibrary = notWritten + "libpng fehlt.";
-  t.fileFailed = notWritten + "Fehler-Nr. {error}.";
+  t.fileFailed = notWritten + "{error}.";
+  t.errorNumber = [](int number) { return support::ErrorText(number, support::ErrorWording::InText); };
   t.noPassthrough = Utf8ToCp437("tmux lässt keine Bildpunkte durch: set -g allow-passthrough on");
   return t;
+}
+
+std::string TerminalProblemText(const platform::TerminalProblem& problem) {
+  using Kind = platform::TerminalProblem::Kind;
+  switch (problem.kind) {
+    case Kind::NoTerminal: return "Das Programm braucht ein Terminal (Bildschirm und Tastatur).";
+    case Kind::NoStreams: return "Kein Terminal: Ein- oder Ausgabe fehlt";
+    case Kind::InUse: return "Das Terminal wird schon benutzt";
+    case Kind::TypeNotSet: return "Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)";
+    case Kind::UnknownType:
+      return "Das Terminal \"" + problem.term + "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet";
+  }
+  return "Das Terminal kann nicht benutzt werden";
 }
 
 int RunInTerminal(const sheet::EditionSettings& edition) {
@@ -49,7 +64,7 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
   // Checked before the terminal is asked anything: a terminal type that
   // cannot show the sheet is named, rather than sent queries it cannot read.
   if (const auto why = platform::CursesConsole::WhyUnavailable({})) {
-    std::fprintf(stderr, "%s: %s\n", name, why->c_str());
+    std::fprintf(stderr, "%s: %s\n", name, TerminalProblemText(*why).c_str());
     return shell::ExitRefused;
   }
   // A file-size limit (ulimit -f) fails the write that exceeds it with a
@@ -76,9 +91,12 @@ int RunInTerminal(const sheet::EditionSettings& edition) {
     program.State().InstalledDataDir = InstalledDataDir();
     return program.Run();
   } catch (const platform::TerminalError& e) {
-    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    std::fprintf(stderr, "%s: %s\n", name, TerminalProblemText(e.Problem()).c_str());
     return shell::ExitRefused;
   } catch (const std::exception& e) {
+    // What the program did not expect (memory that ran out, a fault of the
+    // program): the console has left the terminal as it was, and the reason
+    // goes to standard error for whoever reports it.
     std::fprintf(stderr, "%s: Programmfehler: %s\n", name, e.what());
     return shell::ExitFatal;
   }

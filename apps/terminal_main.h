@@ -2,6 +2,9 @@
 // line.
 #pragma once
 
+#include <string>
+
+#include "platform/terminal/curses_console.h"
 #include "platform/terminal/notice.h"
 #include "sheet/edition.h"
 
@@ -11,6 +14,10 @@ namespace lora::apps {
 // and the line that goes with a chart where it cannot be shown or its
 // picture file cannot be written.
 platform::terminal::ConsoleTexts ConsoleTexts();
+
+// Why the terminal cannot show the sheet, as the program says it on
+// standard error (UTF-8, one line).
+std::string TerminalProblemText(const platform::TerminalProblem& problem);
 
 // Returns the exit status of the process.
 int RunInTerminal(const sheet::EditionSettings& edition);

@@ -54,9 +54,9 @@ class Queue final : public platform::PrinterPort {
   std::uint8_t Status() override { return platform::printer_status::Ready; }
   bool Send(std::uint8_t) override { return true; }
   bool TakesPdf() override { return true; }
-  bool PrintPdf(std::string_view pdf) override {
+  platform::PrintEnd PrintPdf(std::string_view pdf) override {
     bytes = pdf.size();
-    return true;
+    return platform::PrintEnd::Printed;
   }
   std::size_t bytes = 0;
 };

@@ -44,7 +44,9 @@ const Tile& MonoLossTile() {
 }
 
 // The picture for documents, and what became of it; the chart is shown
-// whether or not it can be written.
+// whether or not it can be written: a file that cannot be written, or
+// memory that runs out for the picture (also libpng's), is told under the
+// chart with its error number.
 platform::RasterFile WritePicture(platform::Machine& m) {
   using Outcome = platform::RasterFile::Outcome;
   if (!platform::PngAvailable()) return {Outcome::NoLibrary};
@@ -54,8 +56,6 @@ platform::RasterFile WritePicture(platform::Machine& m) {
     return {Outcome::Failed, e.Number()};
   } catch (const std::bad_alloc&) {
     return {Outcome::Failed, platform::error::OutOfMemory};
-  } catch (const std::exception&) {
-    return {Outcome::Failed, platform::error::DeviceIoError};
   }
   return {Outcome::Written};
 }

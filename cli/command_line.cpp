@@ -80,10 +80,8 @@ class Sink {
 };
 
 std::string OutputFailure(int err) {
-  const std::string why = err == EBADF || err == EPIPE
-                              ? "sie ist geschlossen"
-                              : "Fehler-Nr. " + std::to_string(platform::ErrorNumberFromErrno(err)) + ", " +
-                                    platform::Cp437ToUtf8(platform::ErrorDescription(platform::ErrorNumberFromErrno(err)));
+  const std::string why =
+      err == EBADF || err == EPIPE ? "sie ist geschlossen" : NamedError(platform::ErrorNumberFromErrno(err));
   return "Die Ausgabe kann nicht geschrieben werden: " + why + ".";
 }
 
@@ -509,9 +507,7 @@ int RunCommandLine(const sheet::EditionSettings& ed, const std::vector<std::stri
   } catch (const Failure& f) {
     return fail(f.Message(), UsageError);
   } catch (const platform::PlatformError& e) {
-    return fail("Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. " + std::to_string(e.Number()) + ", " +
-                    platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())),
-                UsageError);
+    return fail("Das Verzeichnis kann nicht gelesen werden: " + NamedError(e.Number()), UsageError);
   }
   if (const int error = out.Finish(); error != 0) return fail(OutputFailure(error), OutputError);
   err.Finish();

@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/sheet.h"
+#include "support/error_text.h"
 
 namespace lora::cli {
 namespace {
@@ -45,6 +46,10 @@ std::size_t Utf8Length(std::string_view text) {
 }
 
 }  // namespace
+
+std::string NamedError(int number) {
+  return platform::Cp437ToUtf8(support::ErrorText(number, support::ErrorWording::Named));
+}
 
 void CheckFileName(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
@@ -98,8 +103,7 @@ NamedCalculation::NamedCalculation(const sheet::EditionSettings& ed, const std::
       warn("Warnung: " + EndedEarlyNote(calc_.record, onDisk, read_.lines) + " (mit 0 gerechnet).");
     }
   } catch (const platform::PlatformError& e) {
-    throw Failure("Datei " + name + " kann nicht gelesen werden: Fehler-Nr. " + std::to_string(e.Number()) + ", " +
-                  platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())));
+    throw Failure("Datei " + name + " kann nicht gelesen werden: " + NamedError(e.Number()));
   }
 }
 

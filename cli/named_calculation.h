@@ -13,8 +13,11 @@
 
 namespace lora::cli {
 
-// A mistake of the caller or a file that cannot be used: a German message
-// for the error stream, status 2.
+// The command line's own failure, beside what the platform reports
+// (platform/error.h): a mistake of the caller or a file that cannot be used,
+// worded where it was met, a German message for the error stream, status 2.
+// The option that meets a platform::PlatformError names the file and words
+// its number with NamedError.
 class Failure {
  public:
   explicit Failure(std::string message) : message_(std::move(message)) {}
@@ -23,6 +26,10 @@ class Failure {
  private:
   std::string message_;
 };
+
+// An error number as the command line's messages name it, UTF-8:
+// "Fehler-Nr. 70, Zugriff verweigert".
+std::string NamedError(int number);
 
 // Throws Failure when the last part of `path` (the file's name, UTF-8 as
 // typed) cannot be kept as it is: bytes that are no UTF-8, or a character

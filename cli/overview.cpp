@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/edition.h"
+#include "support/error_text.h"
 
 namespace lora::cli {
 namespace {
@@ -107,7 +108,8 @@ std::vector<OverviewRow> ReadOverview(const sheet::EditionSettings& ed, platform
         if (read.EndedEarly()) row.warning = EndedEarlyNote(p.record, name, read.lines) + "; nicht in der Summe";
       }
     } catch (const platform::PlatformError& e) {
-      row.note = "nicht lesbar, Fehler-Nr. " + std::to_string(e.Number());
+      row.note =
+          "nicht lesbar, " + platform::Cp437ToUtf8(support::ErrorText(e.Number(), support::ErrorWording::InText));
     }
     rows.push_back(std::move(row));
   }

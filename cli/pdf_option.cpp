@@ -1,7 +1,5 @@
 #include "cli/pdf_option.h"
 
-#include <exception>
-
 #include "charts/draw_chart.h"
 #include "core/chart_rules.h"
 #include "platform/cp437.h"
@@ -96,7 +94,8 @@ Handout MakeHandout(const sheet::Calculation& c, const std::string& timeOfDay) {
     if (drawn.empty() && !notes.empty()) pdf.TextPage(notes);
     handout.pages += static_cast<int>(drawn.size()) + (drawn.empty() && !notes.empty() ? 1 : 0);
     handout.pdf = pdf.Finish();
-  } catch (const std::runtime_error&) {
+  } catch (const platform::LibraryError&) {
+    // cairo failed; it is told once, here.
     throw Failure("Das PDF kann nicht erzeugt werden.");
   }
   return handout;
@@ -125,8 +124,7 @@ std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem
   } catch (const platform::TargetRefused& e) {
     throw Failure("Datei " + path.string() + " wird nicht \u00fcberschrieben: " + WhatStandsThere(e.Kind()) + ".");
   } catch (const platform::PlatformError& e) {
-    throw Failure("Datei " + path.string() + " kann nicht geschrieben werden: Fehler-Nr. " +
-                  std::to_string(e.Number()) + ", " + platform::Cp437ToUtf8(platform::ErrorDescription(e.Number())));
+    throw Failure("Datei " + path.string() + " kann nicht geschrieben werden: " + NamedError(e.Number()));
   }
   for (const HandoutChart& chart : handout.charts)
     if (!chart.leftOut.empty()) warn(chart.leftOut + ".");

@@ -1,6 +1,5 @@
 #include "files/load_dialog.h"
 
-#include "core/number_text.h"
 #include "files/calc_file.h"
 #include "files/catalogue.h"
 #include "files/known_files.h"
@@ -8,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/sheet.h"
+#include "support/error_text.h"
 #include "support/file_check.h"
 
 namespace lora::files {
@@ -65,8 +65,9 @@ Loading LoadChosen(sheet::Program& p) {
     if (!ScanCatalogue(p)) return {LoadOutcome::NoFiles, {}};
   } catch (const platform::PlatformError& e) {
     // The folder cannot be listed: the calculation stays on the sheet.
-    sheet::ShowKeyLineMessage(p, "Verzeichnis kann nicht gelesen werden: Fehler-Nr." + core::FormatNumber(e.Number()),
-                       platform::ErrorDescription(e.Number()) + " ");
+    sheet::ShowKeyLineMessage(
+        p, "Verzeichnis kann nicht gelesen werden: " + support::ErrorText(e.Number(), support::ErrorWording::InText),
+        support::ErrorName(e.Number()) + " ");
     return {LoadOutcome::Unreadable, {}};
   }
   const CatalogueChoice choice = PickCatalogueEntry(p);

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "core/number_text.h"
 #include "files/calc_file.h"
 #include "files/known_files.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "sheet/sheet.h"
+#include "support/error_text.h"
 #include "support/form_input.h"
 
 namespace lora::files {
@@ -115,7 +115,7 @@ SaveOutcome SaveDialog(sheet::Program& p) {
         sheet::MarkSaved(p);
         RememberSavedCalcFile(p, *written);
       } catch (const platform::PlatformError& e) {
-        ShowMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
+        ShowMessage(p, support::ErrorText(e.Number(), support::ErrorWording::Printed));
         outcome = SaveOutcome::Failed;
       }
     }

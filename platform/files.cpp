@@ -24,8 +24,7 @@ namespace lora::platform {
 namespace {
 
 [[noreturn]] void ThrowErrno(int err, std::string_view name) {
-  int number = ErrorNumberFromErrno(err);
-  throw PlatformError(number, ErrorDescription(number) + ": " + std::string(name));
+  throw PlatformError(ErrorNumberFromErrno(err), std::string(name));
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -201,7 +200,7 @@ void RenameOverAllowed(const std::filesystem::path& temp, const std::filesystem:
 }  // namespace
 
 TargetRefused::TargetRefused(EntryKind kind, const std::string& name)
-    : PlatformError(error::PathFileAccessError, ErrorDescription(error::PathFileAccessError) + ": " + name),
+    : PlatformError(error::PathFileAccessError, name),
       kind_(kind) {}
 
 class PosixOutFile final : public OutFile {
@@ -269,7 +268,7 @@ class PosixInFile final : public InFile {
 
   std::string ReadLine() override {
     fs_.Check(FileOp::Read, name_);
-    if (AtEnd()) throw PlatformError(error::InputPastEnd, ErrorDescription(error::InputPastEnd) + ": " + name_);
+    if (AtEnd()) throw PlatformError(error::InputPastEnd, name_);
     std::size_t end = data_.find_first_of("\r\n", pos_);
     if (end == std::string::npos) end = data_.size();
     std::string line = data_.substr(pos_, end - pos_);
@@ -301,7 +300,7 @@ std::filesystem::path FileSystem::PathOf(std::string_view cp437Name) const {
   // could lead elsewhere.
   if (cp437Name.empty() || cp437Name == "." || cp437Name == ".." ||
       cp437Name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
-    throw PlatformError(error::BadFileName, ErrorDescription(error::BadFileName) + ": " + std::string(cp437Name));
+    throw PlatformError(error::BadFileName, std::string(cp437Name));
   return dir_ / Cp437ToUtf8(cp437Name);
 }
 

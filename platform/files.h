@@ -3,9 +3,18 @@
 // are not case-sensitive (a to z and the accented letters that have their
 // capital in code page 437): opening or replacing a file finds it
 // whatever the case of its name on disk. A name on disk that is not UTF-8 or
-// has a character outside code page 437 is never seen. Every failure throws
-// PlatformError with its error number; a directory that cannot be read is
-// such a failure.
+// has a character outside code page 437 is never seen.
+//
+// What fails throws PlatformError with its error number (TargetRefused where
+// Replace's rule refuses what stands under the name): creating, writing,
+// reading, renaming and removing files, and listing a directory, also where
+// a question needs the listing (FindExisting, Exists, StateOf, Attributes
+// for a name not found as given); a directory that may be written but not
+// listed counts as holding the names as given. The questions answer with
+// nothing instead of a failure where their header says so: a name that is
+// no plain name is never found, Contents has nothing of a file it cannot
+// read, Attributes nothing of a path it cannot reach, and ReplaceIf writes
+// nothing where the name stands for something else by then.
 #pragma once
 
 #include <cstddef>

@@ -9,9 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
+#include <new>
 
 #include "platform/cp437.h"
+#include "platform/error.h"
 #include "platform/library.h"
 
 namespace lora::platform {
@@ -33,6 +34,7 @@ struct PdfApi {
   decltype(&::cairo_create) create;
   decltype(&::cairo_destroy) destroy;
   decltype(&::cairo_status) status;
+  decltype(&::cairo_status_to_string) statusText;
   decltype(&::cairo_show_page) showPage;
   decltype(&::cairo_save) save;
   decltype(&::cairo_restore) restore;
@@ -102,6 +104,7 @@ void Load(Loaded& l) {
       {"cairo_create", a.create},
       {"cairo_destroy", a.destroy},
       {"cairo_status", a.status},
+      {"cairo_status_to_string", a.statusText},
       {"cairo_show_page", a.showPage},
       {"cairo_save", a.save},
       {"cairo_restore", a.restore},
@@ -180,8 +183,14 @@ Loaded& Libraries() {
   return loaded;
 }
 
+// No exception may pass through cairo: memory that runs out is cairo's
+// status here.
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  try {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    return CAIRO_STATUS_NO_MEMORY;
+  }
   return CAIRO_STATUS_SUCCESS;
 }
 
@@ -205,12 +214,27 @@ struct PdfDocument::State {
   std::array<unsigned long, 256> glyph{};
   std::array<std::string, 256> utf8{};
   bool landscape = false;
+  // The first failure cairo reported; the document stays failed.
+  cairo_status_t failure = CAIRO_STATUS_SUCCESS;
 
   explicit State(const PdfApi& a) : api(a) {}
 
-  void Check() const {
-    if (api.status(cr) != CAIRO_STATUS_SUCCESS || api.surfaceStatus(surface) != CAIRO_STATUS_SUCCESS)
-      throw std::runtime_error("cairo");
+  // Tells a failure of cairo: out of memory as such, anything else in
+  // cairo's words.
+  [[noreturn]] void Fail(cairo_status_t status) {
+    failure = status;
+    if (status == CAIRO_STATUS_NO_MEMORY) throw std::bad_alloc();
+    throw LibraryError("cairo", api.statusText(status));
+  }
+
+  // Before and after each step: what cairo reported so far, kept by cairo
+  // in the context or the surface for good (and by the document for a
+  // picture it could not take).
+  void Check() {
+    if (failure != CAIRO_STATUS_SUCCESS) Fail(failure);
+    if (cr != nullptr)
+      if (const cairo_status_t status = api.status(cr); status != CAIRO_STATUS_SUCCESS) Fail(status);
+    if (const cairo_status_t status = api.surfaceStatus(surface); status != CAIRO_STATUS_SUCCESS) Fail(status);
   }
 
   void Size(bool across) {
@@ -246,7 +270,7 @@ std::optional<PdfMissing> PdfDocument::Missing() { return Libraries().missing; }
 
 PdfDocument::PdfDocument(const PdfInfo& info) {
   Loaded& l = Libraries();
-  if (l.missing) throw std::runtime_error(l.missing->name);
+  if (l.missing) throw NotInstalled(l.missing->name, l.missing->package);
   const PdfApi& a = l.api;
   s_ = std::make_unique<State>(a);
   s_->surface = a.pdfCreate(Append, &s_->bytes, pdf_page::Width, pdf_page::Height);
@@ -288,6 +312,7 @@ PdfDocument::~PdfDocument() {
 }
 
 void PdfDocument::TextPage(const std::vector<std::string>& cp437Lines) {
+  s_->Check();
   s_->Size(false);
   const int n = std::min<int>(static_cast<int>(cp437Lines.size()), pdf_page::Lines);
   for (int i = 0; i < n; ++i)
@@ -313,6 +338,7 @@ void PdfDocument::PicturePage(const Raster& raster, const std::vector<std::strin
                               const std::vector<std::string>& notes) {
   const PdfApi& a = s_->api;
   cairo_t* cr = s_->cr;
+  s_->Check();
   s_->Size(true);
   for (std::size_t i = 0; i < heading.size(); ++i)
     s_->Line(heading[i], pdf_page::Margin, PictureMargin + static_cast<double>(i) * pdf_page::LineHeight);
@@ -321,20 +347,22 @@ void PdfDocument::PicturePage(const Raster& raster, const std::vector<std::strin
   const Box box = PictureBox(w, h, static_cast<int>(heading.size()));
   if (w > 0 && h > 0) {
     cairo_surface_t* image = a.imageCreate(CAIRO_FORMAT_RGB24, w, h);
+    if (const cairo_status_t status = a.surfaceStatus(image); status != CAIRO_STATUS_SUCCESS) {
+      a.surfaceDestroy(image);
+      s_->Fail(status);
+    }
     a.surfaceFlush(image);
     unsigned char* data = a.imageData(image);
     const int stride = a.imageStride(image);
     const auto& palette = VgaPalette();
     const bool twoColours = raster.Colours() == 2;
     const std::vector<std::uint8_t>& pixels = raster.Pixels();
-    if (data) {
-      for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-          const int c = pixels[static_cast<std::size_t>(y) * w + x];
-          const Rgb rgb = twoColours ? (c ? Rgb{255, 255, 255} : Rgb{0, 0, 0}) : palette[c & 15];
-          row[x] = (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
-        }
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < w; ++x) {
+        const int c = pixels[static_cast<std::size_t>(y) * w + x];
+        const Rgb rgb = twoColours ? (c ? Rgb{255, 255, 255} : Rgb{0, 0, 0}) : palette[c & 15];
+        row[x] = (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
       }
     }
     a.surfaceMarkDirty(image);
@@ -357,14 +385,17 @@ void PdfDocument::PicturePage(const Raster& raster, const std::vector<std::strin
 
 std::string PdfDocument::Finish() {
   const PdfApi& a = s_->api;
+  s_->Check();
   a.destroy(s_->cr);
   s_->cr = nullptr;
+  // The file's last bytes are written now: a failure here leaves a broken
+  // file, which is never handed out.
   a.surfaceFinish(s_->surface);
-  const bool ok = a.surfaceStatus(s_->surface) == CAIRO_STATUS_SUCCESS;
+  s_->Check();
+  std::string bytes = std::move(s_->bytes);
   a.surfaceDestroy(s_->surface);
   s_->surface = nullptr;
-  if (!ok) throw std::runtime_error("cairo");
-  return std::move(s_->bytes);
+  return bytes;
 }
 
 }  // namespace lora::platform

@@ -61,7 +61,8 @@ class PdfDocument {
   // What is missing; nothing when documents can be made.
   static std::optional<PdfMissing> Missing();
 
-  // Throws std::runtime_error when the libraries are missing.
+  // Throws NotInstalled (platform/error.h) with what Missing() names when
+  // documents cannot be made.
   explicit PdfDocument(const PdfInfo& info);
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
@@ -86,8 +87,13 @@ class PdfDocument {
   };
   static Box PictureBox(int rasterWidth, int rasterHeight, int headingLines);
 
-  // The finished file's bytes; the document takes no more pages. Throws
-  // std::runtime_error when cairo reported a failure.
+  // The finished file's bytes; the document takes no more pages.
+  //
+  // Every step checks what cairo reports, and the first failure is told at
+  // once, by the step that met it: std::bad_alloc where cairo's memory ran
+  // out, LibraryError with cairo's words otherwise (a picture too large for
+  // cairo, a failure in writing the file). cairo keeps a failure for good, so
+  // a document that failed gives no file.
   std::string Finish();
 
  private:

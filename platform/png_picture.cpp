@@ -5,13 +5,18 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <csetjmp>
+#include <new>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lora::platform {
 namespace {
 
 constexpr const char* PngLibrary = "libpng16.so.16";
+constexpr const char* PngPackage = "libpng16-16";
 
 // The functions of libpng used here, loaded on the first picture (libpng
 // brings zlib with it), so that a program that never writes one does not
@@ -21,6 +26,8 @@ struct PngApi {
   decltype(&png_create_info_struct) createInfoStruct;
   decltype(&png_destroy_write_struct) destroyWriteStruct;
   decltype(&png_set_longjmp_fn) setLongjmpFn;
+  decltype(&png_longjmp) jump;
+  decltype(&png_get_error_ptr) getErrorPtr;
   decltype(&png_set_write_fn) setWriteFn;
   decltype(&png_get_io_ptr) getIoPtr;
   decltype(&png_set_IHDR) setIhdr;
@@ -37,6 +44,8 @@ const PngApi* LoadApi() {
       {"png_create_info_struct", api.createInfoStruct},
       {"png_destroy_write_struct", api.destroyWriteStruct},
       {"png_set_longjmp_fn", api.setLongjmpFn},
+      {"png_longjmp", api.jump},
+      {"png_get_error_ptr", api.getErrorPtr},
       {"png_set_write_fn", api.setWriteFn},
       {"png_get_io_ptr", api.getIoPtr},
       {"png_set_IHDR", api.setIhdr},
@@ -54,18 +63,51 @@ const PngApi* Api() {
   return api;
 }
 
+// One picture being encoded: its bytes and what went wrong. No exception
+// may pass through libpng: a failure is noted here and told once libpng has
+// returned.
+struct Encoding {
+  std::string bytes;
+  bool outOfMemory = false;  // the bytes could not be kept
+  std::string failure;       // libpng's own report of an error
+};
+
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(Api()->getIoPtr(png));
-  out->append(reinterpret_cast<const char*>(data), length);
+  auto* e = static_cast<Encoding*>(Api()->getIoPtr(png));
+  if (e->outOfMemory) return;
+  try {
+    e->bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    e->outOfMemory = true;
+  }
 }
 
 void NoFlush(png_structp) {}
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// Instead of libpng's own report on standard error (over the screen): the
+// message is kept, and the long jump goes back to Encode.
+void OnError(png_structp png, png_const_charp message) {
+  auto* e = static_cast<Encoding*>(Api()->getErrorPtr(png));
+  try {
+    e->failure = message != nullptr ? message : "";
+  } catch (const std::bad_alloc&) {
+    e->outOfMemory = true;
+  }
+  Api()->jump(png, 1);
+}
+
+// Whether libpng's report says that its memory ran out.
+bool AboutMemory(std::string_view report) {
+  std::string lower(report);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("memory") != std::string::npos;
+}
+
 // libpng reports errors by a long jump back here; nothing between the
 // setjmp and the jump owns anything that needs cleaning up.
-bool Encode(const PngApi& png_, png_structp png, png_infop info, std::string* out, int w, int h, int depth,
+bool Encode(const PngApi& png_, png_structp png, png_infop info, Encoding* out, int w, int h, int depth,
             const png_color* palette, int paletteSize, png_bytepp rows) {
   if (setjmp(*png_.setLongjmpFn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
   png_.setWriteFn(png, out, AppendBytes, NoFlush);
@@ -84,7 +126,7 @@ bool PngAvailable() { return Api() != nullptr; }
 
 std::string EncodePng(const Raster& raster) {
   const PngApi* api = Api();
-  if (api == nullptr) throw PlatformError(error::DeviceUnavailable, PngLibrary);
+  if (api == nullptr) throw NotInstalled(PngLibrary, PngPackage);
   const int w = raster.Width(), h = raster.Height();
   const bool twoColours = raster.Colours() == 2;
   const int depth = twoColours ? 1 : raster.Colours() <= 16 ? 4 : 8;
@@ -116,14 +158,18 @@ std::string EncodePng(const Raster& raster) {
   std::vector<png_bytep> rowPointers(static_cast<std::size_t>(h));
   for (int y = 0; y < h; ++y) rowPointers[static_cast<std::size_t>(y)] = &rows[stride * static_cast<std::size_t>(y)];
 
-  std::string out;
-  png_structp png = api->createWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, OnWarning);
+  // libpng gives no structures only when its memory runs out (the loaded
+  // library is the version of the headers).
+  Encoding out;
+  png_structp png = api->createWriteStruct(PNG_LIBPNG_VER_STRING, &out, OnError, OnWarning);
   png_infop info = png != nullptr ? api->createInfoStruct(png) : nullptr;
-  const bool ok = info != nullptr && Encode(*api, png, info, &out, w, h, depth, palette.data(),
-                                            static_cast<int>(palette.size()), rowPointers.data());
+  const bool made = info != nullptr;
+  const bool ok = made && Encode(*api, png, info, &out, w, h, depth, palette.data(),
+                                 static_cast<int>(palette.size()), rowPointers.data());
   api->destroyWriteStruct(&png, &info);
-  if (!ok) throw PlatformError(error::OutOfMemory, "PNG");
-  return out;
+  if (!made || out.outOfMemory || (!ok && AboutMemory(out.failure))) throw std::bad_alloc();
+  if (!ok) throw LibraryError("libpng", out.failure);
+  return std::move(out.bytes);
 }
 
 void WritePng(FileSystem& files, std::string_view name, const Raster& raster) {

@@ -27,6 +27,14 @@ inline constexpr bool IsReady(std::uint8_t status) { return (status & ReadyMask)
 inline constexpr std::uint8_t Absent = 0x00;
 }  // namespace printer_status
 
+// What became of a print-out at its end.
+enum class PrintEnd {
+  Printed,  // on its way in full
+  GivenUp,  // the transfer was given up (the user pressed Esc); a print queue withdrew its job
+  Refused,  // the print queue refused the job: when it was created, or its document started or ended
+  Gone,     // the print server went away or did not answer in time: the job broke off
+};
+
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
@@ -40,20 +48,18 @@ class PrinterPort {
 
   // The bytes sent since the last end of a transfer form one print-out:
   // `complete` when every byte of it was sent, false when the transfer was
-  // given up (a print queue then withdraws its job). Returns whether the
-  // print-out went on its way: false when a queue refused the finished job.
-  virtual bool EndTransfer(bool complete) {
-    (void)complete;
-    return true;
-  }
+  // given up (a print queue then withdraws its job). Returns what became of
+  // it: GivenUp for a transfer given up, and for a complete one Printed, or
+  // why a queue did not take it.
+  virtual PrintEnd EndTransfer(bool complete) { return complete ? PrintEnd::Printed : PrintEnd::GivenUp; }
 
   // A port that prints whole documents (a print queue) rather than bytes:
   // whether it takes a PDF now, and printing one as one print-out, which
-  // tells whether it went on its way.
+  // tells what became of it (GivenUp where the wait hook gave a wait up).
   virtual bool TakesPdf() { return false; }
-  virtual bool PrintPdf(std::string_view pdf) {
+  virtual PrintEnd PrintPdf(std::string_view pdf) {
     (void)pdf;
-    return false;
+    return PrintEnd::Refused;
   }
 
   // The library this port needs to reach its printer and cannot load, as

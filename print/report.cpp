@@ -1,7 +1,6 @@
 #include "print/report.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "core/chart_rules.h"
@@ -10,6 +9,7 @@
 #include "print/report_pdf.h"
 #include "print/spool_transfer.h"
 #include "sheet/sheet.h"
+#include "support/error_text.h"
 
 namespace lora::print {
 namespace {
@@ -189,7 +189,7 @@ void WriteReportTo(const sheet::Calculation& c, const std::string& timeOfDay, pl
     WriteOnePage(c, timeOfDay, out);
 }
 
-void WriteReport(Program& p) {
+PrintResult WriteReport(Program& p) {
   const bool whatIfs = p.ed.whatIfReport;
   if (whatIfs) p.screen.SetCursorVisible(false);
   sheet::Calculate(p);
@@ -219,22 +219,22 @@ void WriteReport(Program& p) {
       core::ApplyShownRanges(p.record, p.results);
       sheet::ShowSheet(p);
     }
-    sheet::ShowKeyLineMessage(p, "Fehler-Nr." + core::FormatNumber(e.Number()) + " ");
-    return;
+    sheet::ShowKeyLineMessage(p, support::ErrorText(e.Number(), support::ErrorWording::Printed));
+    return {PrintOutcome::SpoolFailed, e.Number()};
   }
   // The same pages as a PDF beside it, replaced as a whole and only in the
   // place of an earlier PDF; one that cannot be written (or whose name is
-  // taken by anything else) is left out without a word, like the chart's
-  // picture.
+  // taken by anything else) is left out without a word.
   const std::string pdf = ReportPdf(p, SpoolLines(spool));
   if (!pdf.empty()) {
     try {
       p.machine.Files().Replace(PdfFileName, [&](platform::OutFile& out) { out.Write(pdf); },
                                 {.requiredHead = platform::PdfSignature});
-    } catch (const std::exception&) {
+    } catch (const platform::PlatformError&) {
+      // Refused or not written: what stands under the name stays.
     }
   }
-  SendSpoolToPrinter(p, pdf);
+  return SendSpoolToPrinter(p, pdf);
 }
 
 }  // namespace lora::print

@@ -24,13 +24,15 @@
 
 #include "platform/files.h"
 #include "sheet/calculation.h"
+#include "print/spool_transfer.h"
 #include "sheet/program.h"
 
 namespace lora::print {
 
 inline constexpr const char* SpoolFileName = "LORANDIX.DRK";
 
-void WriteReport(sheet::Program& p);
+// Returns how the report reached the printer, or why not (spool_transfer.h).
+PrintResult WriteReport(sheet::Program& p);
 
 // Takes each what-if block's calculation as it is written (F8 shows it on
 // the sheet meanwhile).

@@ -1,8 +1,7 @@
 #include "print/report_pdf.h"
 
-#include <exception>
-
 #include "platform/cp437.h"
+#include "platform/error.h"
 #include "print/spool_transfer.h"
 
 namespace lora::print {
@@ -36,7 +35,8 @@ std::string ReportPdf(const sheet::Calculation& p, const std::vector<std::string
     platform::PdfDocument pdf(ReportInfo(p));
     AddReportPages(pdf, p, spoolLines);
     return pdf.Finish();
-  } catch (const std::exception&) {
+  } catch (const platform::LibraryError&) {
+    // cairo failed: no PDF, as without cairo.
     return {};
   }
 }

@@ -31,7 +31,8 @@ platform::PdfInfo ReportInfo(const sheet::Calculation& p);
 void AddReportPages(platform::PdfDocument& pdf, const sheet::Calculation& p, const std::vector<std::string>& spoolLines);
 
 // The bytes of the report's PDF; empty where no PDF can be made (cairo or
-// fontconfig missing, a failure inside cairo).
+// fontconfig missing, a failure that cairo reports). Memory that runs out
+// is not swallowed (std::bad_alloc).
 std::string ReportPdf(const sheet::Calculation& p, const std::vector<std::string>& spoolLines);
 
 }  // namespace lora::print

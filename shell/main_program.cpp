@@ -2,11 +2,11 @@
 
 #include "shell/editing_loop.h"
 
-#include "core/number_text.h"
 #include "files/rescued.h"
 #include "files/save_dialog.h"
 #include "platform/error.h"
 #include "sheet/sheet.h"
+#include "support/error_text.h"
 #include "support/form_input.h"
 
 namespace lora::shell {
@@ -155,8 +155,8 @@ void FatalError(Program& p, int number) {
     s.PrintLine("- Drucker am Anschlu\xE1 LPT 1");
     s.PrintLine("");
   }
-  s.PrintLine("Fehler-Nr." + core::FormatNumber(number) + " ");
-  s.PrintLine(platform::ErrorDescription(number));
+  s.PrintLine(support::ErrorText(number, support::ErrorWording::Printed));
+  s.PrintLine(support::ErrorName(number));
 }
 
 }  // namespace lora::shell

@@ -23,6 +23,14 @@ class MainProgram {
 
   // Start-up, the editing loop and the end; the final screen is left to the
   // console. Returns the exit status.
+  //
+  // The fatal-error trap: from the proof that the folder can be written on,
+  // a platform::PlatformError that no dialog handled ends the program on the
+  // fatal-error screen with its number (ExitFatal). A routine called with
+  // arguments it refuses has said so on the screen (ExitMisuse); a session
+  // ended from the terminal's side ends as after Esc in the save dialog.
+  // Nothing else is caught: memory that runs out or a fault of the program
+  // leaves Run (the terminal's main() names it on standard error).
   int Run();
 
   sheet::Program& State() { return p_; }

@@ -36,10 +36,15 @@ bool ScriptedPrinter::Send(std::uint8_t byte) {
   return true;
 }
 
-bool ScriptedPrinter::EndTransfer(bool complete) {
+PrintEnd ScriptedPrinter::EndTransfer(bool complete) {
   transfers_.push_back({current_, complete});
   current_.clear();
-  return accept_;
+  return complete ? end_ : PrintEnd::GivenUp;
+}
+
+PrintEnd ScriptedPrinter::PrintPdf(std::string_view pdf) {
+  documents_.emplace_back(pdf);
+  return end_;
 }
 
 }  // namespace lora::platform

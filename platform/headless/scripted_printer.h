@@ -45,15 +45,25 @@ class ScriptedPrinter final : public PrinterPort {
   // Bytes offered while the status said not ready (refused).
   int OfferedWhileNotReady() const { return offeredWhileNotReady_; }
 
-  // Whether EndTransfer reports the print-out as gone on its way.
-  void SetAcceptTransfers(bool accept) { accept_ = accept; }
+  // What EndTransfer reports for a complete transfer (a given-up one is
+  // GivenUp), and what PrintPdf reports.
+  void SetTransferEnd(PrintEnd end) { end_ = end; }
+  // Whether EndTransfer reports the print-out as gone on its way (Printed)
+  // or refused.
+  void SetAcceptTransfers(bool accept) { end_ = accept ? PrintEnd::Printed : PrintEnd::Refused; }
+  // Whether the port prints documents, as a print queue does: PrintPdf
+  // keeps each document.
+  void SetTakesPdf(bool takes) { takesPdf_ = takes; }
+  const std::vector<std::string>& Documents() const { return documents_; }
   // The library the port reports missing (empty: none).
   void SetMissingLibrary(std::string library) { missing_ = std::move(library); }
 
   // PrinterPort
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
-  bool EndTransfer(bool complete) override;
+  PrintEnd EndTransfer(bool complete) override;
+  bool TakesPdf() override { return takesPdf_; }
+  PrintEnd PrintPdf(std::string_view pdf) override;
   std::string_view MissingLibrary() override { return missing_; }
 
  private:
@@ -76,7 +86,9 @@ class ScriptedPrinter final : public PrinterPort {
   std::vector<Transfer> transfers_;
   int statusReads_ = 0;
   int offeredWhileNotReady_ = 0;
-  bool accept_ = true;
+  PrintEnd end_ = PrintEnd::Printed;
+  bool takesPdf_ = false;
+  std::vector<std::string> documents_;
 };
 
 }  // namespace lora::platform

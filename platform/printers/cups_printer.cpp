@@ -56,6 +56,7 @@ struct CupsApi {
   decltype(&::httpClose) close;
   decltype(&::cupsSetPasswordCB2) setPasswordCallback;
   decltype(&::httpSetTimeout) setTimeout;
+  decltype(&::cupsLastError) lastError;
 };
 
 const CupsApi* LoadApi() {
@@ -80,6 +81,7 @@ const CupsApi* LoadApi() {
       {"httpClose", api.close},
       {"cupsSetPasswordCB2", api.setPasswordCallback},
       {"httpSetTimeout", api.setTimeout},
+      {"cupsLastError", api.lastError},
   };
   const LibraryTable library[] = {{"libcups.so.2", functions}};
   if (!LoadLibraries(library).Loaded()) return nullptr;
@@ -241,8 +243,8 @@ std::uint8_t CupsPrinter::Status() {
   // While a job is open the queue takes what comes. A job that could not be
   // created or broke off never goes on: rather than have the transfer wait
   // for it until Esc, the rest is taken and dropped, and the end of the
-  // transfer reports it as not printed.
-  if (job_ || failed_) return bits::Ready;
+  // transfer reports why it was not printed.
+  if (job_ || failure_ != PrintEnd::Printed) return bits::Ready;
   const CupsApi* api = Api();
   if (!api) return bits::Absent;
   SigpipeHeld held;
@@ -267,16 +269,34 @@ std::uint8_t CupsPrinter::Status() {
   return status;
 }
 
-bool CupsPrinter::StartJob(const char* format, const std::vector<std::pair<std::string, std::string>>& jobOptions) {
+PrintEnd CupsPrinter::FromIpp(int ippStatus) const {
+  if (givenUp_) return PrintEnd::GivenUp;
+  // The library's own answers for a server it could not reach or that
+  // broke off; any other is the server's no.
+  return ippStatus == IPP_STATUS_ERROR_INTERNAL || ippStatus == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
+             ? PrintEnd::Gone
+             : PrintEnd::Refused;
+}
+
+PrintEnd CupsPrinter::FromHttp(int httpStatus) const {
+  if (givenUp_) return PrintEnd::GivenUp;
+  return httpStatus == HTTP_STATUS_ERROR ? PrintEnd::Gone : PrintEnd::Refused;
+}
+
+PrintEnd CupsPrinter::StartJob(const char* format,
+                               const std::vector<std::pair<std::string, std::string>>& jobOptions) {
   const CupsApi* api = Api();
-  if (!api || !dest_) return false;
+  // Without a status read that found the queue ready, there is no queue to
+  // take the job.
+  if (!api || !dest_) return PrintEnd::Refused;
   auto* dest = static_cast<cups_dest_t*>(dest_);
   auto* http = static_cast<http_t*>(Connect());
-  if (!http) return false;
+  if (!http) return givenUp_ ? PrintEnd::GivenUp : PrintEnd::Gone;
   cups_dinfo_t* info = api->copyDestInfo(http, dest);
   if (!info) {
+    const PrintEnd why = FromIpp(api->lastError());
     api->close(http);
-    return false;
+    return why;
   }
 
   int numOptions = 0;
@@ -286,19 +306,22 @@ bool CupsPrinter::StartJob(const char* format, const std::vector<std::pair<std::
       numOptions = api->addOption(name.c_str(), value.c_str(), numOptions, &options);
 
   int id = 0;
-  ipp_status_t created = api->createDestJob(http, dest, info, &id, title_.c_str(), numOptions, options);
-  bool ok = created == IPP_STATUS_OK && id > 0 &&
-            api->startDestDocument(http, dest, info, id, title_.c_str(), format, numOptions, options, 1) ==
-                HTTP_STATUS_CONTINUE;
+  const ipp_status_t created = api->createDestJob(http, dest, info, &id, title_.c_str(), numOptions, options);
+  PrintEnd started = created != IPP_STATUS_OK ? FromIpp(created) : id > 0 ? PrintEnd::Printed : PrintEnd::Refused;
+  if (started == PrintEnd::Printed) {
+    const http_status_t document =
+        api->startDestDocument(http, dest, info, id, title_.c_str(), format, numOptions, options, 1);
+    if (document != HTTP_STATUS_CONTINUE) started = FromHttp(document);
+  }
   api->freeOptions(numOptions, options);
   job_ = std::make_unique<Job>(Job{http, dest, info, id});
   dest_ = nullptr;  // the job owns it now
-  if (!ok) {
+  if (started != PrintEnd::Printed) {
     DropJob(id > 0);
-    return false;
+    return started;
   }
   lastJob_ = id;
-  return true;
+  return PrintEnd::Printed;
 }
 
 std::size_t QueueTextEnd(std::string_view text, bool final) {
@@ -312,30 +335,30 @@ std::size_t QueueTextEnd(std::string_view text, bool final) {
   return feed == std::string_view::npos ? text.size() : text.find_last_of('\f') + 1;
 }
 
-bool CupsPrinter::Flush(bool final) {
+PrintEnd CupsPrinter::Flush(bool final) {
   std::size_t n = QueueTextEnd(pending_, final);
-  if (n == 0) return true;
-  if (Api()->writeRequestData(job_->http, pending_.data(), n) != HTTP_STATUS_CONTINUE) return false;
+  if (n == 0) return PrintEnd::Printed;
+  if (const http_status_t sent = Api()->writeRequestData(job_->http, pending_.data(), n);
+      sent != HTTP_STATUS_CONTINUE)
+    return FromHttp(sent);
   pending_.erase(0, n);
-  return true;
+  return PrintEnd::Printed;
 }
 
 bool CupsPrinter::Send(std::uint8_t byte) {
-  if (failed_) return true;
+  if (failure_ != PrintEnd::Printed) return true;
   if (!job_) {
     SigpipeHeld held;
     BeginExchange();
-    if (!StartJob(CUPS_FORMAT_TEXT, QueueJobOptions())) {
-      failed_ = true;
-      return true;
-    }
+    failure_ = StartJob(CUPS_FORMAT_TEXT, QueueJobOptions());
+    if (failure_ != PrintEnd::Printed) return true;
   }
   char c = static_cast<char>(byte);
   pending_ += QueueText(std::string_view(&c, 1));
   if (pending_.size() < WriteChunk) return true;
   SigpipeHeld held;
   BeginExchange();
-  if (!Flush(false)) failed_ = true;
+  failure_ = Flush(false);
   return true;
 }
 
@@ -356,53 +379,53 @@ void CupsPrinter::DropJob(bool cancel) {
   pending_.clear();
 }
 
-bool CupsPrinter::EndTransfer(bool complete) {
+PrintEnd CupsPrinter::EndTransfer(bool complete) {
   SigpipeHeld held;
   BeginExchange();
-  bool printed = false;
+  // Without a job nothing was sent: a complete transfer of nothing has
+  // printed nothing wrong.
+  PrintEnd end = failure_ != PrintEnd::Printed ? failure_ : complete ? PrintEnd::Printed : PrintEnd::GivenUp;
   if (job_) {
-    if (complete && !failed_ && Flush(true) &&
-        Api()->finishDestDocument(job_->http, job_->dest, job_->info) == IPP_STATUS_OK) {
-      printed = true;
-      DropJob(false);
-    } else {
-      DropJob(true);
-    }
-  } else {
-    // Nothing was sent: a complete transfer of nothing has printed nothing
-    // wrong.
-    printed = complete && !failed_;
+    if (end == PrintEnd::Printed) end = Flush(true);
+    if (end == PrintEnd::Printed)
+      if (const ipp_status_t finished = Api()->finishDestDocument(job_->http, job_->dest, job_->info);
+          finished != IPP_STATUS_OK)
+        end = FromIpp(finished);
+    DropJob(end != PrintEnd::Printed);
   }
-  failed_ = false;
+  failure_ = PrintEnd::Printed;
   pending_.clear();
   CloseControl();
-  return printed;
+  return end;
 }
 
 std::string_view CupsPrinter::MissingLibrary() { return Api() ? std::string_view() : "libcups2"; }
 
-bool CupsPrinter::PrintPdf(std::string_view pdf) {
+PrintEnd CupsPrinter::PrintPdf(std::string_view pdf) {
   const CupsApi* api = Api();
-  if (!api || job_ || failed_) return false;
+  // No document while a transfer of bytes is under way.
+  if (!api || job_ || failure_ != PrintEnd::Printed) return PrintEnd::Refused;
   SigpipeHeld held;
   BeginExchange();
-  bool printed = false;
-  if (!dest_ && !bits::IsReady(Status())) return false;
-  if (StartJob(CUPS_FORMAT_PDF, {{"media", "A4"}})) {
-    bool sent = true;
-    for (std::size_t at = 0; sent && at < pdf.size(); at += WriteChunk)
-      sent = api->writeRequestData(job_->http, pdf.data() + at, std::min(WriteChunk, pdf.size() - at)) ==
-             HTTP_STATUS_CONTINUE;
-    if (sent && api->finishDestDocument(job_->http, job_->dest, job_->info) == IPP_STATUS_OK && !givenUp_) {
-      printed = true;
-      DropJob(false);
-    } else {
-      DropJob(true);
-    }
+  // A queue that is not ready takes no document.
+  if (!dest_ && !bits::IsReady(Status())) return PrintEnd::Refused;
+  PrintEnd end = StartJob(CUPS_FORMAT_PDF, {{"media", "A4"}});
+  if (end == PrintEnd::Printed) {
+    for (std::size_t at = 0; end == PrintEnd::Printed && at < pdf.size(); at += WriteChunk)
+      if (const http_status_t sent =
+              api->writeRequestData(job_->http, pdf.data() + at, std::min(WriteChunk, pdf.size() - at));
+          sent != HTTP_STATUS_CONTINUE)
+        end = FromHttp(sent);
+    if (end == PrintEnd::Printed)
+      if (const ipp_status_t finished = api->finishDestDocument(job_->http, job_->dest, job_->info);
+          finished != IPP_STATUS_OK)
+        end = FromIpp(finished);
+    if (end == PrintEnd::Printed && givenUp_) end = PrintEnd::GivenUp;
+    DropJob(end != PrintEnd::Printed);
   }
   ForgetDestination();
   CloseControl();
-  return printed;
+  return end;
 }
 
 }  // namespace lora::platform

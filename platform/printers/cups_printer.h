@@ -7,8 +7,9 @@
 // bytes becomes one job of plain text. A job that cannot be created
 // (also one the server wants a password for: none is asked on the terminal)
 // or that breaks off is not waited for: the port takes the rest of the
-// transfer and drops it, and the end of the transfer reports it as not
-// printed. The bytes are code page 437;
+// transfer and drops it, and the end of the transfer reports why it was
+// not printed: Refused where the server answered no, Gone where it went
+// away or gave no answer in time. The bytes are code page 437;
 // the queue gets them as UTF-8, with carriage returns, line feeds and form
 // feeds kept (a form feed starts a new page). The page is laid out for A4:
 // 12 characters and 6 lines per inch inside margins of 3/4 inch, so that a
@@ -63,9 +64,9 @@ class CupsPrinter final : public PrinterPort {
 
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
-  bool EndTransfer(bool complete) override;
+  PrintEnd EndTransfer(bool complete) override;
   bool TakesPdf() override { return LibraryAvailable(); }
-  bool PrintPdf(std::string_view pdf) override;
+  PrintEnd PrintPdf(std::string_view pdf) override;
   std::string_view MissingLibrary() override;
   void SetWaitHook(std::function<bool()> keepWaiting) override { hook_ = std::move(keepWaiting); }
 
@@ -74,8 +75,12 @@ class CupsPrinter final : public PrinterPort {
 
  private:
   struct Job;
-  bool StartJob(const char* format, const std::vector<std::pair<std::string, std::string>>& jobOptions);
-  bool Flush(bool final);
+  PrintEnd StartJob(const char* format, const std::vector<std::pair<std::string, std::string>>& jobOptions);
+  PrintEnd Flush(bool final);
+  // Why an exchange of the job failed, from the library's answer: given up
+  // where the hook ended the wait.
+  PrintEnd FromIpp(int ippStatus) const;
+  PrintEnd FromHttp(int httpStatus) const;
   void DropJob(bool cancel);
   void ForgetDestination();
   // A connection to the server with the time limit, or null.
@@ -94,7 +99,8 @@ class CupsPrinter final : public PrinterPort {
   std::chrono::steady_clock::time_point exchangeStart_{};
   bool givenUp_ = false;     // the hook ended the last wait
   std::unique_ptr<Job> job_;
-  bool failed_ = false;   // the job under way broke off
+  // Why the job under way cannot go on; Printed while it can.
+  PrintEnd failure_ = PrintEnd::Printed;
   std::string pending_;   // UTF-8 not yet handed to the queue
   int lastJob_ = 0;
 };

@@ -96,11 +96,11 @@ bool DevicePrinter::WaitWritable(std::chrono::steady_clock::time_point until) {
   return ::poll(&pfd, 1, static_cast<int>(left.count())) > 0 && (pfd.revents & POLLOUT);
 }
 
-bool DevicePrinter::EndTransfer(bool) {
+PrintEnd DevicePrinter::EndTransfer(bool complete) {
   // Other programs may print on the device between two reports.
   CloseDevice();
   sending_ = false;
-  return true;
+  return complete ? PrintEnd::Printed : PrintEnd::GivenUp;
 }
 
 }  // namespace lora::platform

@@ -39,7 +39,7 @@ class DevicePrinter final : public PrinterPort {
 
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
-  bool EndTransfer(bool complete) override;
+  PrintEnd EndTransfer(bool complete) override;
 
  private:
   bool Open();

@@ -52,15 +52,15 @@ bool SystemPrinter::Send(std::uint8_t byte) {
   return sent;
 }
 
-bool SystemPrinter::EndTransfer(bool complete) {
-  bool printed = Current().EndTransfer(complete);
+PrintEnd SystemPrinter::EndTransfer(bool complete) {
+  const PrintEnd end = Current().EndTransfer(complete);
   transferring_ = false;
-  return printed;
+  return end;
 }
 
 bool SystemPrinter::TakesPdf() { return Current().TakesPdf(); }
 
-bool SystemPrinter::PrintPdf(std::string_view pdf) { return Current().PrintPdf(pdf); }
+PrintEnd SystemPrinter::PrintPdf(std::string_view pdf) { return Current().PrintPdf(pdf); }
 
 std::string_view SystemPrinter::MissingLibrary() { return Current().MissingLibrary(); }
 

@@ -26,9 +26,9 @@ class SystemPrinter final : public PrinterPort {
 
   std::uint8_t Status() override;
   bool Send(std::uint8_t byte) override;
-  bool EndTransfer(bool complete) override;
+  PrintEnd EndTransfer(bool complete) override;
   bool TakesPdf() override;
-  bool PrintPdf(std::string_view pdf) override;
+  PrintEnd PrintPdf(std::string_view pdf) override;
   std::string_view MissingLibrary() override;
   void SetWaitHook(std::function<bool()> keepWaiting) override;
 

@@ -56,7 +56,7 @@ std::atomic<bool> g_consoleActive{false};
 
 struct ActiveFlag {
   ActiveFlag() {
-    if (g_consoleActive.exchange(true)) throw TerminalError("Das Terminal wird schon benutzt");
+    if (g_consoleActive.exchange(true)) throw TerminalError(TerminalProblem(TerminalProblem::Kind::InUse));
   }
   ~ActiveFlag() { g_consoleActive = false; }
   ActiveFlag(const ActiveFlag&) = delete;
@@ -74,10 +74,10 @@ int TerminalFd(FILE* out, FILE* in) {
 }
 
 // Why the terminal type `term` (nullptr: $TERM) cannot show a full screen.
-std::string UnusableTerminalMessage(const char* term) {
+TerminalProblem UnusableTerminal(const char* term) {
   const char* name = term ? term : std::getenv("TERM");
-  if (name == nullptr || *name == '\0') return "Der Terminaltyp ist unbekannt (TERM ist nicht gesetzt)";
-  return std::string("Das Terminal \"") + name + "\" ist unbekannt oder für eine Bildschirmmaske nicht geeignet";
+  if (name == nullptr || *name == '\0') return {TerminalProblem::Kind::TypeNotSet};
+  return {TerminalProblem::Kind::UnknownType, name};
 }
 
 // What SIGTSTP did before curses installed its own handler (which redraws
@@ -118,7 +118,7 @@ class CursesScreen {
  public:
   CursesScreen(const char* term, FILE* out, FILE* in) {
     if (terminal::KnownFullScreenTerminal(term, fileno(out))) screen_ = newterm(term, out, in);
-    if (screen_ == nullptr) throw TerminalError(UnusableTerminalMessage(term));
+    if (screen_ == nullptr) throw TerminalError(UnusableTerminal(term));
     set_term(screen_);
   }
   ~CursesScreen() {
@@ -574,17 +574,36 @@ void CursesConsole::Session::Close(const TextScreen* finalScreen) {
 
 // ---- The console ---------------------------------------------------------
 
-std::optional<std::string> CursesConsole::WhyUnavailable(const Options& options) {
+namespace {
+
+std::string ProblemName(const TerminalProblem& problem) {
+  switch (problem.kind) {
+    case TerminalProblem::Kind::NoTerminal: return "not a terminal";
+    case TerminalProblem::Kind::NoStreams: return "no input or output stream";
+    case TerminalProblem::Kind::InUse: return "the terminal is in use";
+    case TerminalProblem::Kind::TypeNotSet: return "TERM is not set";
+    case TerminalProblem::Kind::UnknownType: return "unusable terminal type " + problem.term;
+  }
+  return "terminal";
+}
+
+}  // namespace
+
+TerminalError::TerminalError(TerminalProblem problem)
+    : std::runtime_error(ProblemName(problem)), problem_(std::move(problem)) {}
+
+std::optional<TerminalProblem> CursesConsole::WhyUnavailable(const Options& options) {
   if (options.out == nullptr || options.in == nullptr || !::isatty(fileno(options.out)) ||
       !::isatty(fileno(options.in)))
-    return "Das Programm braucht ein Terminal (Bildschirm und Tastatur).";
-  if (g_consoleActive) return "Das Terminal wird schon benutzt";
-  if (!terminal::KnownFullScreenTerminal(options.term, fileno(options.out))) return UnusableTerminalMessage(options.term);
+    return TerminalProblem(TerminalProblem::Kind::NoTerminal);
+  if (g_consoleActive) return TerminalProblem(TerminalProblem::Kind::InUse);
+  if (!terminal::KnownFullScreenTerminal(options.term, fileno(options.out))) return UnusableTerminal(options.term);
   return std::nullopt;
 }
 
 CursesConsole::CursesConsole(const Options& options) {
-  if (options.out == nullptr || options.in == nullptr) throw TerminalError("Kein Terminal: Ein- oder Ausgabe fehlt");
+  if (options.out == nullptr || options.in == nullptr)
+    throw TerminalError(TerminalProblem(TerminalProblem::Kind::NoStreams));
   s_ = std::make_unique<Session>(options);
   Session& s = *s_;
   s.namedPictures = options.pictures;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/terminal/capabilities.h"
@@ -24,11 +25,29 @@
 
 namespace lora::platform {
 
-// ncurses could not start on the terminal. what() is a German one-line
-// message that a program can print as it is.
+// Why no console can start on the terminal; the program words it.
+struct TerminalProblem {
+  enum class Kind {
+    NoTerminal,   // the streams are not both terminals
+    NoStreams,    // an input or output stream is missing
+    InUse,        // a console runs already: there is one terminal per process
+    TypeNotSet,   // TERM is not set
+    UnknownType,  // the terminal type is unknown or cannot place the cursor
+  };
+  TerminalProblem(Kind k, std::string type = {}) : kind(k), term(std::move(type)) {}
+  Kind kind;
+  std::string term;  // UnknownType: the terminal type
+  bool operator==(const TerminalProblem&) const = default;
+};
+
+// ncurses could not start on the terminal; what() is for a programmer.
 class TerminalError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit TerminalError(TerminalProblem problem);
+  const TerminalProblem& Problem() const { return problem_; }
+
+ private:
+  TerminalProblem problem_;
 };
 
 class CursesConsole final : public Console {
@@ -55,11 +74,11 @@ class CursesConsole final : public Console {
     std::optional<terminal::PixelProtocol> pictures{};
   };
 
-  // Why no console can start: a German one-line message that a program can
-  // print as it is (the streams are not both terminals, the terminal type is
-  // unknown or cannot place the cursor, or a CursesConsole runs already: there
-  // is only one terminal); nothing when one can. Sends nothing.
-  static std::optional<std::string> WhyUnavailable(const Options& options);
+  // Why no console can start (the streams are not both terminals, the
+  // terminal type is unknown or cannot place the cursor, or a CursesConsole
+  // runs already: there is only one terminal); nothing when one can. Sends
+  // nothing.
+  static std::optional<TerminalProblem> WhyUnavailable(const Options& options);
   static bool TerminalAvailable(const Options& options) { return !WhyUnavailable(options); }
   static bool TerminalAvailable() { return TerminalAvailable(Options{}); }
 

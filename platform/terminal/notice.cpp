@@ -48,7 +48,7 @@ std::string RasterNote(bool drawn, const RasterFile& file, const ConsoleTexts& t
   }
   const std::string mark = "{error}";
   if (const std::size_t at = note.find(mark); at != std::string::npos)
-    note.replace(at, mark.size(), std::to_string(file.error));
+    note.replace(at, mark.size(), texts.errorNumber ? texts.errorNumber(file.error) : std::to_string(file.error));
   return note;
 }
 

@@ -2,6 +2,7 @@
 // the line that goes with a raster.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ struct ConsoleTexts {
   std::string endKey;          // how the notice is left (F10)
   std::string unsavedWarning;  // instead, after a first F10 with work unsaved
   // Shown where a raster cannot be drawn (chafa is missing), by what became
-  // of its file (see RasterFile); "{error}" stands for the error number.
+  // of its file (see RasterFile); "{error}" stands for the error number as
+  // `errorNumber` words it.
   std::string noPicture;            // no file
   std::string noPictureWritten;     // the file was written
   std::string noPictureNoLibrary;   // the file's library is missing too
@@ -29,6 +31,8 @@ struct ConsoleTexts {
   // Shown under a raster drawn in block symbols instead of the pixels asked
   // for, because tmux lets none through (its passthrough is off).
   std::string noPassthrough;
+  // How the program words an error number; without it, the number's digits.
+  std::function<std::string(int)> errorNumber;
 };
 
 // The line that goes with a raster, in code page 437: where it cannot be

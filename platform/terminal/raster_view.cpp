@@ -8,6 +8,7 @@
 #include <exception>
 #include <mutex>
 
+#include "platform/error.h"
 #include "platform/library.h"
 #include "platform/png_picture.h"
 #include "platform/terminal/characters.h"
@@ -689,11 +690,12 @@ std::optional<std::string> RasterView::Png(const Raster& raster, PictureCells ce
   }
   const bool whole = first == 0 && last == cells.rows - 1;
 
+  if (!PngAvailable()) return std::nullopt;
   std::string png;
   try {
     png = PngOf(picture, w, first * ch, (last + 1) * ch);
-  } catch (const std::exception&) {
-    return std::nullopt;
+  } catch (const LibraryError&) {
+    return std::nullopt;  // libpng refused the picture
   }
   scaled_ = std::move(picture);
   const std::string data = Base64(png);

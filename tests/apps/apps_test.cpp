@@ -97,6 +97,18 @@ int Columns(const std::string& utf8) {
   return columns;
 }
 
+// Started where standard input and output are no terminal (as under the
+// test runner), the sheet does not start: the program says why on standard
+// error and ends with status 2.
+TEST(Terminal, WithoutATerminalTheProgramSaysWhyAndDoesNotStart) {
+  ASSERT_FALSE(::isatty(STDOUT_FILENO) && ::isatty(STDIN_FILENO)) << "run without a terminal";
+  ::testing::internal::CaptureStderr();
+  const int status = apps::RunInTerminal(sheet::GeneralEdition());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "LORANDIX: Das Programm braucht ein Terminal (Bildschirm und Tastatur).\n");
+  EXPECT_EQ(status, 2);
+}
+
 // The line with a chart: without chafa (no picture in the terminal) and
 // with it, for each thing that became of LORANDIX.PNG, the sentence that is
 // true, on one line short of the 80th column.

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "charts/draw_chart.h"
@@ -290,6 +292,14 @@ TEST(ChartDialog, TheConsoleIsToldWhatBecameOfThePicture) {
        "nothing"},
       {"a folder that cannot be written", faultOn(platform::FileOp::Create, EACCES),
        {Outcome::Failed, platform::error::PermissionDenied}, "nothing"},
+      {"memory that runs out for the picture",
+       [](ProgramFixture& f) {
+         f.files.SetFaultHook([](platform::FileOp op, std::string_view name) -> int {
+           if (op == platform::FileOp::Write && name == PictureFileName) throw std::bad_alloc();
+           return 0;
+         });
+       },
+       {Outcome::Failed, platform::error::OutOfMemory}, "nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,6 +318,19 @@ TEST(ChartDialog, TheConsoleIsToldWhatBecameOfThePicture) {
     f.Run();
     EXPECT_EQ(WhatStands(f), c.left);
   }
+}
+
+// What the picture's writing does not expect, a fault of the program, is
+// not passed off as a file that could not be written.
+TEST(ChartDialog, AFaultOfTheProgramWhileThePictureIsWrittenIsNotTakenForAFailedFile) {
+  ProgramFixture f(GeneralEdition());
+  f.files.SetFaultHook([](platform::FileOp op, std::string_view name) -> int {
+    if (op == platform::FileOp::Write && name == PictureFileName) throw std::logic_error("a fault of the program");
+    return 0;
+  });
+  TypeFields(f, WorkedExample(GeneralEdition()));
+  f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10));
+  EXPECT_THROW(f.Run(), std::logic_error);
 }
 
 }  // namespace

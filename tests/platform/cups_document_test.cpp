@@ -35,7 +35,7 @@ TEST(CupsDocument, AJobWhoseDocumentCannotBeStartedIsWithdrawn) {
       EXPECT_TRUE(port.Send(static_cast<std::uint8_t>(c)));
       EXPECT_EQ(int(port.Status()), int(bits::Ready)) << "not waited for";
     }
-    EXPECT_FALSE(port.EndTransfer(true)) << "not printed";
+    EXPECT_EQ(port.EndTransfer(true), PrintEnd::Refused) << "not printed: the server wants a password";
     EXPECT_TRUE(cups.WaitForJobs(std::chrono::seconds(5))) << "the job is withdrawn\n"
                                                            << cups.Run("lpstat -W not-completed -o").output;
   }

@@ -62,7 +62,7 @@ TEST_F(CupsQueue, OneTransferIsOneJobWhoseCodePage437BytesReachTheTextPrinter) {
   SendAll(port, "\f");
   SendAll(port, page);
   SendAll(port, "\f");
-  EXPECT_TRUE(port.EndTransfer(true));
+  EXPECT_EQ(port.EndTransfer(true), PrintEnd::Printed);
   EXPECT_GT(port.LastJob(), 0);
   ASSERT_TRUE(cups.WaitForJobs()) << cups.Log();
   EXPECT_EQ(cups.ReadOut("txt.prn"), page + "\f" + page + "\f") << cups.Log();
@@ -74,7 +74,7 @@ TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {
   CupsPrinter port("TEST");
   ASSERT_EQ(int(port.Status()), int(bits::Ready));
   SendAll(port, "  halb gesendet\r\n");
-  EXPECT_FALSE(port.EndTransfer(false));
+  EXPECT_EQ(port.EndTransfer(false), PrintEnd::GivenUp);
   const int withdrawn = port.LastJob();
   ASSERT_TRUE(cups.WaitForJobs());
   EXPECT_NE(cups.Run("lpstat -W completed -l -o").output.find("cut-" + std::to_string(withdrawn)), std::string::npos);
@@ -83,7 +83,7 @@ TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {
 
   ASSERT_EQ(int(port.Status()), int(bits::Ready));
   SendAll(port, "  ganz\r\n\f");
-  EXPECT_TRUE(port.EndTransfer(true));
+  EXPECT_EQ(port.EndTransfer(true), PrintEnd::Printed);
   EXPECT_GT(port.LastJob(), withdrawn);
   ASSERT_TRUE(cups.WaitForJobs());
   EXPECT_EQ(cups.ReadOut("cut.prn"), "  ganz\r\n\f");
@@ -106,7 +106,7 @@ TEST_F(CupsQueue, ASchedulerThatGoesAwayMidJobFailsTheTransferWithoutEndingThePr
     EXPECT_EQ(int(port.Status()), int(bits::Ready));
     for (int j = 0; j < 4096; ++j) ASSERT_TRUE(port.Send('x'));
   }
-  EXPECT_FALSE(port.EndTransfer(true)) << "not printed";
+  EXPECT_EQ(port.EndTransfer(true), PrintEnd::Gone) << "not printed: the scheduler went away";
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no scheduler any more";
 }
 

@@ -1,12 +1,11 @@
-// The error numbers of failed system calls and the German texts that follow
-// the fatal-error screen.
+// The error numbers of failed system calls.
 #include "platform/error.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include <string>
 
 namespace lora::platform {
 namespace {
@@ -26,47 +25,13 @@ TEST(ErrorNumbers, EverySystemErrorMapsOntoItsNumber) {
   for (const Case& c : cases) EXPECT_EQ(ErrorNumberFromErrno(c.err), c.number) << "errno " << c.err;
 }
 
-TEST(ErrorNumbers, EveryNumberHasItsGermanText) {
-  struct Case {
-    int number;
-    const char* utf8;
-  };
-  const Case cases[] = {
-      {5, "Unzulässiger Funktionsaufruf"},
-      {6, "Überlauf"},
-      {7, "Zu wenig Speicher"},
-      {11, "Division durch Null"},
-      {14, "Zu wenig Platz für Zeichenketten"},
-      {24, "Zeitüberschreitung beim Gerät"},
-      {25, "Gerätefehler"},
-      {27, "Kein Papier"},
-      {52, "Falscher Dateiname oder falsche Dateinummer"},
-      {53, "Datei nicht gefunden"},
-      {54, "Falscher Dateimodus"},
-      {55, "Datei bereits geöffnet"},
-      {57, "Ein-/Ausgabefehler des Geräts"},
-      {61, "Datenträger voll"},
-      {62, "Lesen über das Dateiende hinaus"},
-      {64, "Falscher Dateiname"},
-      {67, "Zu viele Dateien"},
-      {68, "Gerät nicht verfügbar"},
-      {70, "Zugriff verweigert"},
-      {71, "Laufwerk nicht bereit"},
-      {72, "Datenträgerfehler"},
-      {75, "Pfad- oder Dateizugriffsfehler"},
-      {76, "Pfad nicht gefunden"},
-      {0, "Unbekannter Fehler"},
-      {99, "Unbekannter Fehler"},
-  };
-  for (const Case& c : cases) {
-    const std::string text = ErrorDescription(c.number);
-    EXPECT_EQ(Cp437ToUtf8(text), c.utf8) << "error " << c.number;
-    EXPECT_EQ(Utf8ToCp437(c.utf8), text) << "error " << c.number << ": code page 437 throughout";
-  }
-  // The error carries its number and, without a text of its own, that text.
-  PlatformError e(61);
+// What the platform reports carries the number and, for a programmer, the
+// file it was about; the programs word the number themselves.
+TEST(ErrorNumbers, AnErrorCarriesItsNumberAndNamesItsSubject) {
+  PlatformError e(61, "LORANDIX.DAT");
   EXPECT_EQ(e.Number(), 61);
-  EXPECT_EQ(Cp437ToUtf8(e.what()), "Datenträger voll");
+  EXPECT_NE(std::string(e.what()).find("LORANDIX.DAT"), std::string::npos) << e.what();
+  EXPECT_EQ(PlatformError(70).Number(), 70);
 }
 
 }  // namespace

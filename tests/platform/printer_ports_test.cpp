@@ -151,7 +151,7 @@ class PortDevices : public ::testing::Test {
   // One report of one byte; whether it was printed.
   static bool Print(SystemPrinter& port, char c) {
     const bool sent = port.Send(static_cast<std::uint8_t>(c));
-    return port.EndTransfer(sent) && sent;
+    return port.EndTransfer(sent) == PrintEnd::Printed && sent;
   }
 
   testing::TempDir devices;

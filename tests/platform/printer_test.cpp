@@ -106,7 +106,7 @@ TEST_F(DeviceWrites, TheDeviceIsHeldOnlyDuringATransfer) {
   bool closed = true;
   EXPECT_EQ(Drain(&closed), "xy");
   EXPECT_FALSE(closed) << "open while the transfer is under way";
-  EXPECT_TRUE(port.EndTransfer(true));
+  EXPECT_EQ(port.EndTransfer(true), PrintEnd::Printed);
   Drain(&closed);
   EXPECT_TRUE(closed) << "other programs may print between two reports";
   ASSERT_TRUE(port.Send('z')) << "the next transfer opens it again";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/png_picture.h"
 #include "tests/temp_dir.h"
 
@@ -337,6 +338,26 @@ TEST(RasterPicture, PngHoldsTheRasterInTheVgaPalette) {
       }
     }
   }
+}
+
+// A picture libpng refuses (wider than its limit of a million pixels) is
+// libpng's failure in its words, with no error number of a file borrowed
+// for it; nothing is written and nothing reaches standard error.
+TEST(RasterPicture, APictureLibpngRefusesIsToldInItsWords) {
+  testing::TempDir dir;
+  FileSystem files(dir.Path());
+  const Raster tooWide(RasterGeometry{12, 1'000'001, 1, 16, 16});
+  ::testing::internal::CaptureStderr();
+  try {
+    WritePng(files, "LORANDIX.PNG", tooWide);
+    ADD_FAILURE() << "written";
+  } catch (const PlatformError& e) {
+    ADD_FAILURE() << "error number " << e.Number() << " borrowed";
+  } catch (const LibraryError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("libpng: ")) << e.what();
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(files.List().empty());
 }
 
 TEST(RasterPicture, WrittenIntoTheDirectoryReplacingTheOldPicture) {

@@ -127,7 +127,7 @@ TEST_F(CupsPrint, ASchedulerThatGoesAwayMidReportBringsTheMessageWithoutAWait) {
       if (++sent == 6000) cups.Stop();
       return port.Send(byte);
     }
-    bool EndTransfer(bool complete) override { return port.EndTransfer(complete); }
+    platform::PrintEnd EndTransfer(bool complete) override { return port.EndTransfer(complete); }
     platform::PrinterPort& port;
     CupsSandbox& cups;
     int sent = 0;

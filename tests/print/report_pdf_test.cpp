@@ -9,6 +9,10 @@
 
 #include <cerrno>
 #include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "platform/error.h"
 
 #include "print/report.h"
 #include "print/spool_transfer.h"
@@ -211,6 +215,45 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
   }
 }
 
+// Only a PDF that cannot be written is left out; memory that runs out or a
+// fault of the program while it is written is not swallowed.
+TEST_F(ReportPdf, WhatThePdfsWritingDoesNotExpectIsNotSwallowed) {
+  for (bool memory : {true, false}) {
+    SCOPED_TRACE(memory ? "memory runs out" : "a fault of the program");
+    ProgramFixture f(sheet::GeneralEdition());
+    f.files.SetFaultHook([memory](platform::FileOp op, std::string_view name) -> int {
+      if (op != platform::FileOp::Write || name != print::PdfFileName) return 0;
+      if (memory) throw std::bad_alloc();
+      throw std::logic_error("a fault of the program");
+    });
+    f.Key(keys::F(8));
+    try {
+      f.Run();
+      ADD_FAILURE() << "swallowed";
+    } catch (const std::bad_alloc&) {
+      EXPECT_TRUE(memory);
+    } catch (const std::logic_error&) {
+      EXPECT_FALSE(memory);
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.dir / print::PdfFileName));
+  }
+}
+
+// cairo's failure is told by the step that met it, in cairo's words, and a
+// document that failed gives no file: a picture wider than cairo takes.
+TEST_F(ReportPdf, AFailureOfCairoIsToldOnceAndLeavesNoFile) {
+  PdfDocument pdf({"Titel", "LORANDIX"});
+  pdf.TextPage({"  Zeile"});
+  const platform::Raster tooWide(platform::RasterGeometry{12, 40000, 2, 16, 16});
+  try {
+    pdf.PicturePage(tooWide, {"  Bild"});
+    ADD_FAILURE() << "no failure told";
+  } catch (const platform::LibraryError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("cairo: ")) << e.what();
+  }
+  EXPECT_THROW(pdf.Finish(), platform::LibraryError) << "no file of a failed document";
+}
+
 TEST_F(ReportPdf, TheNextF8ReplacesThePdf) {
   ProgramFixture f(sheet::GeneralEdition());
   f.Key(keys::F(8)).Then([&] { f.P().record.titleLine = "Zweiter Bericht"; }).Key(keys::F(8)).Quit();
@@ -227,9 +270,9 @@ class DocumentPort final : public platform::PrinterPort {
     return true;
   }
   bool TakesPdf() override { return true; }
-  bool PrintPdf(std::string_view pdf) override {
+  platform::PrintEnd PrintPdf(std::string_view pdf) override {
     documents.emplace_back(pdf);
-    return accept;
+    return accept ? platform::PrintEnd::Printed : platform::PrintEnd::Refused;
   }
   std::vector<std::string> documents;
   std::string bytes;

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 
+#include "platform/error.h"
+#include "platform/pdf_document.h"
 #include "print/report.h"
 #include "print/spool_transfer.h"
 #include "tests/print/print_fixture.h"
@@ -116,7 +119,7 @@ TEST(Transfer, WhileAReadyPrinterTakesTheReportTheClockGoesOnOnTheScreen) {
       if (sent == 6000) shown = f.console.Shown().RowText(f.Ed().titleRow).substr(sheet::ClockCol - 1, 8);
       return f.printer.Send(byte);
     }
-    bool EndTransfer(bool complete) override { return f.printer.EndTransfer(complete); }
+    platform::PrintEnd EndTransfer(bool complete) override { return f.printer.EndTransfer(complete); }
     ProgramFixture& f;
     int sent = 0;
     std::string shown;
@@ -245,6 +248,76 @@ TEST(Transfer, ASpoolFileThatCannotBeReadBackSendsNothing) {
   f.Run();
   EXPECT_EQ(f.printer.Received(), "");
   EXPECT_TRUE(f.printer.Transfers().empty());
+}
+
+// F8 says "Drucker das nächste Mal einschalten!" whatever kept the report
+// from the printer; the caller learns which it was.
+TEST(Transfer, TheReasonAReportWasNotPrintedReachesTheCaller) {
+  using print::PrintOutcome;
+  struct Case {
+    const char* what;
+    std::function<void(ProgramFixture&)> arrange;
+    PrintOutcome outcome;
+    bool esc = false;       // the printer is waited for until Esc
+    bool document = false;  // the port prints documents: needs the report's PDF
+  };
+  const auto status = [](std::uint8_t s) { return [s](ProgramFixture& f) { f.printer.SetStatus(s); }; };
+  const auto end = [](platform::PrintEnd e, bool document = false) {
+    return [e, document](ProgramFixture& f) {
+      f.printer.SetTransferEnd(e);
+      f.printer.SetTakesPdf(document);
+    };
+  };
+  const Case cases[] = {
+      {"switched off", status(ScriptedPrinter::SwitchedOff), PrintOutcome::NotSelected},
+      {"off-line", status(ScriptedPrinter::OffLine), PrintOutcome::NotSelected},
+      {"out of paper", status(ScriptedPrinter::PaperOut), PrintOutcome::OutOfPaper},
+      {"busy", status(ScriptedPrinter::Busy), PrintOutcome::Busy},
+      {"an I/O error", status(ScriptedPrinter::Ready | platform::printer_status::IoError), PrintOutcome::IoError},
+      {"the queue's library missing",
+       [](ProgramFixture& f) {
+         f.printer.SetStatus(platform::printer_status::Absent);
+         f.printer.SetMissingLibrary("libcups2");
+       },
+       PrintOutcome::LibraryMissing},
+      {"Esc while the paper is out", [](ProgramFixture& f) { f.printer.ChangeAt(100, ScriptedPrinter::PaperOut); },
+       PrintOutcome::EscPressed, true},
+      {"the queue refuses the job", end(platform::PrintEnd::Refused), PrintOutcome::Refused},
+      {"the print server goes away", end(platform::PrintEnd::Gone), PrintOutcome::Gone},
+      {"the queue refuses the document", end(platform::PrintEnd::Refused, true), PrintOutcome::Refused, false, true},
+      {"the server goes away with the document", end(platform::PrintEnd::Gone, true), PrintOutcome::Gone, false, true},
+      {"Esc while the server takes the document", end(platform::PrintEnd::GivenUp, true), PrintOutcome::EscPressed,
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.document && !platform::PdfDocument::Available()) continue;  // no PDF, no document to print
+    ProgramFixture f(sheet::GeneralEdition());
+    c.arrange(f);
+    print::PrintResult result;
+    f.Then([&] { result = print::WriteReport(f.P()); });
+    if (c.esc) f.Key(keys::Esc);
+    f.Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage); });
+    f.Key("x").Quit();
+    f.Run();
+    EXPECT_EQ(result, (print::PrintResult{c.outcome}));
+  }
+}
+
+TEST(Transfer, APrintedReportAndASpoolFileThatCannotBeWrittenReachTheCallerToo) {
+  ProgramFixture f(sheet::GeneralEdition());
+  print::PrintResult printed, failed;
+  f.Then([&] { printed = print::WriteReport(f.P()); }).Then([&] {
+    f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
+      return op == platform::FileOp::Create && name == print::SpoolFileName ? EACCES : 0;
+    });
+    failed = print::WriteReport(f.P());
+    f.files.SetFaultHook(nullptr);
+  });
+  f.Key("x").Quit();
+  f.Run();
+  EXPECT_EQ(printed, print::PrintResult{});
+  EXPECT_EQ(failed, (print::PrintResult{print::PrintOutcome::SpoolFailed, platform::error::PermissionDenied}));
 }
 
 }  // namespace

@@ -758,8 +758,15 @@ TEST_F(ConsoleOnFile, FailsClearlyAndUndoesWhatItSetUp) {
   out_ = std::tmpfile();
   in_ = std::fopen("/dev/null", "r");
   const auto before = Handlers();
-  EXPECT_THROW(CursesConsole(CursesConsole::Options{out_, in_, "no-such-terminal"}), TerminalError);
-  EXPECT_THROW(CursesConsole(CursesConsole::Options{out_, in_, "dumb"}), TerminalError);
+  for (const char* term : {"no-such-terminal", "dumb"}) {
+    SCOPED_TRACE(term);
+    try {
+      CursesConsole console(CursesConsole::Options{out_, in_, term});
+      ADD_FAILURE() << "started";
+    } catch (const TerminalError& e) {
+      EXPECT_EQ(e.Problem(), (TerminalProblem{TerminalProblem::Kind::UnknownType, term})) << "the type is named";
+    }
+  }
   EXPECT_EQ(Handlers(), before) << "the signals as they were";
   std::fclose(out_);
   std::fclose(in_);
@@ -771,7 +778,7 @@ TEST_F(ConsoleOnFile, FailsClearlyAndUndoesWhatItSetUp) {
   Start("xterm");
   EXPECT_THROW(CursesConsole(CursesConsole::Options{out_, in_, "xterm"}), TerminalError) << "one at a time";
   EXPECT_EQ(CursesConsole::WhyUnavailable(CursesConsole::Options{out_, in_, "xterm"}),
-            "Das Programm braucht ein Terminal (Bildschirm und Tastatur).")
+            TerminalProblem{TerminalProblem::Kind::NoTerminal})
       << "a file and a pipe are no terminal";
 }
 
