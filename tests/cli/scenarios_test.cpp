@@ -219,6 +219,28 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
   }
 }
 
+// A profit the figure reaches only at the field's largest value,
+// 999,999.99, rising or falling towards it: that value is the answer.
+TEST(Goal, ATargetReachedOnlyAtTheLargestValueIsFound) {
+  constexpr double Largest = 999999.99;
+  const std::pair<const char*, std::map<int, std::string>> files[] = {{"rising", WorkedExample},
+                                                                     {"falling", Example({{3, " 120 "}})}};
+  for (const sheet::EditionSettings* ed : Editions) {
+    for (const auto& [what, inputs] : files) {
+      for (int field : {0, 1}) {
+        SCOPED_TRACE(ed->programName + " " + what + (field == 0 ? " by price" : " by copies"));
+        Loaded file(*ed, inputs);
+        const double goal = sheet::Trial(file.P()).Set({{field, Largest}}).Calculated().values[core::ProfitRow];
+        const GoalResult result = SolveGoal(file.P(), Target::Profit, goal);
+        const GoalAnswer& a = field == 0 ? result.price : result.copies;
+        ASSERT_TRUE(a.reached) << a.reason;
+        EXPECT_EQ(a.value, Largest);
+        EXPECT_EQ(a.shown, goal);
+      }
+    }
+  }
+}
+
 // A calculation file whose five rates (lines 22 to 26) are `rates`.
 std::string WithRates(std::string file, const std::vector<std::string>& rates) {
   std::size_t pos = 0;
