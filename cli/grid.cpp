@@ -126,10 +126,13 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
     std::size_t first, end;
     int used;
   };
+  // A column fits where its figures do: the blank of a mark at the end of a
+  // line is not written.
+  auto figuresWidth = [&](std::size_t c) { return columnWidth[c] - (grid.copies[c] == grid.fileCopies ? 0 : 1); };
   std::vector<Block> blocks;
   for (std::size_t first = 0; first < columns;) {
     Block block{first, first, headWidth};
-    while (block.end < columns && (block.end == first || block.used + columnWidth[block.end] <= width))
+    while (block.end < columns && (block.end == first || block.used + figuresWidth(block.end) <= width))
       block.used += columnWidth[block.end++];
     blocks.push_back(block);
     first = block.end;

@@ -608,37 +608,44 @@ std::vector<GridBlock> GridBlocks(const std::string& table) {
 
 // A block takes columns as long as it fits the width, also exactly; one
 // column more and it goes into the next block, the copies columns in their
-// order, Deckungsauflage I last.
+// order, Deckungsauflage I last. The last column with the file's mark and
+// without it (its lines then end before the mark's place).
 TEST(Grid, ABlockTakesTheColumnsThatFitItsWidthExactly) {
   Loaded file(sheet::GeneralEdition(), WorkedExample);
-  std::vector<double> copies;
-  for (int n = 1; n <= 10; ++n) copies.push_back(n * 100);  // the last one the file's, marked
-  const Grid grid = ComputeGrid(file.P(), {18, 20, 24}, copies);
-  auto blocks = [&](int width) {
-    const std::vector<GridBlock> b = GridBlocks(GridTable(grid, "T.DAT", "Titel", width));
-    for (const GridBlock& block : b) EXPECT_LE(block.width, width) << block.head;
-    return b;
-  };
-  const std::vector<std::string> coverAlone = {"Lp", "\\", "Aufl.", "DA", "I"};
+  // 100 to 1000, the file's copies last; 1000 to 1900, the file's first.
+  for (int first : {100, 1000}) {
+    std::vector<double> copies;
+    for (int n = 0; n < 10; ++n) copies.push_back(first + n * 100);
+    const int lastCopies = static_cast<int>(copies.back());
+    const std::string last = std::to_string(lastCopies) + (lastCopies == 1000 ? "*" : "");
+    SCOPED_TRACE("the last column " + last);
+    const Grid grid = ComputeGrid(file.P(), {18, 20, 24}, copies);
+    auto blocks = [&](int width) {
+      const std::vector<GridBlock> b = GridBlocks(GridTable(grid, "T.DAT", "Titel", width));
+      for (const GridBlock& block : b) EXPECT_LE(block.width, width) << block.head;
+      return b;
+    };
+    const std::vector<std::string> coverAlone = {"Lp", "\\", "Aufl.", "DA", "I"};
 
-  const std::vector<GridBlock> one = blocks(1000);
-  ASSERT_EQ(one.size(), 1u);
-  const int whole = one[0].width;
-  EXPECT_EQ(blocks(whole).size(), 1u) << "Deckungsauflage I fits exactly";
-  const std::vector<GridBlock> two = blocks(whole - 1);
-  ASSERT_EQ(two.size(), 2u);
-  EXPECT_EQ(Words(two[1].head), coverAlone);
-  ASSERT_TRUE(two[0].head.ends_with(" 1000*")) << two[0].head;
+    const std::vector<GridBlock> one = blocks(1000);
+    ASSERT_EQ(one.size(), 1u);
+    const int whole = one[0].width;
+    EXPECT_EQ(blocks(whole).size(), 1u) << "Deckungsauflage I fits exactly";
+    const std::vector<GridBlock> two = blocks(whole - 1);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(Words(two[1].head), coverAlone);
+    ASSERT_TRUE(two[0].head.ends_with(" " + last)) << two[0].head;
 
-  const int copiesOnly = two[0].width;
-  ASSERT_GT(copiesOnly, 80);
-  const std::vector<GridBlock> exact = blocks(copiesOnly);
-  ASSERT_EQ(exact.size(), 2u);
-  EXPECT_EQ(exact[0].head, two[0].head) << "the last copies column fits exactly";
-  EXPECT_EQ(Words(exact[1].head), coverAlone);
-  const std::vector<GridBlock> moved = blocks(copiesOnly - 1);
-  ASSERT_EQ(moved.size(), 2u);
-  EXPECT_EQ(Words(moved[1].head), (std::vector<std::string>{"Lp", "\\", "Aufl.", "1000*", "DA", "I"}));
+    const int copiesOnly = two[0].width;
+    ASSERT_GT(copiesOnly, 80);
+    const std::vector<GridBlock> exact = blocks(copiesOnly);
+    ASSERT_EQ(exact.size(), 2u);
+    EXPECT_EQ(exact[0].head, two[0].head) << "the last copies column fits exactly";
+    EXPECT_EQ(Words(exact[1].head), coverAlone);
+    const std::vector<GridBlock> moved = blocks(copiesOnly - 1);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(Words(moved[1].head), (std::vector<std::string>{"Lp", "\\", "Aufl.", last, "DA", "I"}));
+  }
 }
 
 TEST(Grid, DefaultListsAroundTheFilesValues) {
