@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -60,9 +62,20 @@ class Sink {
     if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) error_ = errno != 0 ? errno : EIO;
   }
 
-  // Whether the stream's descriptor is open at all (a program started with
-  // its output closed).
-  bool Open() const { return ::fcntl(::fileno(stream_), F_GETFD) != -1; }
+  // Why nothing at all can be written to the stream, before anything is
+  // tried: its descriptor closed or open for reading only (EBADF, a program
+  // started with its output closed), or a pipe that nobody reads any more
+  // (EPIPE); 0 where it may be written.
+  int Closed() const {
+    const int fd = ::fileno(stream_);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return EBADF;
+    struct stat st{};
+    pollfd readers{fd, POLLOUT, 0};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode) && ::poll(&readers, 1, 0) == 1 && (readers.revents & POLLERR))
+      return EPIPE;
+    return 0;
+  }
 
   // Flushes; 0, or the errno of the first write that failed.
   int Finish() {
@@ -500,8 +513,8 @@ int RunCommandLine(const sheet::EditionSettings& ed, const std::vector<std::stri
   try {
     const Command& command = Parse(args, run, program);
     // Before any file is opened, which would take the closed descriptor's
-    // number and receive the output.
-    if (!out.Open()) return fail(OutputFailure(EBADF), OutputError);
+    // number and receive the output, and before --pdf writes its file.
+    if (const int closed = out.Closed()) return fail(OutputFailure(closed), OutputError);
     if (run.width == 0) run.width = DefaultWidth();
     command.run(run);
   } catch (const Failure& f) {

@@ -114,7 +114,7 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
   }
   int coverWidth = Width("DA I");
   for (double v : grid.coverI) coverWidth = std::max(coverWidth, Width(ThresholdText(v, 0)));
-  coverWidth += 2;
+  coverWidth += 1;  // a blank before, no mark after
 
   std::string out = file + "  " + platform::Cp437ToUtf8(TrimRight(titleCp437)) + "\n" +
                     "Gewinn je Ladenpreis (Zeilen) und Verkaufsauflage (Spalten)\n";
@@ -126,10 +126,13 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
     std::size_t first, end;
     int used;
   };
+  // A column fits where its figures do: the blank of a mark at the end of a
+  // line is not written.
+  auto figuresWidth = [&](std::size_t c) { return columnWidth[c] - (grid.copies[c] == grid.fileCopies ? 0 : 1); };
   std::vector<Block> blocks;
   for (std::size_t first = 0; first < columns;) {
     Block block{first, first, headWidth};
-    while (block.end < columns && (block.end == first || block.used + columnWidth[block.end] <= width))
+    while (block.end < columns && (block.end == first || block.used + figuresWidth(block.end) <= width))
       block.used += columnWidth[block.end++];
     blocks.push_back(block);
     first = block.end;
@@ -141,7 +144,7 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
     std::string head = PadRight(corner, headWidth);
     for (std::size_t c = block.first; c < block.end; ++c)
       head += PadLeft(copiesText(grid.copies[c]), columnWidth[c] - 1) + mark(grid.copies[c] == grid.fileCopies);
-    if (cover) head += PadLeft("DA I", coverWidth - 1);
+    if (cover) head += PadLeft("DA I", coverWidth);
     emit(head);
     emit(std::string(Width(TrimRight(head)), '-'));
     for (std::size_t r = 0; r <= rows; ++r) {
@@ -154,7 +157,7 @@ std::string GridTable(const Grid& grid, const std::string& file, const std::stri
           line += PadLeft(Fixed(grid.profit[r][c], 0), columnWidth[c] - 1) + mark(own);
         }
       }
-      if (cover && r < rows) line += PadLeft(ThresholdText(grid.coverI[r], 0), coverWidth - 1);
+      if (cover && r < rows) line += PadLeft(ThresholdText(grid.coverI[r], 0), coverWidth);
       emit(line);
     }
   }

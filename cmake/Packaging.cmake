@@ -80,7 +80,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded on first use only; without them the programs start and say what is
 # missing when the feature is asked for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpng16-16, libchafa0, libcups2, libcairo2, libfontconfig1, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpng16-16, libchafa0, libglib2.0-0, libcups2, libcairo2, libfontconfig1, fonts-dejavu-core")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "costing sheet for book publishers, in the terminal")
 set(CPACK_PACKAGE_DESCRIPTION "For one book title at a time the user fills in one calculation sheet (retail
 price, copies sold, discount, costs, royalty terms, rates) and sees revenue,
@@ -96,7 +96,7 @@ the terminal offers. Both editions have command-line options that list a
 folder of calculations, print one sheet or report, and compare variants.
 .
 Recommended libraries, each loaded only when its feature is first used:
-libpng16-16 writes the chart picture, libchafa0 shows charts in the terminal,
-libcups2 prints to the default print queue, libcairo2 and libfontconfig1
-with fonts-dejavu-core write the report as PDF.")
+libpng16-16 writes the chart picture, libchafa0 with libglib2.0-0 shows
+charts in the terminal, libcups2 prints to the default print queue, libcairo2
+and libfontconfig1 with fonts-dejavu-core write the report as PDF.")
 include(CPack)

@@ -230,17 +230,15 @@ class PosixOutFile final : public OutFile {
     Flush();
     int fd = fd_;
     fd_ = -1;
-    int err = ::close(fd) != 0 ? errno : 0;
-    if (int injected = fs_.Fault(FileOp::Close, name_)) err = injected;
-    if (err != 0) ThrowErrno(err, name_);
+    if (fs_.CloseDescriptor(fd, name_) != 0) ThrowErrno(errno, name_);
   }
 
-  // Flushes and makes the data durable before a rename puts it in place.
+  // Flushes and makes the data durable before a rename puts it in place. A
+  // file that cannot be flushed to disk this way (EINVAL: a file system
+  // without it) is written all the same.
   void Sync() {
     Flush();
-    int err = ::fsync(fd_) != 0 && errno != EINVAL ? errno : 0;
-    if (int injected = fs_.Fault(FileOp::Sync, name_)) err = injected;
-    if (err != 0) ThrowErrno(err, name_);
+    if (fs_.SyncDescriptor(fd_, name_) != 0 && errno != EINVAL) ThrowErrno(errno, name_);
   }
 
  private:
@@ -290,6 +288,22 @@ class PosixInFile final : public InFile {
 FileSystem::FileSystem(std::filesystem::path directory) : dir_(std::move(directory)) {}
 
 int FileSystem::Fault(FileOp op, std::string_view name) const { return hook_ ? hook_(op, name) : 0; }
+
+int FileSystem::CloseDescriptor(int fd, std::string_view name) const {
+  const int fault = Fault(FileOp::Close, name);
+  const int result = ::close(fd);  // the descriptor is released either way
+  if (fault == 0) return result;
+  errno = fault;
+  return -1;
+}
+
+int FileSystem::SyncDescriptor(int fd, std::string_view name) const {
+  if (const int fault = Fault(FileOp::Sync, name)) {
+    errno = fault;
+    return -1;
+  }
+  return ::fsync(fd);
+}
 
 void FileSystem::Check(FileOp op, std::string_view name) const {
   if (int err = Fault(op, name)) ThrowErrno(err, name);

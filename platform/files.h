@@ -194,6 +194,11 @@ class FileSystem {
   // The errno the fault hook gives the operation, 0 for none; Check throws it.
   int Fault(FileOp op, std::string_view name) const;
   void Check(FileOp op, std::string_view name) const;
+  // close(2) and fsync(2) of a file being written, with their results: 0,
+  // or -1 and errno. A fault the hook gives stands in for the call's own
+  // result (the descriptor is closed all the same).
+  int CloseDescriptor(int fd, std::string_view name) const;
+  int SyncDescriptor(int fd, std::string_view name) const;
   void RemoveStaleTempFiles(std::string_view target) const;
   struct Expectation {
     const FileState& state;

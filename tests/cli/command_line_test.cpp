@@ -167,6 +167,9 @@ TEST(Overview, AFileThatEndedEarlyIsMarkedInItsRowAndLeftOutOfTheSums) {
        "KURZ.DAT endet nach Zeile 26 von 67, Werte ab Deckungsbeitrag fehlen; nicht in der Summe"},
       {&sheet::GeneralEdition(), 66,
        "KURZ.DAT endet nach Zeile 66 von 67, Einzelposten ab Nr. 20 fehlen; nicht in der Summe"},
+      // Every value of the sheet there, none of the detail items.
+      {&sheet::GeneralEdition(), 27, "KURZ.DAT endet nach Zeile 27 von 67, Einzelposten fehlen; nicht in der Summe"},
+      {&sheet::VgaEdition(), 28, "KURZ.DAT endet nach Zeile 28 von 67, Einzelposten fehlen; nicht in der Summe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ed->programName << ", " << c.lines << " lines");

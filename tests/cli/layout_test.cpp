@@ -129,6 +129,28 @@ TEST(Fixed, HalfAwayFromZeroAndNoMinusBeforeZero) {
   for (const Case& c : cases) EXPECT_EQ(Fixed(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;
 }
 
+// Words go into lines of at most the width: a line that reaches the width
+// exactly keeps its last word; a word longer than the width stands alone.
+TEST(Wrapped, LinesUpToTheWidthExactly) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
+      {"aaa bbb ccc", 6, {"aaa", "bbb", "ccc"}},
+      {"aaa bbb ccc", 11, {"aaa bbb ccc"}},
+      {"\u00e4\u00f6\u00fc \u00df", 5, {"\u00e4\u00f6\u00fc \u00df"}},  // characters, not bytes
+      {"Deckungsauflage I", 10, {"Deckungsauflage", "I"}},
+      {"", 10, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+    EXPECT_EQ(Wrapped(c.text, c.width), c.lines);
+  }
+}
+
 // A calculation whose profit rounds to zero from below shows 0 in the
 // folder's table, not -0.
 TEST(Fixed, AProfitJustBelowZeroIsShownAsZero) {

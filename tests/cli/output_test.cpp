@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/text_table.h"
+#include "platform/pdf_document.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/terminal/tmux_session.h"
 
@@ -19,9 +21,26 @@ namespace {
 
 using namespace lora::cli::testing;
 
-const std::vector<std::vector<std::string>> EveryOption = {
-    {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--help"}, {"--version"},
-    {"--tabelle", "ALPHA"}, {"--vergleich", "ALPHA", "GAMMA", "--csv"}, {"--ziel", "ALPHA", "--gewinn", "0"}};
+// Every option that writes to standard output; --pdf where the PDF can be
+// made.
+const std::vector<std::vector<std::string>>& EveryOption() {
+  static const std::vector<std::vector<std::string>> options = [] {
+    std::vector<std::vector<std::string>> o = {
+        {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--help"}, {"--version"},
+        {"--tabelle", "ALPHA"}, {"--vergleich", "ALPHA", "GAMMA", "--csv"}, {"--ziel", "ALPHA", "--gewinn", "0"}};
+    if (platform::PdfDocument::Available()) o.push_back({"--pdf", "ALPHA"});
+    return o;
+  }();
+  return options;
+}
+
+// The error stream without --pdf's lines on the charts it leaves out.
+std::string WithoutChartNotes(const std::string& err) {
+  std::string kept;
+  for (const std::string& line : Lines(err))
+    if (line.find(" entf\u00e4llt: ") == std::string::npos) kept += line + "\n";
+  return kept;
+}
 
 std::string Slurp(std::FILE* f) {
   std::string text;
@@ -31,40 +50,60 @@ std::string Slurp(std::FILE* f) {
   return text;
 }
 
-// A full disk, a stream that cannot be written and a descriptor that is
-// closed: every option says so on the error stream, status 1.
+// A full disk, a stream that cannot be written, a descriptor that is
+// closed and a pipe that nobody reads: every option says so on the error
+// stream, status 1. Where the output is closed from the start, --pdf
+// writes no file either: nothing is left behind by a run that failed.
 TEST(OutputFailure, EveryOptionReportsItAndFails) {
   Folder f;
   struct Sink {
     const char* what;
     std::FILE* (*open)();
     const char* message;
+    bool closed;
   };
   const Sink sinks[] = {
       {"/dev/full", [] { return std::fopen("/dev/full", "w"); },
-       "lorapix: Die Ausgabe kann nicht geschrieben werden: Fehler-Nr. 61, Datentr\u00e4ger voll.\n"},
+       "lorapix: Die Ausgabe kann nicht geschrieben werden: Fehler-Nr. 61, Datentr\u00e4ger voll.\n", false},
       {"read only", [] { return std::fopen("/dev/null", "r"); },
-       "lorapix: Die Ausgabe kann nicht geschrieben werden: sie ist geschlossen.\n"},
+       "lorapix: Die Ausgabe kann nicht geschrieben werden: sie ist geschlossen.\n", true},
       {"closed", [] {
          std::FILE* stream = std::fopen("/dev/null", "w");
          ::close(::fileno(stream));
          return stream;
        },
-       "lorapix: Die Ausgabe kann nicht geschrieben werden: sie ist geschlossen.\n"},
+       "lorapix: Die Ausgabe kann nicht geschrieben werden: sie ist geschlossen.\n", true},
+      {"pipe without a reader", [] {
+         int ends[2];
+         if (::pipe(ends) != 0) return static_cast<std::FILE*>(nullptr);
+         ::close(ends[0]);
+         return ::fdopen(ends[1], "w");
+       },
+       "lorapix: Die Ausgabe kann nicht geschrieben werden: sie ist geschlossen.\n", true},
   };
+  // A write to the pipe fails with EPIPE instead of ending the test.
+  struct sigaction ignore{}, before{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &before), 0);
+  const std::string files = f.dir.Listing();
   for (const Sink& sink : sinks) {
-    for (const auto& args : EveryOption) {
+    for (const auto& args : EveryOption()) {
       SCOPED_TRACE(std::string(sink.what) + " " + args[0]);
+      std::filesystem::remove(f.dir / "ALPHA.PDF");
       // The error stream first: the closed descriptor's number stays free.
       std::FILE* err = std::tmpfile();
       std::FILE* out = sink.open();
       ASSERT_NE(out, nullptr);
       EXPECT_EQ(RunCommandLine(sheet::VgaEdition(), args, f.dir.Path(), Output{out, err, 80}), 1);
-      EXPECT_EQ(Slurp(err), sink.message);
+      EXPECT_EQ(WithoutChartNotes(Slurp(err)), sink.message);
+      if (sink.closed) {
+        EXPECT_EQ(f.dir.Listing(), files);
+      }
       std::fclose(out);
       std::fclose(err);
     }
   }
+  ::sigaction(SIGPIPE, &before, nullptr);
 }
 
 // The same for the built programs, their standard output on /dev/full or
@@ -72,7 +111,7 @@ TEST(OutputFailure, EveryOptionReportsItAndFails) {
 TEST(OutputFailure, TheBuiltProgramsFailOnAFullOrClosedOutput) {
   Folder f;
   for (const char* program : {LORANDIX, LORAPIX}) {
-    for (const auto& args : EveryOption) {
+    for (const auto& args : EveryOption()) {
       std::string command = "cd '" + f.dir.Path().string() + "' && '" + program + "'";
       for (const std::string& a : args) command += " " + a;
       for (const char* redirection : {" >/dev/full", " >&-", " >/dev/null"}) {
@@ -85,7 +124,7 @@ TEST(OutputFailure, TheBuiltProgramsFailOnAFullOrClosedOutput) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (std::string(redirection) == " >/dev/null") {
           EXPECT_EQ(WEXITSTATUS(status), 0);
-          EXPECT_EQ(err, "");
+          EXPECT_EQ(WithoutChartNotes(err), "");
         } else {
           EXPECT_EQ(WEXITSTATUS(status), 1);
           EXPECT_NE(err.find(": Die Ausgabe kann nicht geschrieben werden: "), std::string::npos) << err;

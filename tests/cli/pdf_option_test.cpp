@@ -125,49 +125,62 @@ TEST_F(PdfOption, TheReportsPagesThenEveryChartTheSheetDrawsTheOthersNamedWithTh
   }
 }
 
+// The first chart page of either edition is the chart as the sheet draws
+// it in the edition's best mode, 640 x 480 in 16 colours, pixel for pixel.
 TEST_F(PdfOption, AChartPageIsTheChartsRasterPixelForPixel) {
-  TempDir dir;
-  dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
-  ASSERT_EQ(RunOptions(sheet::VgaEdition(), dir.Path(), {"--pdf", "ALPHA"}).status, 0);
-  // The chart as the sheet draws it (the VGA edition's head line has no
-  // time of day).
-  NamedCalculation calculation(sheet::VgaEdition(), dir.Path(), "ALPHA", [](const std::string&) {});
-  platform::Raster raster(*platform::GeometryOfMode(12, 60));
-  charts::DrawChartOnto(calculation.Calc(), {sheet::VgaEdition().chartScreens.front(), 1.0, ""}, {'L', 'G', false},
-                        raster);
+  struct Case {
+    const sheet::EditionSettings& edition;
+    int page;  // after the report's pages
+  };
+  for (const Case& c : {Case{sheet::GeneralEdition(), 2}, Case{sheet::VgaEdition(), 6}}) {
+    SCOPED_TRACE(c.edition.programName);
+    TempDir dir;
+    dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
+    NamedCalculation calculation(c.edition, dir.Path(), "ALPHA", [](const std::string&) {});
+    // Both at the same time of day, which the general edition's head line shows.
+    const Handout handout = MakeHandout(calculation.Calc(), "09:30:00");
+    dir.Write("ALPHA.PDF", handout.pdf);
+    const sheet::ChartScreen& best = c.edition.chartScreens.front();
+    ASSERT_EQ(best.mode, 12);
+    platform::Raster raster(*platform::GeometryOfMode(12, best.textRows));
+    ASSERT_EQ(raster.Width(), 640);
+    ASSERT_EQ(raster.Height(), 480);
+    charts::DrawChartOnto(calculation.Calc(), {best, 1.0, "09:30:00"}, {'L', 'G', false}, raster);
 
-  // Rendered at 4 pixels a point, each raster pixel is a block of 4 x 4.
-  constexpr int Scale = 4;
-  const auto box = platform::PdfDocument::PictureBox(raster.Width(), raster.Height(), 1);
-  ASSERT_EQ(box.width, raster.Width()) << "one point a pixel";
-  const std::string prefix = (dir / "page").string();
-  ToolResult r = RunTool("pdftoppm -r " + std::to_string(72 * Scale) + " -f 6 -l 6 -x " +
-                         std::to_string(static_cast<int>(box.x) * Scale) + " -y " +
-                         std::to_string(static_cast<int>(box.y) * Scale) + " -W " +
-                         std::to_string(raster.Width() * Scale) + " -H " + std::to_string(raster.Height() * Scale) +
-                         " " + Quoted(dir / "ALPHA.PDF") + " " + Quoted(prefix));
-  ASSERT_TRUE(r.ok) << r.output;
-  const std::string ppm = lora::testing::ReadBytes(prefix + "-6.ppm");
-  const std::string header = "P6\n" + std::to_string(raster.Width() * Scale) + " " +
-                             std::to_string(raster.Height() * Scale) + "\n255\n";
-  ASSERT_TRUE(ppm.starts_with(header)) << ppm.substr(0, 20);
-  ASSERT_EQ(ppm.size(), header.size() + 3u * raster.Width() * Scale * raster.Height() * Scale);
-  const auto& palette = platform::VgaPalette();
-  int wrong = 0;
-  std::string first;
-  for (int y = 0; y < raster.Height() * Scale; ++y)
-    for (int x = 0; x < raster.Width() * Scale; ++x) {
-      const std::size_t at = header.size() + 3u * (static_cast<std::size_t>(y) * raster.Width() * Scale + x);
-      const platform::Rgb want = palette[raster.At(x / Scale, y / Scale)];
-      const platform::Rgb got{static_cast<std::uint8_t>(ppm[at]), static_cast<std::uint8_t>(ppm[at + 1]),
-                              static_cast<std::uint8_t>(ppm[at + 2])};
-      if (got != want && wrong++ == 0) first = "first at " + std::to_string(x) + "," + std::to_string(y);
-    }
-  EXPECT_EQ(wrong, 0) << first;
-  int colours[16] = {};
-  for (std::uint8_t c : raster.Pixels()) ++colours[c & 15];
-  EXPECT_GE(std::count_if(std::begin(colours), std::end(colours), [](int n) { return n > 0; }), 4)
-      << "a chart with its areas, not a blank";
+    // Rendered at 4 pixels a point, each raster pixel is a block of 4 x 4.
+    constexpr int Scale = 4;
+    const auto box = platform::PdfDocument::PictureBox(raster.Width(), raster.Height(), 1);
+    ASSERT_EQ(box.width, raster.Width()) << "one point a pixel";
+    const std::string prefix = (dir / "page").string();
+    const std::string page = std::to_string(c.page);
+    ToolResult r = RunTool("pdftoppm -r " + std::to_string(72 * Scale) + " -f " + page + " -l " + page + " -x " +
+                           std::to_string(static_cast<int>(box.x) * Scale) + " -y " +
+                           std::to_string(static_cast<int>(box.y) * Scale) + " -W " +
+                           std::to_string(raster.Width() * Scale) + " -H " + std::to_string(raster.Height() * Scale) +
+                           " " + Quoted(dir / "ALPHA.PDF") + " " + Quoted(prefix));
+    ASSERT_TRUE(r.ok) << r.output;
+    const std::string ppm = lora::testing::ReadBytes(prefix + "-" + page + ".ppm");
+    const std::string header = "P6\n" + std::to_string(raster.Width() * Scale) + " " +
+                               std::to_string(raster.Height() * Scale) + "\n255\n";
+    ASSERT_TRUE(ppm.starts_with(header)) << ppm.substr(0, 20);
+    ASSERT_EQ(ppm.size(), header.size() + 3u * raster.Width() * Scale * raster.Height() * Scale);
+    const auto& palette = platform::VgaPalette();
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < raster.Height() * Scale; ++y)
+      for (int x = 0; x < raster.Width() * Scale; ++x) {
+        const std::size_t at = header.size() + 3u * (static_cast<std::size_t>(y) * raster.Width() * Scale + x);
+        const platform::Rgb want = palette[raster.At(x / Scale, y / Scale)];
+        const platform::Rgb got{static_cast<std::uint8_t>(ppm[at]), static_cast<std::uint8_t>(ppm[at + 1]),
+                                static_cast<std::uint8_t>(ppm[at + 2])};
+        if (got != want && wrong++ == 0) first = "first at " + std::to_string(x) + "," + std::to_string(y);
+      }
+    EXPECT_EQ(wrong, 0) << first;
+    int colours[16] = {};
+    for (std::uint8_t colour : raster.Pixels()) ++colours[colour & 15];
+    EXPECT_GE(std::count_if(std::begin(colours), std::end(colours), [](int n) { return n > 0; }), 4)
+        << "a chart with its areas, not a blank";
+  }
 }
 
 TEST_F(PdfOption, DateiNamesTheFileAndNothingElseInTheFolderChanges) {

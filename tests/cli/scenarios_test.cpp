@@ -92,6 +92,9 @@ TEST(Grid, TheWorkedExamplesDefaultGridWithItsThresholds) {
     const std::vector<std::string> minimum = Words(lines[10]);
     ASSERT_EQ(minimum.size(), 7u) << lines[10];
     EXPECT_EQ(minimum[4], "33.27");  // Mindest-Lp I at 1000 copies
+    // Marked are the file's price, its copies and the one cell of both.
+    for (std::size_t i = 3; i <= 10; ++i)
+      EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), '*'), i == 3 ? 1 : i == 7 ? 2 : 0) << lines[i];
     for (const std::string& line : lines) EXPECT_LE(Characters(line), 80) << line;
   }
 }
@@ -211,6 +214,28 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
             EXPECT_LT(shownWith(a.value - 0.01), goal) << field << " " << a.value;
           }
         }
+      }
+    }
+  }
+}
+
+// A profit the figure reaches only at the field's largest value,
+// 999,999.99, rising or falling towards it: that value is the answer.
+TEST(Goal, ATargetReachedOnlyAtTheLargestValueIsFound) {
+  constexpr double Largest = 999999.99;
+  const std::pair<const char*, std::map<int, std::string>> files[] = {{"rising", WorkedExample},
+                                                                     {"falling", Example({{3, " 120 "}})}};
+  for (const sheet::EditionSettings* ed : Editions) {
+    for (const auto& [what, inputs] : files) {
+      for (int field : {0, 1}) {
+        SCOPED_TRACE(ed->programName + " " + what + (field == 0 ? " by price" : " by copies"));
+        Loaded file(*ed, inputs);
+        const double goal = sheet::Trial(file.P()).Set({{field, Largest}}).Calculated().values[core::ProfitRow];
+        const GoalResult result = SolveGoal(file.P(), Target::Profit, goal);
+        const GoalAnswer& a = field == 0 ? result.price : result.copies;
+        ASSERT_TRUE(a.reached) << a.reason;
+        EXPECT_EQ(a.value, Largest);
+        EXPECT_EQ(a.shown, goal);
       }
     }
   }
@@ -567,11 +592,69 @@ TEST(Grid, ManyColumnsGoIntoBlocksThatFitTheWidth) {
   }
 }
 
+// The blocks of a grid table: the head line of each and the width of the
+// rule under it, which is as wide as the block.
+struct GridBlock {
+  std::string head;
+  int width;
+};
+std::vector<GridBlock> GridBlocks(const std::string& table) {
+  const std::vector<std::string> lines = Lines(table);
+  std::vector<GridBlock> blocks;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].rfind("Lp \\ Aufl.", 0) == 0) blocks.push_back({lines[i], Characters(lines[i + 1])});
+  return blocks;
+}
+
+// A block takes columns as long as it fits the width, also exactly; one
+// column more and it goes into the next block, the copies columns in their
+// order, Deckungsauflage I last. The last column with the file's mark and
+// without it (its lines then end before the mark's place).
+TEST(Grid, ABlockTakesTheColumnsThatFitItsWidthExactly) {
+  Loaded file(sheet::GeneralEdition(), WorkedExample);
+  // 100 to 1000, the file's copies last; 1000 to 1900, the file's first.
+  for (int first : {100, 1000}) {
+    std::vector<double> copies;
+    for (int n = 0; n < 10; ++n) copies.push_back(first + n * 100);
+    const int lastCopies = static_cast<int>(copies.back());
+    const std::string last = std::to_string(lastCopies) + (lastCopies == 1000 ? "*" : "");
+    SCOPED_TRACE("the last column " + last);
+    const Grid grid = ComputeGrid(file.P(), {18, 20, 24}, copies);
+    auto blocks = [&](int width) {
+      const std::vector<GridBlock> b = GridBlocks(GridTable(grid, "T.DAT", "Titel", width));
+      for (const GridBlock& block : b) EXPECT_LE(block.width, width) << block.head;
+      return b;
+    };
+    const std::vector<std::string> coverAlone = {"Lp", "\\", "Aufl.", "DA", "I"};
+
+    const std::vector<GridBlock> one = blocks(1000);
+    ASSERT_EQ(one.size(), 1u);
+    const int whole = one[0].width;
+    EXPECT_EQ(blocks(whole).size(), 1u) << "Deckungsauflage I fits exactly";
+    const std::vector<GridBlock> two = blocks(whole - 1);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(Words(two[1].head), coverAlone);
+    ASSERT_TRUE(two[0].head.ends_with(" " + last)) << two[0].head;
+
+    const int copiesOnly = two[0].width;
+    ASSERT_GT(copiesOnly, 80);
+    const std::vector<GridBlock> exact = blocks(copiesOnly);
+    ASSERT_EQ(exact.size(), 2u);
+    EXPECT_EQ(exact[0].head, two[0].head) << "the last copies column fits exactly";
+    EXPECT_EQ(Words(exact[1].head), coverAlone);
+    const std::vector<GridBlock> moved = blocks(copiesOnly - 1);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(Words(moved[1].head), (std::vector<std::string>{"Lp", "\\", "Aufl.", last, "DA", "I"}));
+  }
+}
+
 TEST(Grid, DefaultListsAroundTheFilesValues) {
   EXPECT_EQ(DefaultPrices(24.8), (std::vector<double>{19.84, 22.32, 24.8, 27.28, 29.76}));
   EXPECT_EQ(DefaultPrices(19.99), (std::vector<double>{15.99, 17.99, 19.99, 21.99, 23.99}));
   EXPECT_EQ(DefaultCopies(1050), (std::vector<double>{525, 788, 1050, 1575, 2100}));
   EXPECT_EQ(DefaultCopies(0), (std::vector<double>{0}));
+  // The file's own value as it is, the others in whole copies.
+  EXPECT_EQ(DefaultCopies(1050.5), (std::vector<double>{525, 788, 1050.5, 1576, 2101}));
   // Nothing beyond what the field takes, where the sheet would calculate
   // with 0.
   EXPECT_EQ(DefaultPrices(900000), (std::vector<double>{720000, 810000, 900000, 990000}));

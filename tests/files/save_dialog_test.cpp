@@ -359,6 +359,57 @@ TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
   }
 }
 
+// The question names a title only where the file's first line is one, of
+// exactly 65 characters; a longer or shorter first line is no calculation
+// file's.
+TEST(SaveDialog, TheQuestionNamesATitleOnlyForAFirstLineOf65Characters) {
+  struct Case {
+    std::string firstLine;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Fremder Titel" + std::string(52, ' '), "   Titel: Fremder Titel"},
+      {std::string(65, 'T'), "   Titel: " + std::string(65, 'T')},
+      {std::string(64, 'T'), "   Keine Kalkulationsdatei"},
+      {std::string(66, 'T'), "   Keine Kalkulationsdatei"},
+      {"Fremder Titel" + std::string(60, ' ') + "und mehr", "   Keine Kalkulationsdatei"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstLine.size());
+    ProgramFixture f(GeneralEdition());
+    f.dir.Write("KALK.DAT", c.firstLine + "\r\n 12 \r\n");
+    f.Key(keys::F(5)).Key(keys::AltT).Type("kalk").Key(keys::Enter);
+    f.Then([&] {
+       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   KALK.DAT existiert bereits. J = Ersetzen, sonst anderer Name");
+       EXPECT_EQ(f.Row(f.Ed().keyRow2), c.shown);
+     }).Key("n").Key(keys::Esc).Quit();
+    f.Run();
+  }
+}
+
+// A write-protected file is not asked about, since J could not replace it:
+// the save shows its error number at once, and the file stays.
+TEST(SaveDialog, AWriteProtectedFileIsNotAskedAboutAndStays) {
+  for (const sheet::EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
+    ProgramFixture f(*ed);
+    core::CalcRecord other = core::MakeCalcRecord(ed->edition);
+    other.titleLine = "Schreibgesch\x81tzt";
+    f.dir.Write("KALK.DAT", FileBytes(other));
+    ASSERT_EQ(::chmod((f.dir / "KALK.DAT").c_str(), 0444), 0);
+    f.Enter("20").Key(keys::F(5)).Key(keys::AltT).Type("kalk").Key(keys::Enter);
+    f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 14), "Fehler-Nr. 70 "); }).Key("x");
+    f.Then([&] {
+       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
+       EXPECT_FALSE(f.P().files.HasCurrentFile);
+       EXPECT_EQ(f.P().record.inputs[0], 20);
+     }).Quit();
+    f.Run();
+    EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(other));
+    EXPECT_EQ(f.dir.Listing(), "KALK.DAT");
+  }
+}
+
 // A colleague saves into the shared folder after this run read or wrote the
 // file: the save asks, naming the change, and keeps the colleague's file
 // unless the user says J.
@@ -389,6 +440,29 @@ TEST(SaveDialog, AFileChangedOnDiskSinceItWasLoadedOrSavedAsks) {
       f.Run();
     }
   }
+}
+
+// A file is compared by its size and its first megabyte, as much as loading
+// reads: a change at the end of that megabyte, the size the same, is a
+// change.
+TEST(SaveDialog, AChangeAtTheEndOfTheFirstMegabyteIsNoticed) {
+  ProgramFixture f(GeneralEdition());
+  core::CalcRecord mine = core::MakeCalcRecord(core::Edition::General);
+  mine.titleLine = "Gro\xe1" "e Datei";
+  std::string bytes = FileBytes(mine) + std::string(std::size_t{1} << 20, 'x') + "\r\n";
+  f.dir.Write("GROSS.DAT", bytes);
+  f.Key(keys::F(6)).Key(keys::F(10));
+  f.Then([&] {
+    ASSERT_TRUE(f.P().files.HasCurrentFile);
+    bytes[(std::size_t{1} << 20) - 1] = 'y';
+    f.dir.Write("GROSS.DAT", bytes);
+  });
+  f.Key(keys::F(5)).Key(keys::Enter);
+  f.Then([&] {
+     EXPECT_EQ(f.Row(f.Ed().keyRow1), "   GROSS.DAT wurde inzwischen ge\u00e4ndert. J = Ersetzen, sonst anderer Name");
+     EXPECT_EQ(f.dir.Read("GROSS.DAT"), bytes);
+   }).Key("n").Key(keys::Esc).Quit();
+  f.Run();
 }
 
 // Re-saving the calculation that was loaded or saved stays F5 Enter, also

@@ -48,17 +48,20 @@ TEST_F(FileLayer, TheNewFileIsOnDiskBeforeTheRename) {
 }
 
 // A failed flush or close (a full disk or a lost server that the system
-// reports only then) fails the save: the old file stays, no hidden file.
+// reports only then) fails the save: the old file stays, no hidden file. A
+// file system that cannot flush to disk at all (EINVAL) takes the file
+// without it. The faults stand for what the system calls return.
 TEST_F(FileLayer, AFailedFlushOrCloseFailsTheSave) {
   struct Case {
     const char* what;
     FileOp op;
     int err;
-    int number;
+    int number;  // 0: saved
   };
   const Case cases[] = {
       {"flush: disk full", FileOp::Sync, ENOSPC, error::DiskFull},
       {"flush: I/O error", FileOp::Sync, EIO, error::DeviceIoError},
+      {"flush: not on this file system", FileOp::Sync, EINVAL, 0},
       {"close: disk full", FileOp::Close, ENOSPC, error::DiskFull},
       {"close: I/O error", FileOp::Close, EIO, error::DeviceIoError},
   };
@@ -68,7 +71,7 @@ TEST_F(FileLayer, AFailedFlushOrCloseFailsTheSave) {
     fs.SetFaultHook([&](FileOp op, std::string_view) { return op == c.op ? c.err : 0; });
     EXPECT_EQ(ErrorOf([&] { Save(); }), c.number);
     EXPECT_EQ(dir.Listing(), "KALK.DAT");
-    EXPECT_EQ(dir.Read("KALK.DAT"), "alt\r\n");
+    EXPECT_EQ(dir.Read("KALK.DAT"), c.number == 0 ? "neu\r\n" : "alt\r\n");
   }
 }
 

@@ -216,16 +216,30 @@ TEST(Help, AReadErrorEndsOnTheFatalErrorScreen) {
 }
 
 TEST(Help, TheFileIsReadUpToOneMegabyteAndThePagesBeyondAreNotShown) {
-  ProgramFixture f(GeneralEdition());
-  // A line of more than the megabyte, then a line beyond it.
-  f.dir.Write("LORANDIX.HLP", "Zeile 1\r\n" + std::string(1 << 20, 'x') + "\r\nJenseits der Grenze\r\n");
-  f.Key(keys::F(1)).Then([&] {
-    EXPECT_EQ(Panel(f, f.Ed().firstRow), "Zeile 1");
-    EXPECT_EQ(Panel(f, f.Ed().firstRow + 1), std::string(74, 'x'));
-    EXPECT_EQ(Panel(f, f.Ed().firstRow + 2), "") << "the line beyond the megabyte is not shown";
-  });
-  f.Key(keys::F(1)).Then([&] { ExpectSheet(f); }).Quit();
-  f.Run();
+  // A long line, then a line that ends with the megabyte, then one beyond
+  // it; and a line of more than the megabyte, then one beyond it.
+  constexpr std::size_t Megabyte = std::size_t{1} << 20;
+  const std::string last = "Letzte Zeile\r\n";
+  const std::string upToTheEnd = "Zeile 1\r\n" + std::string(Megabyte - 9 - 2 - last.size(), 'x') + "\r\n" + last;
+  ASSERT_EQ(upToTheEnd.size(), Megabyte);
+  struct Case {
+    std::string file;
+    std::vector<std::string> shown;  // the first four lines of the panel
+  };
+  const Case cases[] = {
+      {upToTheEnd + "Jenseits der Grenze\r\n", {"Zeile 1", std::string(74, 'x'), "Letzte Zeile", ""}},
+      {"Zeile 1\r\n" + std::string(Megabyte, 'x') + "\r\nJenseits der Grenze\r\n", {"Zeile 1", std::string(74, 'x'), "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown[2]);
+    ProgramFixture f(GeneralEdition());
+    f.dir.Write("LORANDIX.HLP", c.file);
+    f.Key(keys::F(1)).Then([&] {
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(Panel(f, f.Ed().firstRow + i), c.shown[i]) << "line " << i + 1;
+    });
+    f.Key(keys::F(1)).Then([&] { ExpectSheet(f); }).Quit();
+    f.Run();
+  }
 }
 
 // A help file of 8 GB (a sparse file: a few lines, then a hole) under a
