@@ -110,7 +110,13 @@ int Main(const sheet::EditionSettings& edition, int argc, char** argv) {
     // The tables take the width of the window the output goes to.
     cli::Output output;
     if (const auto size = platform::terminal::ReportedSize(fileno(stdout))) output.width = size->cols;
-    return cli::RunCommandLine(edition, std::vector<std::string>(argv + 1, argv + argc), ".", output);
+    try {
+      return cli::RunCommandLine(edition, std::vector<std::string>(argv + 1, argv + argc), ".", output);
+    } catch (const std::exception& e) {
+      // A fault of the program (memory gone, say): said as the sheet says it.
+      std::fprintf(stderr, "%s: Programmfehler: %s\n", edition.programName.c_str(), e.what());
+      return shell::ExitFatal;
+    }
   }
   return RunInTerminal(edition);
 }

@@ -39,6 +39,12 @@ int MainProgram::Run() {
     p_.machine.StopTicker();
     ShowFarewell(p_);
     status = ExitNormal;
+  } catch (...) {
+    // A fault of the program: what was not saved is kept as after a signal
+    // (the rescue holds it from the last wait for a key), and the fault goes
+    // on to main().
+    rescue_.Write();
+    throw;
   }
   p_.machine.StopTicker();
   p_.machine.Finish();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "files/calc_file.h"
 #include "tests/program_fixture.h"
@@ -70,6 +71,16 @@ TEST(Rescued, TheTerminalGoingAwayRescuesTheChangesTheUserEndingDoesNot) {
       EXPECT_EQ(f.dir.Listing(), "");
     }
   }
+}
+
+// A fault of the program ends it through main()'s "Programmfehler": the
+// changes not saved are rescued on the way, as after a signal.
+TEST(Rescued, AFaultOfTheProgramRescuesTheChangesOnItsWayOut) {
+  ProgramFixture f(VgaEdition());
+  f.Enter("24.8").Then([] { throw std::logic_error("a fault"); });
+  EXPECT_THROW(f.program.Run(), std::logic_error);
+  EXPECT_EQ(f.dir.Listing(), "RETT0001.DAT");
+  EXPECT_EQ(f.dir.Read("RETT0001.DAT"), CalcFileBytes(f.P().record));
 }
 
 // The next start in the folder names the rescue files until a key is
