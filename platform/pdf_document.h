@@ -57,7 +57,7 @@ struct PdfMissing {
 struct PdfInfo {
   std::string title;
   std::string creator;
-  std::string subject;
+  std::string subject = {};
 };
 
 // The typefaces of a drawn page.

@@ -22,7 +22,7 @@ std::vector<std::vector<std::string>> ReportPages(const std::vector<std::string>
 platform::PdfInfo ReportInfo(const sheet::Calculation& p) {
   std::string title = p.record.titleLine;
   title.erase(title.find_last_not_of(' ') + 1);
-  return {platform::Cp437ToUtf8(title), p.ed.programName, {}};
+  return {platform::Cp437ToUtf8(title), p.ed.programName};
 }
 
 void AddReportPages(platform::PdfDocument& pdf, const sheet::Calculation& p, const std::vector<std::string>& spoolLines) {
