@@ -474,18 +474,41 @@ struct Table {
 
 constexpr double TableSize = 8, TableRow = 13;
 
-double TableHeight(const Table& t) { return TableRow * 1.5 + t.rows.size() * TableRow; }
+// The lines of a head cell ("Deckungs-\nauflage I").
+int HeadLines(const Table& t) {
+  int lines = 1;
+  for (const Cell& c : t.head) lines = std::max<int>(lines, 1 + static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')));
+  return lines;
+}
+
+double TableHeight(const Table& t) { return TableRow * (0.5 + HeadLines(t)) + t.rows.size() * TableRow; }
 
 void DrawTable(PdfDocument& pdf, const Table& t, double y) {
   const std::size_t columns = t.head.size();
   const double rest = (Width - t.firstWidth) / std::max<std::size_t>(1, columns - 1);
   auto right = [&](std::size_t i) { return i == 0 ? Left + t.firstWidth : Left + t.firstWidth + rest * i; };
-  y += TableRow;
+  // Smaller where the widest figure of a column would not fit it.
+  double size = TableSize;
+  for (const auto& row : t.rows)
+    for (std::size_t i = 1; i < row.size() && i < columns; ++i) {
+      const double wide = pdf.TextWidth(row[i].text, PdfFace::SansBold, TableSize);
+      if (wide > rest - 6) size = std::min(size, TableSize * (rest - 6) / wide);
+    }
+  size = std::max(size, 5.5);
+  const int headLines = HeadLines(t);
   for (std::size_t i = 0; i < columns; ++i) {
-    const Cell& h = t.head[i];
-    pdf.Text(i == 0 ? Left : right(i) - 4, y, h.text,
-             Style(TableSize, PdfFace::SansBold, i == 0 ? PdfAlign::Left : PdfAlign::Right));
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = t.head[i].text.find('\n', from)) != std::string::npos; from = nl + 1)
+      lines.push_back(t.head[i].text.substr(from, nl - from));
+    lines.push_back(t.head[i].text.substr(from));
+    // The last line of each head on the last line of the head row.
+    double line = y + TableRow * (headLines - static_cast<int>(lines.size()));
+    for (const std::string& text : lines)
+      pdf.Text(i == 0 ? Left : right(i) - 4, line += TableRow, text,
+               Style(size, PdfFace::SansBold, i == 0 ? PdfAlign::Left : PdfAlign::Right));
   }
+  y += TableRow * headLines;
   pdf.Line({{Left, y + 4}, {Right, y + 4}}, Stroke(0.6, Black));
   y += TableRow * 0.5;
   for (std::size_t r = 0; r < t.rows.size(); ++r) {
@@ -496,7 +519,7 @@ void DrawTable(PdfDocument& pdf, const Table& t, double y) {
       const Cell& cell = row[i];
       if (cell.best) pdf.FillRect(right(i) - rest + 2, y - 9.5, rest - 2, TableRow, Best);
       pdf.Text(i == 0 ? Left + 2 : right(i) - 4, y, cell.text,
-               Style(TableSize, cell.bold || cell.best ? PdfFace::SansBold : PdfFace::Sans,
+               Style(i == 0 ? TableSize : size, cell.bold || cell.best ? PdfFace::SansBold : PdfFace::Sans,
                      i == 0 ? PdfAlign::Left : PdfAlign::Right));
     }
   }
@@ -551,7 +574,7 @@ Block PrintRunBlock(const sheet::Calculation& c, const Figures& f, const std::ve
   t.firstWidth = 150;
   t.head.push_back({"Abverkauf"});
   for (const sheet::PrintRunColumn& col : grid.columns)
-    t.head.push_back({core::GermanCopies(col.run) + (col.run == fileRun ? " (Datei)" : ""), col.run == fileRun});
+    t.head.push_back({core::GermanCopies(col.run) + (col.run == fileRun ? "\n(Datei)" : ""), col.run == fileRun});
   for (std::size_t l = 0; l < grid.levels.size(); ++l) {
     std::vector<Cell> row{{core::GermanPercent(grid.levels[l], 0) + " der verk\u00e4uflichen"}};
     for (std::size_t i = 0; i < grid.columns.size(); ++i) {
@@ -593,8 +616,8 @@ Block PriceGridBlock(const sheet::Calculation& c, const Figures& f, PdfDocument&
   Table t;
   t.firstWidth = 92;
   t.head.push_back({"Ladenpreis"});
-  for (double v : grid.copies) t.head.push_back({core::GermanCopies(v), v == copies});
-  t.head.push_back({"Deckungsaufl. I"});
+  for (double v : grid.copies) t.head.push_back({core::GermanCopies(v) + (v == copies ? "\n(Datei)" : ""), v == copies});
+  t.head.push_back({"Deckungs-\nauflage I"});
   for (std::size_t r = 0; r < grid.prices.size(); ++r) {
     std::vector<Cell> row{{f.Money(grid.prices[r]) + (grid.prices[r] == price ? " (Datei)" : ""), grid.prices[r] == price}};
     std::size_t best = 0;
@@ -616,6 +639,30 @@ Block PriceGridBlock(const sheet::Calculation& c, const Figures& f, PdfDocument&
 }
 
 // ---------------------------------------------------------------- comparison
+
+// The names of the comparison's rows, as the first page names them.
+std::string InputName(int field) {
+  switch (field) {
+    case core::PriceField: return "Ladenpreis";
+    case core::CopiesSoldField: return "Verkaufsauflage";
+    case core::FreeCopiesField: return "Freiexemplare";
+    case core::DiscountField: return "Rabatt an den Handel";
+    default: return "";
+  }
+}
+
+std::string ResultName(core::Edition e, int row) {
+  static const char* const names[] = {"Umsatz (netto)",      "\u2212 Vertriebskosten", "\u2212 Werbekosten",
+                                      "\u2212 Herstellungskosten", "\u2212 Honorarkosten", "\u2212 Sonstige Kosten",
+                                      "+ Sonstige Erl\u00f6se", "= Deckungsbeitrag",   "Deckungsspanne",
+                                      "\u2212 Gemeinkosten",  "= Gewinn",              "Gewinnspanne",
+                                      "Investitionskosten",   "Absatzhonorar (angerechnet)", "Druckauflage",
+                                      "Multiplikator"};
+  const core::ThresholdRows& rows = core::ThresholdRowsOf(e);
+  for (const core::ThresholdSentence& t : core::ThresholdSentences())
+    if (rows.*t.row == row) return Utf8(t.name);
+  return row >= 0 && row < static_cast<int>(std::size(names)) ? names[row] : "";
+}
 
 std::vector<Block> ComparisonBlocks(const std::vector<HandoutTitle>& titles, const Figures& f, PdfDocument& pdf) {
   Comparison comparison;
@@ -645,14 +692,19 @@ std::vector<Block> ComparisonBlocks(const std::vector<HandoutTitle>& titles, con
       const bool result = r >= comparison.firstResult;
       const int index = static_cast<int>(result ? r - comparison.firstResult : r);
       const Kind kind = result ? ResultKind(e, index) : InputKind(index);
-      std::string label = Trimmed(Utf8(row.label));
-      while (!label.empty() && label.back() == '.') label.pop_back();
-      std::vector<Cell> cells{{Trimmed(label), result && (index == core::MarginRow || index == core::ProfitRow)}};
-      for (std::size_t i = from; i < to; ++i) cells.push_back({Form(f, kind, row.values[i])});
+      const bool threshold = result && index >= core::ThresholdRowsOf(e).first;
+      std::vector<Cell> cells{{result ? ResultName(e, index) : InputName(index),
+                               result && (index == core::MarginRow || index == core::ProfitRow)}};
+      for (std::size_t i = from; i < to; ++i)
+        cells.push_back({threshold && row.values[i] == 0 ? "keine L\u00f6sung" : Form(f, kind, row.values[i])});
       if (lastPage) {
         double total = 0;
-        if (two && kind != Kind::Rate && kind != Kind::Percent) {
-          cells.push_back({Form(f, kind == Kind::CopiesAtLeast ? Kind::Number : kind, Difference(row))});
+        if (two && threshold && (row.values[0] == 0 || row.values[1] == 0)) {
+          cells.push_back({""});
+        } else if (two && kind == Kind::CopiesAtLeast) {
+          cells.push_back({core::GermanCopies(core::CopiesAtLeast(row.values[1]) - core::CopiesAtLeast(row.values[0]))});
+        } else if (two && kind != Kind::Rate && kind != Kind::Percent) {
+          cells.push_back({Form(f, kind, Difference(row))});
         } else if (two) {
           cells.push_back({core::GermanNumber(Difference(row), 1) + " Pkt."});
         } else if (Total(comparison, row, total)) {

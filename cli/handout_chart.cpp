@@ -313,8 +313,13 @@ void DrawChart(platform::PdfDocument& pdf, const HandoutChartData& d, std::strin
       {"Verlust", true, LossColour, {}},
   };
   double kx = p.left;
-  const double ky = p.bottom + 40;
+  double ky = p.bottom + 40;
   for (const Key& k : keys) {
+    const double wide = (k.area ? 18 : 22) + pdf.TextWidth(k.text, PdfFace::Sans, 8);
+    if (kx + wide > x + width) {
+      kx = p.left;
+      ky += 11;
+    }
     if (k.area)
       pdf.FillRect(kx, ky - 6, 14, 8, k.colour);
     else
@@ -323,11 +328,13 @@ void DrawChart(platform::PdfDocument& pdf, const HandoutChartData& d, std::strin
     pdf.Text(kx, ky, k.text, Style(8));
     kx += pdf.TextWidth(k.text, PdfFace::Sans, 8) + 14;
   }
-  pdf.Text(p.left, ky + 13,
-           d.overPrice ? "Alles \u00fcbrige wie in der Datei; Gewinn 0, wo der Umsatz die Kosten mit Gemeinkosten kreuzt."
-                       : "Alles \u00fcbrige wie in der Datei, die Druckauflage w\u00e4chst mit der Verkaufsauflage; "
-                         "Gewinn 0, wo der Umsatz die Kosten mit Gemeinkosten kreuzt.",
-           Style(7, Grey));
+  std::string note = "Alles \u00fcbrige wie in der Datei";
+  if (!d.overPrice) note += ", die Druckauflage w\u00e4chst mit der Verkaufsauflage (die Deckungsauflagen gelten bei fester Druckauflage)";
+  note += "; Gewinn 0, wo der Umsatz die Kosten mit Gemeinkosten kreuzt.";
+  for (const std::string& line : Wrapped(pdf, note, x + width - p.left, 7)) {
+    ky += 10;
+    pdf.Text(p.left, ky, line, Style(7, Grey));
+  }
 }
 
 }  // namespace lora::cli
