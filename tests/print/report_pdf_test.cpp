@@ -224,7 +224,11 @@ TEST_F(ReportPdf, WherePrintedTheSecondKeyLineNamesThePdfUntilTheNextKey) {
     ProgramFixture f(*edition);
     FillWorkedExample(f);
     std::string keys1;
-    f.Then([&] { keys1 = f.Row(f.Ed().keyRow1); });
+    int row = 0;
+    f.Then([&] {
+      keys1 = f.Row(f.Ed().keyRow1);
+      row = f.Screen().CursorRow();
+    });
     f.Key(keys::F(8)).Then([&] {
       EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.");
       EXPECT_EQ(f.Row(f.Ed().keyRow1), keys1) << "the first key line keeps its keys";
@@ -234,7 +238,7 @@ TEST_F(ReportPdf, WherePrintedTheSecondKeyLineNamesThePdfUntilTheNextKey) {
     f.Type("2").Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben."); });
     f.Key(keys::Enter).Then([&] {
       EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << f.Row(f.Ed().keyRow2);
-      EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow + 1) << "Enter went on to the next field";
+      EXPECT_EQ(f.Screen().CursorRow(), row + 1) << "Enter went on to the next field";
     });
     f.Quit();
     f.Run();
