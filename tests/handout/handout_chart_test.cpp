@@ -164,6 +164,7 @@ TEST(HandoutChart, ThePrintRunGridTakesTheFilesRunAndTwoRoundNeighbours) {
       {2500, 120, {2000, 2620, 3000}},
       {1000, 50, {750, 1050, 1250}},
       {4000, 0, {3000, 4000, 5000}},
+      {1300, 100, {1250, 1400, 1750}},  // the nearest multiples of the step, not the next lower
       {20, 200, {220, 250, 300}},  // the run less a step would be fewer than the free copies
       {0, 50, {}},
   };

@@ -169,7 +169,7 @@ void ExpectFigure(const std::string& page, const Expected& e, const std::string&
     case Shown::Money:
     case Shown::Number: EXPECT_NEAR(f.value, e.value, 0.005 + 1e-9) << f.text; break;
     case Shown::Copies: EXPECT_NEAR(f.value, e.value, 0.005 + 1e-9) << f.text; break;
-    case Shown::CopiesAtLeast: EXPECT_EQ(f.value, core::CopiesAtLeast(e.value)) << f.text; break;
+    case Shown::CopiesAtLeast: EXPECT_EQ(f.value, std::ceil(e.value - 1e-7)) << "rounded up: " << f.text; break;
     case Shown::Percent: EXPECT_NEAR(f.value, e.value, 0.05 + 1e-9) << f.text; break;
     case Shown::Rate: EXPECT_NEAR(f.value, e.value, 0.005 + 1e-9) << f.text; break;
   }
