@@ -1,7 +1,9 @@
 // The report as a PDF: F8 to LORANDIX.PDF written (the spool file, the PDF
 // drawn and written beside it, the print queue's port given it), for both
-// editions, the worked example; --pdf of the worked example with its charts
-// in each edition. The counters give the PDF's bytes, and the memory the
+// editions, the worked example; --pdf, the handout, of the worked example
+// in each edition, of the shipped sample (first page, detail items, two
+// charts, both grids, the report appendix; target 50 ms and 150 KB) and of
+// three titles with their comparison. The counters give the PDF's bytes, and the memory the
 // process holds after the first PDF (cairo, fontconfig and the typeface
 // loaded) against before it.
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "core/calc_record.h"
@@ -129,6 +132,41 @@ BENCHMARK(BM_PdfOptionGeneral)->Unit(benchmark::kMillisecond);
 
 void BM_PdfOptionVga(benchmark::State& state) { PdfOption(state, sheet::VgaEdition()); }
 BENCHMARK(BM_PdfOptionVga)->Unit(benchmark::kMillisecond);
+
+// The handout of the shipped sample, or of the sample three times over,
+// end to end.
+void Sample(benchmark::State& state, const sheet::EditionSettings& edition, int titles) {
+  if (platform::PdfDocument::DrawingMissing()) {
+    state.SkipWithError("cairo, fontconfig or DejaVu Sans cannot be loaded");
+    return;
+  }
+  testing::TempDir folder;
+  std::ifstream in(LORA_SAMPLE, std::ios::binary);
+  const std::string sample{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string> args = {"--pdf"};
+  for (int i = 1; i <= titles; ++i) {
+    const std::string name = "TITEL" + std::to_string(i);
+    std::ofstream(folder.Path() / (name + ".DAT"), std::ios::binary) << sample;
+    args.push_back(name);
+  }
+  args.insert(args.end(), {"--datei", "HANDOUT.PDF"});
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  for (auto _ : state) {
+    if (cli::RunCommandLine(edition, args, folder.Path(), cli::Output{sink, sink, 80}) != 0)
+      state.SkipWithError("--pdf failed");
+  }
+  std::fclose(sink);
+  state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(folder.Path() / "HANDOUT.PDF"));
+}
+
+void BM_HandoutOfTheSampleGeneral(benchmark::State& state) { Sample(state, sheet::GeneralEdition(), 1); }
+BENCHMARK(BM_HandoutOfTheSampleGeneral)->Unit(benchmark::kMillisecond);
+
+void BM_HandoutOfTheSampleVga(benchmark::State& state) { Sample(state, sheet::VgaEdition(), 1); }
+BENCHMARK(BM_HandoutOfTheSampleVga)->Unit(benchmark::kMillisecond);
+
+void BM_HandoutOfThreeTitles(benchmark::State& state) { Sample(state, sheet::GeneralEdition(), 3); }
+BENCHMARK(BM_HandoutOfThreeTitles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -144,8 +144,13 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "                   ab welcher Verkaufsauflage die Honorargarantie\n"
          "                   eingespielt ist\n"
          "  --pdf NAME [DATEI]\n"
-         "                   Druckbericht und Grafiken der Datei NAME als PDF in\n"
-         "                   DATEI (ohne DATEI: NAME.PDF)\n"
+         "                   die Tischvorlage der Datei NAME als PDF in DATEI (ohne\n"
+         "                   DATEI: NAME.PDF): auf einen Blick, Einzelposten,\n"
+         "                   Grafiken, Tabellen, Druckbericht\n"
+         "  --pdf NAME NAME [NAME \u2026] --datei DATEI [--waehrung CHF]\n"
+         "        [--druckauflagen LISTE]\n"
+         "                   mehrere Kalkulationen in einer Tischvorlage, vorn der\n"
+         "                   Vergleich; Betr\u00e4ge in der W\u00e4hrung (ohne: \u20ac)\n"
          "  --csv            zu --liste, --tabelle, --vergleich, --ziel: als CSV\n"
          "  --help           diese Hilfe\n"
          "  --version        die Versionsnummer\n"
@@ -162,7 +167,8 @@ std::string Usage(const sheet::EditionSettings& ed) {
          "      --stueckkosten 2,10 1,85 1,70 --erwartet 70\n"
          "  " + program + " --ziel LORANDIX --gewinn 0 --druckauflage 4000\n"
          "  " + program + " --ziel LORANDIX --garantie\n"
-         "  " + program + " --liste --nach gewinn\n";
+         "  " + program + " --liste --nach gewinn\n"
+         "  " + program + " --pdf GEBUNDEN TASCHENB EBOOK --datei WERK.PDF\n";
 }
 
 // Spool-file bytes in UTF-8; line ends and form feeds stay as they are.
@@ -360,13 +366,27 @@ void RunGoal(Invocation& run) {
                         : GoalTable(result, calculation.FileName(), calculation.Calc().record.titleLine, run.width));
 }
 
+// --pdf NAME [DATEI], or --pdf NAME [NAME …] --datei DATEI.
 void RunPdf(Invocation& run) {
-  run.out.Write(RunPdfOption(run.ed, run.directory, run.names[0], run.names.size() > 1 ? run.names[1] : "",
-                             WarningsOf(run)));
+  PdfRequest request;
+  request.names = run.names;
+  if (const auto file = run.values.find("--datei"); file != run.values.end()) {
+    request.target = file->second;
+  } else if (run.names.size() == 2) {
+    request.names = {run.names[0]};
+    request.target = run.names[1];
+  } else if (run.names.size() > 2) {
+    throw Failure("Zu --pdf mit mehreren Kalkulationen geh\u00f6rt --datei DATEI (--pdf A B C --datei MAPPE.PDF).");
+  }
+  if (const auto currency = run.values.find("--waehrung"); currency != run.values.end())
+    request.currency = CheckCurrency(currency->second);
+  if (const auto runs = run.values.find("--druckauflagen"); runs != run.values.end())
+    request.runs = ParseValueList(runs->second, "--druckauflagen");
+  run.out.Write(RunPdfOption(run.ed, run.directory, request, WarningsOf(run)));
 }
 
 // How many file names an option takes.
-enum class Names { None, One, OneOrTwo, TwoOrMore };
+enum class Names { None, One, OneOrTwo, OneOrMore, TwoOrMore };
 
 struct Command {
   std::string_view option;
@@ -387,7 +407,7 @@ const std::vector<Command>& Commands() {
        RunGrid},
       {"--vergleich", Names::TwoOrMore, {"--csv"}, RunComparison},
       {"--ziel", Names::One, {"--gewinn", "--spanne", "--csv", "--druckauflage", "--garantie"}, RunGoal},
-      {"--pdf", Names::OneOrTwo, {}, RunPdf},
+      {"--pdf", Names::OneOrMore, {"--datei", "--waehrung", "--druckauflagen"}, RunPdf},
       {"--help", Names::None, {}, RunHelp},
       {"--version", Names::None, {}, RunVersion},
   };
@@ -408,6 +428,8 @@ const std::map<std::string_view, std::string_view>& ValueOptions() {
       {"--erwartet", "der Prozentsatz"},
       {"--druckauflage", "die Druckauflage"},
       {"--nach", "die Reihenfolge"},
+      {"--datei", "der Dateiname"},
+      {"--waehrung", "die W\u00e4hrung"},
   };
   return options;
 }
@@ -429,6 +451,7 @@ std::string Usage(const Command& c) {
   return std::string(c.option) + (c.names == Names::None              ? ""
                                   : c.names == Names::One           ? " NAME"
                                   : c.names == Names::OneOrTwo      ? " NAME [DATEI]"
+                                  : c.names == Names::OneOrMore     ? " NAME [NAME \u2026]"
                                                                      : " NAME NAME");
 }
 
@@ -490,6 +513,9 @@ const Command& Parse(const std::vector<std::string>& args, Invocation& run, cons
     case Names::OneOrTwo:
       if (run.names.empty()) throw Failure("Bei " + option + " fehlt der Dateiname.");
       if (run.names.size() > 2) throw Failure("Zu " + Usage(*command) + " geh\u00f6rt keine weitere Option.");
+      break;
+    case Names::OneOrMore:
+      if (run.names.empty()) throw Failure("Bei " + option + " fehlt der Dateiname.");
       break;
     case Names::TwoOrMore:
       if (run.names.size() < 2) throw Failure("Zu " + option + " geh\u00f6ren mindestens zwei Dateinamen.");

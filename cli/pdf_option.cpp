@@ -1,37 +1,16 @@
 #include "cli/pdf_option.h"
 
-#include "charts/draw_chart.h"
-#include "core/chart_rules.h"
+#include <memory>
+
+#include "core/german_figures.h"
+#include "platform/clock.h"
+#include "platform/pdf_document.h"
 #include "platform/cp437.h"
 #include "platform/error.h"
-#include "platform/pdf_document.h"
-#include "print/report.h"
-#include "print/report_pdf.h"
 #include "sheet/sheet.h"
 
 namespace lora::cli {
 namespace {
-
-struct ChartKind {
-  char axis;
-  bool dbChart;
-  const char* caption;  // code page 437
-  const char* refused;  // code page 437: why it is left out
-};
-
-// In the order of the keys: F7 with L and V, then F3 with L and V.
-constexpr ChartKind Kinds[] = {
-    {'L', false, "Ladenpreis-Grafik: Gesamtumsatz und Gesamtkosten je Ladenpreis",
-     "Ladenpreis-Grafik entf\x84llt: Daten f\x81r LP-Grafik nicht ausreichend"},
-    {'V', false, "Auflagen-Grafik: Gesamtumsatz und Gesamtkosten je Verkaufsauflage",
-     "Auflagen-Grafik entf\x84llt: Daten f\x81r VA-Grafik nicht ausreichend"},
-    {'L', true, "DB-Grafik: Gesamtumsatz und Gesamtkosten je Ladenpreis bis zum DB-Ladenpreis",
-     "DB-Grafik je Ladenpreis entf\x84llt: Daten f\x81r LP-Grafik nicht ausreichend"},
-    {'V', true, "DB-Grafik: Gesamtumsatz und Gesamtkosten je Verkaufsauflage bis zur DB-Verkaufsauflage",
-     "DB-Grafik je Verkaufsauflage entf\x84llt: Daten f\x81r VA-Grafik nicht ausreichend"},
-};
-
-const std::string Indent = "  ";
 
 // What stands in the place of the PDF, for the message that leaves it be.
 std::string WhatStandsThere(platform::EntryKind kind) {
@@ -46,71 +25,69 @@ std::string WhatStandsThere(platform::EntryKind kind) {
   return "keine gew\u00f6hnliche Datei";
 }
 
+std::string Today() {
+  const platform::LocalTime now = platform::SystemClock().Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d", now.day % 100, now.month % 100, now.year % 10000);
+  return text;
+}
+
+// The characters of a UTF-8 text; -1 where it is no UTF-8.
+int Characters(const std::string& text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return -1;
+    for (int k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return -1;
+    i += length;
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
-Handout MakeHandout(const sheet::Calculation& c, const std::string& timeOfDay) {
-  if (const auto missing = platform::PdfDocument::Missing())
-    throw Failure(std::string("F\u00fcr --pdf fehlt ") +
-                  (missing->kind == platform::PdfMissing::Kind::Typeface ? "die Schrift " : "die Bibliothek ") +
-                  missing->name + " (Debian-Paket " + missing->package + ").");
-  Handout handout;
-  try {
-    platform::PdfDocument pdf(print::ReportInfo(c));
-    const std::vector<std::string> lines = print::SpoolLines(print::ReportBytes(c, timeOfDay));
-    print::AddReportPages(pdf, c, lines);
-    handout.pages = static_cast<int>(print::ReportPages(lines, c.ed.pagedReport).size());
-
-    // The charts in the edition's best mode (640 x 480 in 16 colours) of
-    // the calculation as it comes, without the range rule of the shown
-    // results.
-    const sheet::ChartScreen& screen = c.ed.chartScreens.front();
-    sheet::Calculation p = c;
-    sheet::Calculate(p);
-    struct Drawn {
-      platform::Raster raster;
-      std::string caption;
-    };
-    std::vector<Drawn> drawn;
-    std::vector<std::string> notes;
-    for (const ChartKind& kind : Kinds) {
-      if (kind.dbChart && p.ed.f3 != sheet::F3Function::MarginChart) continue;
-      const core::ChartBlocks blocks = core::ChartsBlocked(p.ed.edition, p.results, kind.dbChart);
-      const bool allowedHere = !(kind.axis == 'L' ? blocks.PriceChartBlocked : blocks.RunChartBlocked);
-      handout.charts.push_back({platform::Cp437ToUtf8(kind.caption), allowedHere ? "" : platform::Cp437ToUtf8(kind.refused)});
-      if (!allowedHere) {
-        notes.push_back(Indent + kind.refused);
-        continue;
-      }
-      platform::Raster raster(*platform::GeometryOfMode(screen.mode, screen.textRows));
-      charts::DrawChartOnto(p, {screen, 1.0, timeOfDay}, {kind.axis, 'G', kind.dbChart}, raster);
-      drawn.push_back({std::move(raster), Indent + kind.caption});
-    }
-
-    // Each chart on a page of its own; the lines about the charts left out
-    // under the last picture, or on a page of their own without one.
-    for (std::size_t i = 0; i < drawn.size(); ++i)
-      pdf.PicturePage(drawn[i].raster, {drawn[i].caption},
-                      i + 1 == drawn.size() ? notes : std::vector<std::string>{});
-    if (drawn.empty() && !notes.empty()) pdf.TextPage(notes);
-    handout.pages += static_cast<int>(drawn.size()) + (drawn.empty() && !notes.empty() ? 1 : 0);
-    handout.pdf = pdf.Finish();
-  } catch (const platform::LibraryError&) {
-    // cairo failed; it is told once, here.
-    throw Failure("Das PDF kann nicht erzeugt werden.");
-  }
-  return handout;
+std::string CheckCurrency(const std::string& text) {
+  std::string trimmed = text;
+  trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+  trimmed.erase(0, std::min(trimmed.find_first_not_of(' '), trimmed.size()));
+  const int n = Characters(trimmed);
+  bool control = false;
+  for (unsigned char c : trimmed) control = control || c < 0x20 || c == 0x7F;
+  if (n < 1 || n > 8 || control)
+    throw Failure("--waehrung: Die W\u00e4hrung ist ein kurzer Text von 1 bis 8 Zeichen (CHF, USD, \u20ac).");
+  return trimmed;
 }
 
 std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem::path& directory,
-                         const std::string& name, const std::string& target, const Warn& warn) {
-  if (!target.empty()) CheckFileName(target);
-  NamedCalculation calculation(ed, directory, name, warn);
-  const Handout handout = MakeHandout(calculation.Calc(), TimeOfDayNow());
+                         const PdfRequest& request, const Warn& warn) {
+  if (!request.target.empty()) CheckFileName(request.target);
+  std::vector<std::unique_ptr<NamedCalculation>> loaded;
+  std::vector<HandoutTitle> titles;
+  const bool several = request.names.size() > 1;
+  for (const std::string& name : request.names) {
+    loaded.push_back(std::make_unique<NamedCalculation>(ed, directory, name, warn));
+    const NamedCalculation& c = *loaded.back();
+    const double free = c.Calc().record.inputs[core::FreeCopiesField];
+    for (double r : request.runs)
+      if (r < free)
+        throw Failure("--druckauflagen: " + core::GermanNumber(r, 0) + " ist kleiner als die " +
+                      core::GermanNumber(free, 0) + " Freiexemplare von " + c.FileName() + ".");
+    titles.push_back({c.FileName(), &c.Calc(), c.EndedEarly()});
+  }
+  HandoutOptions options;
+  options.currency = request.currency;
+  options.runs = request.runs;
+  options.date = Today();
+  options.timeOfDay = TimeOfDayNow();
+  const Handout handout = MakeHandout(titles, options);
 
   // DATEI as given, else NAME with ".PDF" for its extension, beside it.
-  std::filesystem::path path(target);
-  if (target.empty()) {
-    path = std::filesystem::path(name);
+  std::filesystem::path path(request.target);
+  if (request.target.empty()) {
+    path = std::filesystem::path(request.names.front());
     path.replace_extension(".PDF");
   }
   const std::filesystem::path folder = directory / path.parent_path();
@@ -127,7 +104,7 @@ std::string RunPdfOption(const sheet::EditionSettings& ed, const std::filesystem
     throw Failure("Datei " + path.string() + " kann nicht geschrieben werden: " + NamedError(e.Number()));
   }
   for (const HandoutChart& chart : handout.charts)
-    if (!chart.leftOut.empty()) warn(chart.leftOut + ".");
+    if (!chart.leftOut.empty()) warn((several ? chart.file + ": " : std::string()) + chart.leftOut + ".");
   return path.string() + ": " + std::to_string(handout.pages) + (handout.pages == 1 ? " Seite\n" : " Seiten\n");
 }
 

@@ -64,22 +64,49 @@ struct PdfApi {
   decltype(&::FcPatternDestroy) fcPatternDestroy;
   decltype(&::cairo_debug_reset_static_data) cairoReset;
   decltype(&::FcFini) fcFini;
+  // The drawn pages.
+  decltype(&::cairo_move_to) moveTo;
+  decltype(&::cairo_line_to) lineTo;
+  decltype(&::cairo_new_path) newPath;
+  decltype(&::cairo_close_path) closePath;
+  decltype(&::cairo_rectangle) rectangle;
+  decltype(&::cairo_stroke) stroke;
+  decltype(&::cairo_fill) fill;
+  decltype(&::cairo_clip) clip;
+  decltype(&::cairo_set_line_width) lineWidth;
+  decltype(&::cairo_set_dash) dash;
+  decltype(&::cairo_set_line_join) lineJoin;
+  decltype(&::cairo_rotate) rotate;
+  decltype(&::cairo_show_text) showText;
+  decltype(&::cairo_text_extents) extents;
+  decltype(&::cairo_pdf_surface_add_outline) outline;
 };
 
 const PdfMissing NoCairo{PdfMissing::Kind::Library, "libcairo.so.2", "libcairo2"};
 const PdfMissing NoFontconfig{PdfMissing::Kind::Library, "libfontconfig.so.1", "libfontconfig1"};
 const PdfMissing NoTypeface{PdfMissing::Kind::Typeface, pdf_page::Typeface, "fonts-dejavu-core"};
+// The typeface of the drawn pages.
+constexpr const char* SansTypeface = "DejaVu Sans";
+const PdfMissing NoSans{PdfMissing::Kind::Typeface, SansTypeface, "fonts-dejavu-core"};
 
 struct Loaded {
   PdfApi api{};
   std::optional<PdfMissing> missing;  // what failed
   cairo_font_face_t* face = nullptr;
   double fontSize = 10;  // one character advances CharWidth
+  // The drawn pages' typeface, regular and bold, looked for when first
+  // asked; the bold one is the regular one where there is no bold.
+  bool sansLooked = false;
+  std::optional<PdfMissing> sansMissing;
+  cairo_font_face_t* sans = nullptr;
+  cairo_font_face_t* sansBold = nullptr;
 
-  // At the end of the run the typeface and the libraries' caches are given
+  // At the end of the run the typefaces and the libraries' caches are given
   // back, so that a leak checker sees nothing left over.
   ~Loaded() {
     if (missing) return;
+    if (sansBold && sansBold != sans) api.faceDestroy(sansBold);
+    if (sans) api.faceDestroy(sans);
     api.faceDestroy(face);
     api.cairoReset();
     api.fcFini();
@@ -127,6 +154,21 @@ void Load(Loaded& l) {
       {"cairo_font_face_destroy", a.faceDestroy},
       {"cairo_font_face_status", a.faceStatus},
       {"cairo_debug_reset_static_data", a.cairoReset},
+      {"cairo_move_to", a.moveTo},
+      {"cairo_line_to", a.lineTo},
+      {"cairo_new_path", a.newPath},
+      {"cairo_close_path", a.closePath},
+      {"cairo_rectangle", a.rectangle},
+      {"cairo_stroke", a.stroke},
+      {"cairo_fill", a.fill},
+      {"cairo_clip", a.clip},
+      {"cairo_set_line_width", a.lineWidth},
+      {"cairo_set_dash", a.dash},
+      {"cairo_set_line_join", a.lineJoin},
+      {"cairo_rotate", a.rotate},
+      {"cairo_show_text", a.showText},
+      {"cairo_text_extents", a.extents},
+      {"cairo_pdf_surface_add_outline", a.outline},
   };
   const LibraryFunction fontconfig[] = {
       {"FcNameParse", a.fcNameParse},
@@ -183,6 +225,49 @@ Loaded& Libraries() {
   return loaded;
 }
 
+// The font face fontconfig finds for `name`, only where it is of the family
+// `family` (fontconfig would give another typeface in its place); nullptr
+// where there is none.
+cairo_font_face_t* FaceOfFamily(const PdfApi& a, const std::string& name, const char* family) {
+  FcPattern* pattern = a.fcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (!pattern) return nullptr;
+  a.fcSubstitute(nullptr, pattern, FcMatchPattern);
+  a.fcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = a.fcFontMatch(nullptr, pattern, &result);
+  a.fcPatternDestroy(pattern);
+  if (!match) return nullptr;
+  FcChar8* file = nullptr;
+  FcChar8* found = nullptr;
+  cairo_font_face_t* face = nullptr;
+  if (a.fcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file && *file &&
+      a.fcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
+      std::strcmp(reinterpret_cast<const char*>(found), family) == 0) {
+    face = a.ftFace(match);
+    if (a.faceStatus(face) != CAIRO_STATUS_SUCCESS) {
+      a.faceDestroy(face);
+      face = nullptr;
+    }
+  }
+  a.fcPatternDestroy(match);
+  return face;
+}
+
+// The libraries, with the drawn pages' typeface looked for once.
+Loaded& DrawingLibraries() {
+  Loaded& l = Libraries();
+  if (l.missing || l.sansLooked) return l;
+  l.sansLooked = true;
+  l.sans = FaceOfFamily(l.api, std::string(SansTypeface) + ":weight=regular:slant=roman", SansTypeface);
+  if (!l.sans) {
+    l.sansMissing = NoSans;
+    return l;
+  }
+  l.sansBold = FaceOfFamily(l.api, std::string(SansTypeface) + ":weight=bold:slant=roman", SansTypeface);
+  if (!l.sansBold) l.sansBold = l.sans;
+  return l;
+}
+
 // No exception may pass through cairo: memory that runs out is cairo's
 // status here.
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
@@ -214,6 +299,11 @@ struct PdfDocument::State {
   std::array<unsigned long, 256> glyph{};
   std::array<std::string, 256> utf8{};
   bool landscape = false;
+  // The drawn pages' typefaces, where the document draws pages.
+  cairo_font_face_t* sans = nullptr;
+  cairo_font_face_t* sansBold = nullptr;
+  cairo_font_face_t* mono = nullptr;
+  double monoSize = 10;
   // The first failure cairo reported; the document stays failed.
   cairo_status_t failure = CAIRO_STATUS_SUCCESS;
 
@@ -268,6 +358,11 @@ bool PdfDocument::Available() { return !Libraries().missing; }
 
 std::optional<PdfMissing> PdfDocument::Missing() { return Libraries().missing; }
 
+std::optional<PdfMissing> PdfDocument::DrawingMissing() {
+  const Loaded& l = DrawingLibraries();
+  return l.missing ? l.missing : l.sansMissing;
+}
+
 PdfDocument::PdfDocument(const PdfInfo& info) {
   Loaded& l = Libraries();
   if (l.missing) throw NotInstalled(l.missing->name, l.missing->package);
@@ -277,6 +372,7 @@ PdfDocument::PdfDocument(const PdfInfo& info) {
   s_->cr = a.create(s_->surface);
   if (!info.title.empty()) a.pdfMetadata(s_->surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
   if (!info.creator.empty()) a.pdfMetadata(s_->surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
+  if (!info.subject.empty()) a.pdfMetadata(s_->surface, CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
 
   a.setFontFace(s_->cr, l.face);
   a.setFontSize(s_->cr, 1);
@@ -302,6 +398,8 @@ PdfDocument::PdfDocument(const PdfInfo& info) {
     a.glyphFree(glyphs);
   }
   a.sourceRgb(s_->cr, 0, 0, 0);
+  s_->mono = l.face;
+  s_->monoSize = l.fontSize;
   s_->Check();
 }
 
@@ -319,6 +417,160 @@ void PdfDocument::TextPage(const std::vector<std::string>& cp437Lines) {
     s_->Line(cp437Lines[i], pdf_page::Margin, pdf_page::Margin + i * pdf_page::LineHeight);
   s_->api.showPage(s_->cr);
   s_->Check();
+}
+
+void PdfDocument::TextPage(const std::vector<std::string>& cp437Lines, std::string_view footer) {
+  s_->Check();
+  s_->Size(false);
+  const int n = std::min<int>(static_cast<int>(cp437Lines.size()), pdf_page::Lines);
+  for (int i = 0; i < n; ++i)
+    s_->Line(cp437Lines[i], pdf_page::Margin, pdf_page::Margin + i * pdf_page::LineHeight);
+  if (!footer.empty()) {
+    const Loaded& l = DrawingLibraries();
+    if (l.sansMissing) throw NotInstalled(l.sansMissing->name, l.sansMissing->package);
+    s_->sans = l.sans;
+    s_->sansBold = l.sansBold;
+    PdfTextStyle style;
+    style.size = 8;
+    style.align = PdfAlign::Centre;
+    Text(pdf_page::Width / 2, pdf_page::Height - pdf_page::Margin / 2, footer, style);
+    s_->api.setFontFace(s_->cr, s_->mono);
+    s_->api.setFontSize(s_->cr, s_->monoSize);
+  }
+  s_->api.showPage(s_->cr);
+  s_->Check();
+}
+
+void PdfDocument::BeginDrawnPage() {
+  const Loaded& l = DrawingLibraries();
+  if (l.sansMissing) throw NotInstalled(l.sansMissing->name, l.sansMissing->package);
+  s_->sans = l.sans;
+  s_->sansBold = l.sansBold;
+  s_->Check();
+  s_->Size(false);
+  s_->api.lineJoin(s_->cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+void PdfDocument::EndDrawnPage() {
+  s_->api.showPage(s_->cr);
+  // The text pages' typeface is the one set between pages.
+  s_->api.setFontFace(s_->cr, s_->mono);
+  s_->api.setFontSize(s_->cr, s_->monoSize);
+  s_->api.sourceRgb(s_->cr, 0, 0, 0);
+  s_->Check();
+}
+
+namespace {
+
+void SetFace(const PdfApi& a, cairo_t* cr, cairo_font_face_t* face, double size) {
+  a.setFontFace(cr, face);
+  a.setFontSize(cr, size);
+}
+
+}  // namespace
+
+double PdfDocument::TextWidth(std::string_view utf8, PdfFace face, double size) {
+  const PdfApi& a = s_->api;
+  SetFace(a, s_->cr, face == PdfFace::Mono ? s_->mono : face == PdfFace::SansBold ? s_->sansBold : s_->sans,
+          size);
+  const std::string text(utf8);
+  cairo_text_extents_t e{};
+  a.extents(s_->cr, text.c_str(), &e);
+  s_->Check();
+  return e.x_advance;
+}
+
+void PdfDocument::Text(double x, double y, std::string_view utf8, const PdfTextStyle& style) {
+  if (utf8.empty()) return;
+  const PdfApi& a = s_->api;
+  cairo_t* cr = s_->cr;
+  const double width = style.align == PdfAlign::Left ? 0 : TextWidth(utf8, style.face, style.size);
+  SetFace(a, cr, style.face == PdfFace::Mono ? s_->mono : style.face == PdfFace::SansBold ? s_->sansBold : s_->sans,
+          style.size);
+  const std::string text(utf8);
+  a.save(cr);
+  a.sourceRgb(cr, style.colour.r, style.colour.g, style.colour.b);
+  a.translate(cr, x, y);
+  if (style.angle != 0) a.rotate(cr, -style.angle * 3.14159265358979323846 / 180);
+  a.moveTo(cr, style.align == PdfAlign::Left ? 0 : style.align == PdfAlign::Centre ? -width / 2 : -width, 0);
+  a.showText(cr, text.c_str());
+  a.newPath(cr);
+  a.restore(cr);
+  s_->Check();
+}
+
+namespace {
+
+void Path(const PdfApi& a, cairo_t* cr, const std::vector<PdfPoint>& points) {
+  a.newPath(cr);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    (i == 0 ? a.moveTo : a.lineTo)(cr, points[i].x, points[i].y);
+}
+
+void Stroke(const PdfApi& a, cairo_t* cr, const PdfStroke& stroke) {
+  a.lineWidth(cr, stroke.width);
+  a.dash(cr, stroke.dash.empty() ? nullptr : stroke.dash.data(), static_cast<int>(stroke.dash.size()), 0);
+  a.sourceRgb(cr, stroke.colour.r, stroke.colour.g, stroke.colour.b);
+  a.stroke(cr);
+}
+
+}  // namespace
+
+void PdfDocument::Line(const std::vector<PdfPoint>& points, const PdfStroke& stroke) {
+  if (points.size() < 2) return;
+  Path(s_->api, s_->cr, points);
+  Stroke(s_->api, s_->cr, stroke);
+  s_->Check();
+}
+
+void PdfDocument::Area(const std::vector<PdfPoint>& points, PdfColour colour) {
+  if (points.size() < 3) return;
+  const PdfApi& a = s_->api;
+  Path(a, s_->cr, points);
+  a.closePath(s_->cr);
+  a.sourceRgb(s_->cr, colour.r, colour.g, colour.b);
+  a.fill(s_->cr);
+  s_->Check();
+}
+
+void PdfDocument::FillRect(double x, double y, double width, double height, PdfColour colour) {
+  const PdfApi& a = s_->api;
+  a.newPath(s_->cr);
+  a.rectangle(s_->cr, x, y, width, height);
+  a.sourceRgb(s_->cr, colour.r, colour.g, colour.b);
+  a.fill(s_->cr);
+  s_->Check();
+}
+
+void PdfDocument::StrokeRect(double x, double y, double width, double height, const PdfStroke& stroke) {
+  const PdfApi& a = s_->api;
+  a.newPath(s_->cr);
+  a.rectangle(s_->cr, x, y, width, height);
+  Stroke(a, s_->cr, stroke);
+  s_->Check();
+}
+
+void PdfDocument::PushClip(double x, double y, double width, double height) {
+  const PdfApi& a = s_->api;
+  a.save(s_->cr);
+  a.newPath(s_->cr);
+  a.rectangle(s_->cr, x, y, width, height);
+  a.clip(s_->cr);
+  s_->Check();
+}
+
+void PdfDocument::PopClip() {
+  s_->api.restore(s_->cr);
+  s_->Check();
+}
+
+int PdfDocument::Bookmark(int parent, std::string_view utf8, int page) {
+  const std::string text(utf8);
+  const std::string link = "page=" + std::to_string(page);
+  const int id = s_->api.outline(s_->surface, parent == 0 ? CAIRO_PDF_OUTLINE_ROOT : parent, text.c_str(), link.c_str(),
+                                 cairo_pdf_outline_flags_t(0));
+  s_->Check();
+  return id;
 }
 
 PdfDocument::Box PdfDocument::PictureBox(int rasterWidth, int rasterHeight, int headingLines) {

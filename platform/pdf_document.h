@@ -8,6 +8,12 @@
 // A text page is laid out as a print queue lays out plain text: 12
 // characters and 6 lines per inch inside margins of 3/4 inch, each character
 // in a cell of its own, so that columns stay where they are on paper.
+//
+// A drawn page holds text in a proportional typeface (DejaVu Sans, regular
+// and bold, embedded like the monospaced one), lines, areas and rectangles
+// placed in points from the top left of an upright A4 page. Documents that
+// draw pages ask DrawingMissing() first; the text pages need only the
+// monospaced typeface. Bookmarks (the viewer's outline) point at pages.
 #pragma once
 
 #include <memory>
@@ -46,10 +52,44 @@ struct PdfMissing {
   std::string package;
 };
 
-// What the document is, for a viewer's document properties (UTF-8).
+// What the document is, for a viewer's document properties (UTF-8); an
+// empty field is left out.
 struct PdfInfo {
   std::string title;
   std::string creator;
+  std::string subject = {};
+};
+
+// The typefaces of a drawn page.
+enum class PdfFace { Sans, SansBold, Mono };
+
+struct PdfColour {
+  double r = 0, g = 0, b = 0;  // 0 to 1
+};
+
+struct PdfPoint {
+  double x = 0, y = 0;
+};
+
+// How a line is drawn: its width in points, its colour, and the lengths of
+// its dashes and gaps (none: solid).
+struct PdfStroke {
+  double width = 0.5;
+  PdfColour colour;
+  std::vector<double> dash;
+};
+
+enum class PdfAlign { Left, Centre, Right };
+
+// How a text is set: typeface, size in points, colour, where `x` is (at its
+// left end, its middle or its right end) and the angle in degrees
+// (counter-clockwise; 90 reads upwards).
+struct PdfTextStyle {
+  PdfFace face = PdfFace::Sans;
+  double size = 9;
+  PdfColour colour;
+  PdfAlign align = PdfAlign::Left;
+  double angle = 0;
 };
 
 class PdfDocument {
@@ -68,9 +108,39 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
+  // What keeps drawn pages from being made: the proportional typeface
+  // (DejaVu Sans) missing, or what Missing() names. Looks for the typeface
+  // on the first call.
+  static std::optional<PdfMissing> DrawingMissing();
+
   // An upright page of lines; line 1 on the first line below the top
-  // margin. Lines past the page's last are left out.
+  // margin. Lines past the page's last are left out. A `footer` (UTF-8)
+  // stands centred in the bottom margin in the proportional typeface.
   void TextPage(const std::vector<std::string>& cp437Lines);
+  void TextPage(const std::vector<std::string>& cp437Lines, std::string_view footer);
+
+  // A drawn page: begun, drawn on, ended. Throws NotInstalled where
+  // DrawingMissing() names something.
+  void BeginDrawnPage();
+  void EndDrawnPage();
+  // The width of a text in points as Text() sets it (UTF-8).
+  double TextWidth(std::string_view utf8, PdfFace face, double size);
+  // A text with its baseline at `y`.
+  void Text(double x, double y, std::string_view utf8, const PdfTextStyle& style);
+  // A line through the points.
+  void Line(const std::vector<PdfPoint>& points, const PdfStroke& stroke);
+  // The area inside the points.
+  void Area(const std::vector<PdfPoint>& points, PdfColour colour);
+  // A rectangle: filled, or outlined with `stroke`.
+  void FillRect(double x, double y, double width, double height, PdfColour colour);
+  void StrokeRect(double x, double y, double width, double height, const PdfStroke& stroke);
+  // Until PopClip, nothing is drawn outside the rectangle.
+  void PushClip(double x, double y, double width, double height);
+  void PopClip();
+
+  // A bookmark under `parent` (0: at the top of the outline) that opens
+  // `page` (1: the first); its id, for the bookmarks under it.
+  int Bookmark(int parent, std::string_view utf8, int page);
 
   // A page across (landscape) with `heading` lines of text above the
   // picture of `raster` and `notes` below it. The picture is drawn pixel for

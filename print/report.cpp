@@ -226,15 +226,25 @@ PrintResult WriteReport(Program& p) {
   // place of an earlier PDF; one that cannot be written (or whose name is
   // taken by anything else) is left out without a word.
   const std::string pdf = ReportPdf(p, SpoolLines(spool));
+  bool pdfWritten = false;
   if (!pdf.empty()) {
     try {
       p.machine.Files().Replace(PdfFileName, [&](platform::OutFile& out) { out.Write(pdf); },
                                 {.requiredHead = platform::PdfSignature});
+      pdfWritten = true;
     } catch (const platform::PlatformError&) {
       // Refused or not written: what stands under the name stays.
     }
   }
-  return SendSpoolToPrinter(p, pdf);
+  // Where the PDF went: beside the printer's message, or where the report
+  // was printed in the second key line until the next key the sheet acts on.
+  const std::string note = pdfWritten ? std::string(PdfFileName) + " geschrieben." : std::string();
+  const PrintResult result = SendSpoolToPrinter(p, pdf, note);
+  if (result.outcome == PrintOutcome::Printed && pdfWritten) {
+    sheet::ShowKeyLines(p);
+    sheet::ShowKeyLineNote(p, note);
+  }
+  return result;
 }
 
 }  // namespace lora::print

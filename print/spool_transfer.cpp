@@ -69,7 +69,7 @@ PrintOutcome FromEnd(platform::PrintEnd end) {
 
 }  // namespace
 
-PrintResult SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
+PrintResult SendSpoolToPrinter(sheet::Program& p, const std::string& pdf, const std::string& note) {
   PrintOutcome outcome;
   platform::PrinterPort& port = p.machine.Printer(PrinterNumber);
   if (const int status = support::BASPRNSTATUS(p.machine, PrinterNumber); status != PrinterOk) {
@@ -101,8 +101,9 @@ PrintResult SendSpoolToPrinter(sheet::Program& p, const std::string& pdf) {
     // A print queue whose library is not installed is named, so that the
     // user knows that switching a printer on will not help.
     const std::string_view missing = port.MissingLibrary();
-    sheet::ShowKeyLineMessage(p, PrinterMessage,
-                       missing.empty() ? std::string() : "F\x81r die Druckerwarteschlange fehlt " + std::string(missing) + ".");
+    std::string line2 = missing.empty() ? std::string() : "F\x81r die Druckerwarteschlange fehlt " + std::string(missing) + ".";
+    if (!note.empty()) line2 += (line2.empty() ? "" : " ") + note;
+    sheet::ShowKeyLineMessage(p, PrinterMessage, line2);
   }
   if (p.ed.whatIfReport) {
     sheet::Calculate(p);

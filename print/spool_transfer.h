@@ -46,6 +46,8 @@ struct PrintResult {
 
 // `pdf`: the report as a PDF, which a print queue gets instead of the
 // lines; empty where there is none (the queue then gets the lines as text).
-PrintResult SendSpoolToPrinter(sheet::Program& p, const std::string& pdf = {});
+// `note`: what the second key line adds to the printer's message where the
+// report was not printed ("LORANDIX.PDF geschrieben.").
+PrintResult SendSpoolToPrinter(sheet::Program& p, const std::string& pdf = {}, const std::string& note = {});
 
 }  // namespace lora::print

@@ -38,6 +38,9 @@ struct Program : Calculation {
   double ChartStep = 1.0;
   // The print runs last typed for the print-run grid (Alt+A), offered again.
   std::string PrintRunsTyped;
+  // A note stands in the second key line in place of its keys (F8's
+  // „LORANDIX.PDF geschrieben.“) until the sheet's next key.
+  bool KeyLineNoteShown = false;
 
   // The folder the programs' data files are installed in; the help viewer
   // shows the help file from there when the current directory has none.

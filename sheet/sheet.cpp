@@ -123,6 +123,23 @@ void ShowKeyLineMessage(Program& p, std::string_view line1, std::string_view lin
   ShowKeyLines(p);
 }
 
+void ShowKeyLineNote(Program& p, std::string_view note) {
+  p.screen.SetColor(TextFore, KeyLineBack);
+  std::string line(note);
+  const std::size_t width = p.ed.keyLine2a.size() + p.ed.keyLine2b.size();
+  if (line.size() < width) line.resize(width, ' ');
+  PrintAt(p, p.ed.keyRow2, LabelCol, line);
+  p.screen.SetColor(TextFore, TextBack);
+  p.KeyLineNoteShown = true;
+}
+
+bool ClearKeyLineNote(Program& p) {
+  if (!p.KeyLineNoteShown) return false;
+  p.KeyLineNoteShown = false;
+  ShowKeyLines(p);
+  return true;
+}
+
 void ClearPanel(const Program& p) {
   const std::string blanks(FrameRightCol - LabelCol - 1, ' ');  // columns 4 to 77
   for (int row = p.ed.firstRow; row <= p.ed.lastRow; ++row) PrintAt(p, row, LabelCol, blanks);

@@ -39,6 +39,13 @@ bool AskInKeyLines(Program& p, std::string_view line1, std::string_view line2);
 // A message in the key-line rows the same way, until a key is pressed;
 // then the function-key lines come back.
 void ShowKeyLineMessage(Program& p, std::string_view line1, std::string_view line2 = {});
+// A note in the second key line in place of its keys, in the key lines'
+// colours, while the first key line stays; it stands until
+// ClearKeyLineNote (the sheet's next key) brings the keys back.
+void ShowKeyLineNote(Program& p, std::string_view note);
+// The keys back in the second key line where a note stands; false where
+// none stood.
+bool ClearKeyLineNote(Program& p);
 // Blanks the interior of the frame for a full-width text page.
 void ClearPanel(const Program& p);
 // The time of day (`now`, or the clock's) at the right of the title row; the

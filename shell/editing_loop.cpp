@@ -103,6 +103,9 @@ class SheetForm final : public Form {
   FormField Field(const FormPosition& at) const override { return {.row = p_.ed.firstRow + at.row, .column = ValueCol}; }
   double& Number(const FormPosition& at) override { return p_.record.inputs[at.row]; }
   Reaction OnKey(const std::string& key, const FormPosition& at) override {
+    // A note in the key lines stands until this key, which then does what
+    // it always does.
+    ClearKeyLineNote(p_);
     for (const SheetCommand& c : commands_)
       if (c.key == key) return c.action(p_, at.row);
     return {};

@@ -7,8 +7,9 @@ set -eu
 # cups, cups-filters, poppler-utils: the scheduler, the text filters and the
 # PDF tools of the print queue tests; libcairo2-dev, fonts-dejavu-core: the
 # headers of cairo and fontconfig for the report's PDF (the libraries are
-# loaded at run time) and its typeface, DejaVu Sans Mono; poppler-utils also
-# reads the PDFs back in the tests; clang, libclang-rt-dev: libFuzzer for
+# loaded at run time) and its typefaces, DejaVu Sans Mono and DejaVu Sans;
+# poppler-utils also reads the PDFs back in the tests, and qpdf checks the
+# handout's structure; clang, libclang-rt-dev: libFuzzer for
 # the fuzz test of the calculation-file reader; dpkg-dev, file, lintian,
 # groff-base, man-db, mandoc, fontconfig: the Debian package (make package)
 # and its checks (the manual pages as man shows them, mandoc's lint, the
@@ -17,7 +18,7 @@ set -eu
 # real terminal emulators on a private X server.
 packages="cmake make g++ pkg-config libncurses-dev ncurses-term libgtest-dev libgmock-dev libbenchmark-dev tmux locales
 libpng-dev zlib1g-dev console-setup-linux libchafa-dev libglib2.0-dev
-libcups2-dev cups cups-filters poppler-utils
+libcups2-dev cups cups-filters poppler-utils qpdf
 libcairo2-dev libfontconfig-dev fonts-dejavu-core
 clang libclang-rt-dev
 dpkg-dev file lintian groff-base man-db mandoc fontconfig

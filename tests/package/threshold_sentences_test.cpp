@@ -1,6 +1,7 @@
 // The thresholds as the help and the manual page explain them: one sentence
 // each, the same in both, says what the sheet shows once the threshold is
-// typed back into its field. Each sentence is checked by doing just that, in
+// typed back into its field; the sentences are the table the handout shows
+// too (core/threshold_sentences.h). Each sentence is checked by doing just that, in
 // both editions, for the help's worked example and further calculations,
 // and so are the help's words on the example's thresholds of 0.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/calc_record.h"
+#include "core/threshold_sentences.h"
 #include "platform/cp437.h"
 
 namespace lora::core {
@@ -64,9 +66,11 @@ enum class Shows {
 // is given), or without.
 enum class When { Always, CopiesSold, NoCopiesSold };
 
+// One of the sentences (core/threshold_sentences.h, which the handout
+// shows too), with what it claims in terms of the sheet.
 struct Sentence {
   const char* label;  // the threshold the sentence follows; empty where it names them itself
-  const char* text;   // UTF-8
+  std::string text;   // UTF-8
   int ThresholdRows::*row;
   int field;             // typed as: PriceField or CopiesSoldField
   bool sameProduction;   // "bei gleichen Herstellungskosten"
@@ -74,37 +78,49 @@ struct Sentence {
   Shows shows;
 };
 
-const char* const NoCopiesSold =
-    "Ohne eingegebene Verkaufsauflage ergibt Deckungsauflage I als Verkaufsauflage getippt einen Gewinn von 0, "
-    "Deckungsauflage II einen Deckungsbeitrag von 0.";
-
-const Sentence Sentences[] = {
-    {"DS-Ladenpreis", "Als Ladenpreis getippt, ergibt er eine Gewinnspanne gleich dem Gewinnsatz.",
-     &ThresholdRows::dsPrice, PriceField, false, When::Always, Shows::ProfitMarginIsProfitRate},
-    {"Mindest-Lp I", "Als Ladenpreis getippt, ergibt er einen Gewinn von 0.", &ThresholdRows::minPrice1, PriceField,
-     false, When::Always, Shows::ProfitIsZero},
-    {"Mindest-Lp II", "Als Ladenpreis getippt, ergibt er einen Deckungsbeitrag von 0.", &ThresholdRows::minPrice2,
-     PriceField, false, When::Always, Shows::MarginIsZero},
-    {"DB-Ladenpreis", "Als Ladenpreis getippt, ergibt er den Deckungsbeitrag aus dem Feld Deckungsbeitrag.",
-     &ThresholdRows::dbPrice, PriceField, false, When::Always, Shows::MarginIsTarget},
-    {"DS-Verkaufsauflage", "Als Verkaufsauflage getippt, ergibt sie eine Gewinnspanne gleich dem Gewinnsatz.",
-     &ThresholdRows::dsCopies, CopiesSoldField, false, When::Always, Shows::ProfitMarginIsProfitRate},
-    {"Deckungsauflage I",
-     "Als Verkaufsauflage getippt, bei gleichen Herstellungskosten, ergibt sie einen Deckungsbeitrag gleich den "
-     "Gemeinkosten, die das Blatt vorher zeigte (Satz mal Umsatz der eingegebenen Verkaufsauflage).",
-     &ThresholdRows::cover1, CopiesSoldField, true, When::CopiesSold, Shows::MarginIsOverheadBefore},
-    {"Deckungsauflage II",
-     "Als Verkaufsauflage getippt, bei gleichen Herstellungskosten, ergibt sie einen Deckungsbeitrag von 0.",
-     &ThresholdRows::cover2, CopiesSoldField, true, When::CopiesSold, Shows::MarginIsZero},
-    {"Verkaufsauflage I", "Als Verkaufsauflage getippt, ergibt sie einen Gewinn von 0.", &ThresholdRows::sale1,
-     CopiesSoldField, false, When::Always, Shows::ProfitIsZero},
-    {"Verkaufsauflage II", "Als Verkaufsauflage getippt, ergibt sie einen Deckungsbeitrag von 0.",
-     &ThresholdRows::sale2, CopiesSoldField, false, When::Always, Shows::MarginIsZero},
-    {"DB-Verkaufsauflage", "Als Verkaufsauflage getippt, ergibt sie den Deckungsbeitrag aus dem Feld Deckungsbeitrag.",
-     &ThresholdRows::dbCopies, CopiesSoldField, false, When::Always, Shows::MarginIsTarget},
-    {"", NoCopiesSold, &ThresholdRows::cover1, CopiesSoldField, false, When::NoCopiesSold, Shows::ProfitIsZero},
-    {"", NoCopiesSold, &ThresholdRows::cover2, CopiesSoldField, false, When::NoCopiesSold, Shows::MarginIsZero},
+// What each threshold's sentence claims, by its row.
+struct Claimed {
+  int ThresholdRows::*row;
+  int field;
+  bool sameProduction;
+  When when;
+  Shows shows;
 };
+const Claimed Claims[] = {
+    {&ThresholdRows::dsPrice, PriceField, false, When::Always, Shows::ProfitMarginIsProfitRate},
+    {&ThresholdRows::minPrice1, PriceField, false, When::Always, Shows::ProfitIsZero},
+    {&ThresholdRows::minPrice2, PriceField, false, When::Always, Shows::MarginIsZero},
+    {&ThresholdRows::dbPrice, PriceField, false, When::Always, Shows::MarginIsTarget},
+    {&ThresholdRows::dsCopies, CopiesSoldField, false, When::Always, Shows::ProfitMarginIsProfitRate},
+    {&ThresholdRows::cover1, CopiesSoldField, true, When::CopiesSold, Shows::MarginIsOverheadBefore},
+    {&ThresholdRows::cover2, CopiesSoldField, true, When::CopiesSold, Shows::MarginIsZero},
+    {&ThresholdRows::sale1, CopiesSoldField, false, When::Always, Shows::ProfitIsZero},
+    {&ThresholdRows::sale2, CopiesSoldField, false, When::Always, Shows::MarginIsZero},
+    {&ThresholdRows::dbCopies, CopiesSoldField, false, When::Always, Shows::MarginIsTarget},
+};
+
+// The sentences of the one table, each with its claim; every threshold of
+// the table has one, and the sentence without copies sold claims for both
+// Deckungsauflagen.
+const std::vector<Sentence>& Sentences() {
+  static const std::vector<Sentence> sentences = [] {
+    std::vector<Sentence> all;
+    for (const ThresholdSentence& t : ThresholdSentences()) {
+      const Claimed* claim = nullptr;
+      for (const Claimed& c : Claims)
+        if (c.row == t.row) claim = &c;
+      EXPECT_NE(claim, nullptr) << t.name << " has no claim to check";
+      if (claim == nullptr) continue;
+      all.push_back({t.name, platform::Cp437ToUtf8(t.sentence), t.row, claim->field, claim->sameProduction,
+                     claim->when, claim->shows});
+    }
+    const std::string none = platform::Cp437ToUtf8(NoCopiesSoldSentence());
+    all.push_back({"", none, &ThresholdRows::cover1, CopiesSoldField, false, When::NoCopiesSold, Shows::ProfitIsZero});
+    all.push_back({"", none, &ThresholdRows::cover2, CopiesSoldField, false, When::NoCopiesSold, Shows::MarginIsZero});
+    return all;
+  }();
+  return sentences;
+}
 
 constexpr Edition Editions[] = {Edition::General, Edition::Vga};
 const char* Name(Edition e) { return e == Edition::Vga ? "lorapix" : "lorandix"; }
@@ -147,7 +163,7 @@ const Calculation Calculations[] = {
 TEST(ThresholdSentences, EachStandsAfterItsThresholdInTheHelpAndInTheManualPage) {
   const std::string help = HelpWords();
   const std::string manual = ManualWords();
-  for (const Sentence& s : Sentences) {
+  for (const Sentence& s : Sentences()) {
     SCOPED_TRACE(std::string(s.label) + ": " + s.text);
     std::vector<std::string> forms;
     if (*s.label == '\0') {
@@ -203,7 +219,7 @@ TEST(ThresholdSentences, EachHoldsWhenItsThresholdIsTypedBackIntoTheSheet) {
       const CalcRecord record = Example(e, c.changes);
       const ResultTable before = Calculated(record);
       const bool copiesSold = record.inputs[CopiesSoldField] != 0;
-      for (const Sentence& s : Sentences) {
+      for (const Sentence& s : Sentences()) {
         const int row = ThresholdRowsOf(e).*s.row;
         if (row < 0) continue;  // not a threshold of this edition
         if ((s.when == When::CopiesSold && !copiesSold) || (s.when == When::NoCopiesSold && copiesSold)) continue;
@@ -223,7 +239,7 @@ TEST(ThresholdSentences, EachHoldsWhenItsThresholdIsTypedBackIntoTheSheet) {
     }
     // Every sentence of the edition is checked in at least two calculations
     // (the one without copies sold in that one).
-    for (const Sentence& s : Sentences) {
+    for (const Sentence& s : Sentences()) {
       if (ThresholdRowsOf(e).*s.row < 0) continue;
       EXPECT_GE(checked[&s], s.when == When::NoCopiesSold ? 1 : 2) << Name(e) << ": " << s.label << " " << s.text;
     }

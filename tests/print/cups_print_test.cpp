@@ -51,7 +51,9 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   ASSERT_TRUE(cups.SetDefault("same").ok);
   auto f = Program(sheet::VgaEdition());
   FillWorkedExample(*f);
-  f->Key(keys::F(8)).Then([&] { EXPECT_TRUE(f->Row(f->Ed().keyRow2).ends_with("F10 = Ende")) << "no message"; });
+  f->Key(keys::F(8)).Then([&] {
+    EXPECT_EQ(f->Row(f->Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << "no message, only where the PDF went";
+  });
   f->Quit();
   f->Run();
   ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();

@@ -215,6 +215,37 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
   }
 }
 
+// Where F8 printed, the second key line says where the PDF went until the
+// next key the sheet acts on; that key does what it always does, and the
+// keys are back.
+TEST_F(ReportPdf, WherePrintedTheSecondKeyLineNamesThePdfUntilTheNextKey) {
+  for (const auto* edition : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(edition->programName);
+    ProgramFixture f(*edition);
+    FillWorkedExample(f);
+    std::string keys1;
+    int row = 0;
+    f.Then([&] {
+      keys1 = f.Row(f.Ed().keyRow1);
+      row = f.Screen().CursorRow();
+    });
+    f.Key(keys::F(8)).Then([&] {
+      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.");
+      EXPECT_EQ(f.Row(f.Ed().keyRow1), keys1) << "the first key line keeps its keys";
+      EXPECT_TRUE(f.dir.Read(print::PdfFileName).starts_with("%PDF-"));
+    });
+    // Typing into the field is no key the sheet acts on; Enter is.
+    f.Type("2").Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben."); });
+    f.Key(keys::Enter).Then([&] {
+      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << f.Row(f.Ed().keyRow2);
+      EXPECT_EQ(f.Screen().CursorRow(), row + 1) << "Enter went on to the next field";
+    });
+    f.Quit();
+    f.Run();
+    EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), f.Ed().pagedReport));
+  }
+}
+
 // Only a PDF that cannot be written is left out; memory that runs out or a
 // fault of the program while it is written is not swallowed.
 TEST_F(ReportPdf, WhatThePdfsWritingDoesNotExpectIsNotSwallowed) {
@@ -289,9 +320,10 @@ TEST_F(ReportPdf, APortThatPrintsDocumentsGetsThePdfItselfAndNoBytes) {
     FillWorkedExample(f);
     f.Key(keys::F(8)).Then([&] {
       if (accept) {
-        EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << f.Row(f.Ed().keyRow1);
+        EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << f.Row(f.Ed().keyRow1);
       } else {
         EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
+        EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.");
       }
     });
     if (!accept) f.Key("x");

@@ -62,7 +62,7 @@ TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete
     FillWorkedExample(f);
     f.Key(keys::F(8)).Then([&] {
       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
+      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << "where the PDF went";
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1);
       EXPECT_EQ(f.Screen().CursorCol(), sheet::LabelCol + 37);
       EXPECT_TRUE(f.Screen().CursorVisible());
@@ -97,7 +97,7 @@ TEST(Transfer, APrinterThatGoesOffLineMidwayIsWaitedForAndTheTransferCompletes) 
     f.printer.SetStatus(ScriptedPrinter::Ready);
   });
   f.Tick(0).Then([&] {
-    EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "no message";
+    EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << "no message, only where the PDF went";
   });
   f.Quit();
   f.Run();
@@ -158,7 +158,7 @@ TEST(Transfer, APrintQueueWithoutItsLibraryIsNamedUnderThePrinterMessage) {
     f.printer.SetMissingLibrary("libcups2");
     f.Key(keys::F(8)).Then([&] {
       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Für die Druckerwarteschlange fehlt libcups2.");
+      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Für die Druckerwarteschlange fehlt libcups2. LORANDIX.PDF geschrieben.");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1) << "the cursor waits after the first line";
     });
     f.Key("x").Then([&] { EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")); });
