@@ -3,7 +3,9 @@
 #include "platform/terminal/curses_console.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "tests/terminal/picture_decoder.h"
 #include "tests/terminal/test_texts.h"
 #include "tests/terminal/test_waiting.h"
+#include "tests/terminal/virtual_terminal.h"
 
 namespace lora::platform {
 namespace {
@@ -436,6 +439,44 @@ TEST_F(ConsoleOnFile, SmallTerminalShowsTheNoticeAndAsksToGrow) {
   console_->TextModeChanged(43);
   EXPECT_NE(Sent().find("\x1b[8;43;100t"), std::string::npos) << "grow to 43 rows, keep the width";
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), std::nullopt);
+}
+
+// The window grows from too small to large enough: the screen comes on a
+// blank window, at the top left, and nothing of the notice's blue stays
+// beside or below it. The window's size is the pseudo-terminal's the keys
+// come from; what the terminal shows after the resize is replayed.
+TEST_F(ConsoleOnFile, AWindowGrownPastTheNoticeShowsTheScreenOnABlankWindow) {
+  winsize small{};
+  small.ws_row = 24;
+  small.ws_col = 100;
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &small), 0);
+  ::setenv("LINES", "24", 1);
+  ::setenv("COLUMNS", "100", 1);
+  out_ = std::tmpfile();
+  in_ = ::fdopen(slave, "r");
+  CursesConsole::Options options{out_, in_, "xterm-256color"};
+  options.waiting = clock_.Clock();
+  options.texts = terminal::TestTexts();
+  console_ = std::make_unique<CursesConsole>(options);
+  console_->Present(SheetScreen());
+  EXPECT_NE(Sent().find("Fenster zu klein"), std::string::npos);
+
+  winsize large = small;
+  large.ws_row = 30;
+  ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &large), 0);
+  ::raise(SIGWINCH);
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+  testing::VirtualTerminal shown(30, 100);
+  shown.Feed(Sent());
+  EXPECT_EQ(shown.At(2, 2).glyph, "┌") << "the screen at the top left";
+  int blue = 0;
+  for (int r = 1; r <= 30; ++r)
+    for (int c = 1; c <= 100; ++c)
+      if (r > 25 || c > 80) blue += testing::VirtualTerminal::Seen(shown.At(r, c)).back != -1;
+  EXPECT_EQ(blue, 0) << "cells beside or below the screen not blank";
+  TearDown();
+  ::close(master);
 }
 
 // Keys typed while the notice shows: the reason the session ends, or none.
