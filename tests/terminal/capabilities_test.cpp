@@ -211,6 +211,8 @@ TEST(QueryTerminalTest, ReadsUpToTheAttributesReplyAndLeavesWhatFollows) {
     std::string query;
     char buf[256];
     while (!query.ends_with("\x1b[c")) {
+      pollfd asked{master, POLLIN, 0};
+      if (::poll(&asked, 1, 5000) != 1) return;  // never asked
       const ssize_t n = ::read(master, buf, sizeof buf);
       if (n <= 0) return;
       query.append(buf, static_cast<std::size_t>(n));
