@@ -268,12 +268,21 @@ Loaded& DrawingLibraries() {
   return l;
 }
 
+// The file's bytes as cairo writes them, and the first write that failed:
+// cairo does not report one that fails while the document is finished.
+struct Output {
+  std::string bytes;
+  cairo_status_t failure = CAIRO_STATUS_SUCCESS;
+};
+
 // No exception may pass through cairo: memory that runs out is cairo's
 // status here.
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<Output*>(closure);
   try {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    out->bytes.append(reinterpret_cast<const char*>(data), length);
   } catch (const std::bad_alloc&) {
+    if (out->failure == CAIRO_STATUS_SUCCESS) out->failure = CAIRO_STATUS_NO_MEMORY;
     return CAIRO_STATUS_NO_MEMORY;
   }
   return CAIRO_STATUS_SUCCESS;
@@ -291,7 +300,7 @@ constexpr double Baseline = 9;
 
 struct PdfDocument::State {
   const PdfApi& api;
-  std::string bytes;
+  Output output;
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   // The glyph of each code page 437 byte and its UTF-8, for the text of
@@ -319,9 +328,10 @@ struct PdfDocument::State {
 
   // Before and after each step: what cairo reported so far, kept by cairo
   // in the context or the surface for good (and by the document for a
-  // picture it could not take).
+  // picture it could not take and for a write that failed).
   void Check() {
     if (failure != CAIRO_STATUS_SUCCESS) Fail(failure);
+    if (output.failure != CAIRO_STATUS_SUCCESS) Fail(output.failure);
     if (cr != nullptr)
       if (const cairo_status_t status = api.status(cr); status != CAIRO_STATUS_SUCCESS) Fail(status);
     if (const cairo_status_t status = api.surfaceStatus(surface); status != CAIRO_STATUS_SUCCESS) Fail(status);
@@ -368,7 +378,7 @@ PdfDocument::PdfDocument(const PdfInfo& info) {
   if (l.missing) throw NotInstalled(l.missing->name, l.missing->package);
   const PdfApi& a = l.api;
   s_ = std::make_unique<State>(a);
-  s_->surface = a.pdfCreate(Append, &s_->bytes, pdf_page::Width, pdf_page::Height);
+  s_->surface = a.pdfCreate(Append, &s_->output, pdf_page::Width, pdf_page::Height);
   s_->cr = a.create(s_->surface);
   if (!info.title.empty()) a.pdfMetadata(s_->surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
   if (!info.creator.empty()) a.pdfMetadata(s_->surface, CAIRO_PDF_METADATA_CREATOR, info.creator.c_str());
@@ -644,7 +654,7 @@ std::string PdfDocument::Finish() {
   // file, which is never handed out.
   a.surfaceFinish(s_->surface);
   s_->Check();
-  std::string bytes = std::move(s_->bytes);
+  std::string bytes = std::move(s_->output.bytes);
   a.surfaceDestroy(s_->surface);
   s_->surface = nullptr;
   return bytes;

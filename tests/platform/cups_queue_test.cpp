@@ -51,21 +51,25 @@ TEST_F(CupsQueue, ReadyOnlyWithADefaultQueueThatAcceptsJobsAndIsNotStopped) {
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no default queue";
 }
 
+// Five pages, as many as the VGA edition's report: several times the
+// piece the port hands the library at a time, every byte once.
 TEST_F(CupsQueue, OneTransferIsOneJobWhoseCodePage437BytesReachTheTextPrinter) {
   ASSERT_TRUE(cups.AddTextQueue("txt").ok);
   ASSERT_TRUE(cups.SetDefault("txt").ok);
   CupsPrinter port("TEST");
-  std::string page;
-  for (int i = 0; i < 58; ++i) page += "  Zeile " + std::to_string(i) + " Erl\x94se \x81\x84\xE1\r\n";
+  std::string pages;
+  for (int p = 1; p <= 5; ++p) {
+    for (int i = 0; i < 58; ++i)
+      pages += "  Seite " + std::to_string(p) + " Zeile " + std::to_string(i) + " Erl\x94se \x81\x84\xE1\r\n";
+    pages += "\f";
+  }
+  ASSERT_GT(pages.size(), 2u * 4096);
   ASSERT_EQ(int(port.Status()), int(bits::Ready));
-  SendAll(port, page);
-  SendAll(port, "\f");
-  SendAll(port, page);
-  SendAll(port, "\f");
+  SendAll(port, pages);
   EXPECT_EQ(port.EndTransfer(true), PrintEnd::Printed);
   EXPECT_GT(port.LastJob(), 0);
   ASSERT_TRUE(cups.WaitForJobs()) << cups.Log();
-  EXPECT_EQ(cups.ReadOut("txt.prn"), page + "\f" + page + "\f") << cups.Log();
+  EXPECT_EQ(cups.ReadOut("txt.prn"), pages) << cups.Log();
 }
 
 TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {

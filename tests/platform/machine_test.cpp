@@ -90,6 +90,21 @@ TEST_F(MachineTest, ANewModeShowsTheTimeAgainWithinTheSecond) {
   EXPECT_EQ(ticks.size(), 3u) << "on the cleared text screen";
 }
 
+// The ticker stopped and started again (around a chart) shows the time at
+// the next wait, also within the second it showed last.
+TEST_F(MachineTest, ARestartedTickerShowsTheTimeAgainWithinTheSecond) {
+  CountTicks();
+  machine.StartTicker();
+  console.Key("a").Key("b");
+  machine.WaitKey();
+  ASSERT_EQ(ticks.size(), 1u);
+  machine.StopTicker();
+  machine.StartTicker();
+  machine.WaitKey();
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(ticks[1], ticks[0]) << "the same second again";
+}
+
 TEST_F(MachineTest, AStoppedTickerDoesNotTick) {
   CountTicks();
   machine.StartTicker();
@@ -133,6 +148,24 @@ TEST_F(MachineTest, DisplayModesAndTextModes) {
   machine.TextMode(43);
   machine.TextMode(25);
   EXPECT_EQ(console.TextModes(), (std::vector<int>{43, 25}));
+}
+
+// Text on the raster is bright white until a colour is set (in a
+// two-colour mode the foreground), as after a mode switch of the PC's
+// display service, and every mode starts so again.
+TEST_F(MachineTest, TextOnTheRasterIsBrightWhiteUntilAColourIsSet) {
+  console.SetModes({2, 9, 11, 12});
+  struct Case {
+    int mode, colour;
+  };
+  for (const Case& c : {Case{12, 15}, Case{9, 15}, Case{2, 1}, Case{11, 1}}) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    ASSERT_TRUE(machine.EnterMode(c.mode));
+    EXPECT_EQ(machine.GraphicsColour(), c.colour);
+    machine.PrintAt(2, 3, "\xDB");  // a full block: every pixel of its cell
+    EXPECT_EQ(machine.Graphics()->At(16, machine.Graphics()->Geometry().fontHeight), c.colour);
+    machine.SetGraphicsColour(4);
+  }
 }
 
 TEST(ModeRule, TwoColourModesAlwaysSixteenWithEightColoursAnd256With256) {

@@ -56,7 +56,8 @@ class NotReadyDevice : public ::testing::Test {
 };
 
 // Off, out of paper, busy or off-line before a report: not ready, and the
-// device is not held meanwhile; once ready the report goes to it.
+// device is not held meanwhile, also by a port that printed a report
+// before; once ready the report goes to it.
 TEST_F(NotReadyDevice, IsReportedAndNotHeld) {
   struct Case {
     const char* what;
@@ -69,21 +70,31 @@ TEST_F(NotReadyDevice, IsReportedAndNotHeld) {
       {"off-line", LP_PBUSY | LP_PERRORP},
       {"error", LP_PBUSY | LP_PSELECD},
   };
+  const int ready = reg;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    DevicePrinter port = Port();
-    reg = c.reg;
-    const std::uint8_t status = port.Status();
-    EXPECT_EQ(int(status), int(StatusFromDevice(c.reg, false)));
-    EXPECT_FALSE(bits::IsReady(status));
-    bool held = true;
-    Drain(&held);
-    EXPECT_FALSE(held) << "not held while not ready";
-    reg = LP_PBUSY | LP_PSELECD | LP_PERRORP;
-    EXPECT_TRUE(bits::IsReady(port.Status())) << "read afresh";
-    ASSERT_TRUE(port.Send('a'));
-    EXPECT_EQ(Drain(), "a");
-    port.EndTransfer(true);
+    for (const bool printedBefore : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (printedBefore ? ", after a report" : ""));
+      DevicePrinter port = Port();
+      if (printedBefore) {
+        reg = ready;
+        ASSERT_TRUE(bits::IsReady(port.Status()));
+        ASSERT_TRUE(port.Send('r'));
+        EXPECT_EQ(port.EndTransfer(true), PrintEnd::Printed);
+        EXPECT_EQ(Drain(), "r");
+      }
+      reg = c.reg;
+      const std::uint8_t status = port.Status();
+      EXPECT_EQ(int(status), int(StatusFromDevice(c.reg, false)));
+      EXPECT_FALSE(bits::IsReady(status));
+      bool held = true;
+      Drain(&held);
+      EXPECT_FALSE(held) << "not held while not ready";
+      reg = ready;
+      EXPECT_TRUE(bits::IsReady(port.Status())) << "read afresh";
+      ASSERT_TRUE(port.Send('a'));
+      EXPECT_EQ(Drain(), "a");
+      port.EndTransfer(true);
+    }
   }
 }
 

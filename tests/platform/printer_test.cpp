@@ -236,11 +236,20 @@ TEST(MachinePrinters, PortsWithoutAPrinterAndAConnectedOne) {
   struct Fixed final : PrinterPort {
     std::uint8_t Status() override { return bits::Ready; }
     bool Send(std::uint8_t) override { return true; }
-  } fixed;
+  } lpt1, lpt2, lpt3, beyond;
   for (int n : {0, 1, 2, 3, 4}) EXPECT_EQ(int(machine.Printer(n).Status()), int(bits::Absent)) << n;
-  machine.ConnectPrinter(2, fixed);
-  EXPECT_EQ(&machine.Printer(2), &fixed);
+  machine.ConnectPrinter(2, lpt2);
+  EXPECT_EQ(&machine.Printer(2), &lpt2);
   EXPECT_EQ(int(machine.Printer(1).Status()), int(bits::Absent));
+  // Each of LPT1 to LPT3 is its own port; there is no fourth.
+  machine.ConnectPrinter(3, lpt3);
+  machine.ConnectPrinter(1, lpt1);
+  machine.ConnectPrinter(4, beyond);
+  machine.ConnectPrinter(0, beyond);
+  EXPECT_EQ(&machine.Printer(1), &lpt1);
+  EXPECT_EQ(&machine.Printer(2), &lpt2);
+  EXPECT_EQ(&machine.Printer(3), &lpt3);
+  for (int n : {0, 4}) EXPECT_EQ(int(machine.Printer(n).Status()), int(bits::Absent)) << n;
 }
 
 TEST(MachinePollKey, ShowsTheScreenAndNeverTicks) {

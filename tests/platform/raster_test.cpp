@@ -84,6 +84,13 @@ TEST(RasterBox, FilledWithItsEdgesInAnyCornerOrder) {
   EXPECT_EQ(RowOf(r, 5, 0, 8), ".........");
   r.Box(0, 0, 639, 479, 9);
   for (int y : {0, 240, 479}) EXPECT_EQ(RowOf(r, y, 0, 3) + RowOf(r, y, 636, 639), "99999999");
+  // Beyond the right edge (and the bottom right corner) it is cut off;
+  // nothing reaches the left edge of the rows below.
+  r.Box(0, 0, 639, 479, 0);
+  r.Box(630, 10, 700, 12, 14);
+  r.Box(630, 477, 700, 500, 14);
+  for (int y : {10, 12, 477, 479}) EXPECT_EQ(RowOf(r, y, 636, 639), "EEEE") << "row " << y;
+  for (int y : {11, 12, 13, 478, 479}) EXPECT_EQ(RowOf(r, y, 0, 3), "....") << "row " << y;
 }
 
 TEST(RasterFill, StopsAtTheBorderColourAndLeaksNowhere) {

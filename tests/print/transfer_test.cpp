@@ -168,6 +168,30 @@ TEST(Transfer, APrintQueueWithoutItsLibraryIsNamedUnderThePrinterMessage) {
   }
 }
 
+// Where no PDF could be made (cairo missing), a port that prints documents
+// gets the report's lines as they go to a printer, not a document of
+// nothing.
+TEST(Transfer, WithoutAPdfAPortThatPrintsDocumentsGetsTheLines) {
+  for (const auto* edition : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(edition->programName);
+    ProgramFixture f(*edition);
+    FillWorkedExample(f);
+    print::PrintResult result;
+    f.Key(keys::F(8)).Then([&] {
+      f.printer.SetTakesPdf(true);
+      result = print::SendSpoolToPrinter(f.P());
+    });
+    f.Quit();
+    f.Run();
+    EXPECT_EQ(result, print::PrintResult{});
+    EXPECT_TRUE(f.printer.Documents().empty());
+    ASSERT_EQ(f.printer.Transfers().size(), 2u) << "F8, then the spool file again without a PDF";
+    EXPECT_EQ(f.printer.Transfers()[1].bytes,
+              PrinterBytes(f.dir.Read(print::SpoolFileName), edition->edition == core::Edition::Vga));
+    EXPECT_TRUE(f.printer.Transfers()[1].complete);
+  }
+}
+
 TEST(Transfer, AFinishedJobThatTheQueueRefusesBringsTheMessage) {
   ProgramFixture f(sheet::GeneralEdition());
   f.printer.SetAcceptTransfers(false);

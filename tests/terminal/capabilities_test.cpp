@@ -1,12 +1,18 @@
-// What the environment, the terminal's replies as they come in and the
-// window's size tell of the terminal.
+// What the environment, the terminal's replies as they come in or waited
+// for, and the window's size tell of the terminal.
 #include "platform/terminal/capabilities.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/terminal/window_size.h"
@@ -187,6 +193,47 @@ TEST(TerminalAnswersTest, OtherSequencesAreNoReplies) {
   for (const char* s : {"\x1b[23~", "\x1b[1;5A", "\x1bs", "\x1b]11;rgb:0/0/0\x07", "\x1b[12;40R"}) a.Take(s);
   EXPECT_FALSE(a.Complete());
   EXPECT_EQ(a.Capabilities().pixels, PixelProtocol::None);
+}
+
+// Asking and waiting (QueryTerminal) on a pseudo-terminal: the replies are
+// read until the awaited attribute reply has come, not until the time is
+// up, and what the terminal sends after it (a key typed) is left to the
+// keyboard. The terminal sends its key once the answer is taken, or after
+// a second while the replies are still being read.
+TEST(QueryTerminalTest, ReadsUpToTheAttributesReplyAndLeavesWhatFollows) {
+  ::unsetenv("TMUX");
+  int master = -1, slave = -1;
+  termios raw{};
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  std::atomic<bool> answered{false};
+  std::thread terminal([&] {
+    std::string query;
+    char buf[256];
+    while (!query.ends_with("\x1b[c")) {
+      pollfd asked{master, POLLIN, 0};
+      if (::poll(&asked, 1, 5000) != 1) return;  // never asked
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) return;
+      query.append(buf, static_cast<std::size_t>(n));
+    }
+    const std::string reply = "\x1b[6;20;10t\x1b[?62;4c";
+    ASSERT_EQ(::write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    for (int i = 0; i < 1000 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(::write(master, "x", 1), 1);
+  });
+  const TerminalCapabilities caps = QueryTerminal(slave, slave, "xterm-256color", std::chrono::seconds(10));
+  answered = true;
+  terminal.join();
+  EXPECT_EQ(caps.pixels, PixelProtocol::Sixel);
+  EXPECT_EQ(caps.cellWidth * 100 + caps.cellHeight, 1020);
+  pollfd p{slave, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 1000), 1) << "the key is still there";
+  char key = 0;
+  EXPECT_EQ(::read(slave, &key, 1), 1);
+  EXPECT_EQ(key, 'x');
+  ::close(master);
+  ::close(slave);
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <clocale>
 #include <set>
 #include <string>
+
+#include "platform/terminal/characters.h"
 
 namespace lora::platform {
 namespace {
@@ -69,6 +72,33 @@ TEST(Cp437, UpperHalfAgreesWithIconv) {
     EXPECT_EQ(std::string(out, op), ours) << Hex(b);
   }
   iconv_close(cd);
+}
+
+// What the terminal is sent for code page 437 text of the programs' own
+// (the final lines, notes): each byte's glyph in the locale's characters,
+// the PC's graphic glyphs of the control codes and of 0x7F among them, never
+// a control code; what the locale cannot show is a question mark.
+TEST(ToLocale, EveryByteAsItsGlyphOrAQuestionMark) {
+  struct Case {
+    const char* locale;
+    std::string cp437;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "Erl\x94se", "Erlöse"},
+      {"C.UTF-8", "\x7F", "\u2302"},
+      {"C.UTF-8", "\x01\x1B\x15", "\u263A\u2190\u00A7"},
+      {"C.UTF-8", "\xC4\xDA", "\u2500\u250C"},
+      {"C", "Erl\x94se", "Erl?se"},
+      {"C", "\x7F\x01", "??"},
+  };
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + ::testing::PrintToString(c.cp437));
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr);
+    EXPECT_EQ(terminal::ToLocale(c.cp437), c.sent);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 }  // namespace

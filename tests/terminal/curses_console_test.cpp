@@ -3,7 +3,9 @@
 #include "platform/terminal/curses_console.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,11 +17,13 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/png_picture.h"
 #include "platform/terminal/raster_view.h"
 #include "platform/terminal/terminfo.h"
 #include "tests/terminal/picture_decoder.h"
 #include "tests/terminal/test_texts.h"
 #include "tests/terminal/test_waiting.h"
+#include "tests/terminal/virtual_terminal.h"
 
 namespace lora::platform {
 namespace {
@@ -317,6 +321,29 @@ TEST_F(ConsoleOnFile, TheKittyPictureIsRemovedWhenTheSheetReturns) {
   }
 }
 
+// A chart drawn anew over a blanked window (the window changed) first
+// deletes the kitty picture that stood there: blanking the window leaves
+// kitty's images, and the old one would show beside or under the new one.
+TEST_F(ConsoleOnFile, TheOldKittyPictureIsRemovedBeforeTheChartIsDrawnAnew) {
+  if (!PngAvailable()) GTEST_SKIP() << "libpng16.so.16 is not installed";
+  terminal::TerminalCapabilities kitty;
+  kitty.colours = 256;
+  kitty.pixels = terminal::PixelProtocol::Kitty;
+  kitty.pixelsNamed = true;
+  Start("xterm-256color", 25, 80, false, &kitty);
+  console_->Present(SheetScreen());
+  Raster chart(*GeometryOfMode(12));
+  chart.Box(0, 0, 639, 479, 9);
+  console_->ShowRaster(chart);
+  Sent();
+  ::raise(SIGWINCH);
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+  const std::string again = Sent();
+  const std::size_t removed = again.find(terminal::RemovePictureBytes(kitty));
+  ASSERT_NE(removed, std::string::npos) << "the old picture deleted";
+  EXPECT_LT(removed, again.find("\x1b_Ga=T")) << "before the new one comes";
+}
+
 // A chart as block symbols in a window narrower or lower than the screen
 // would lose characters of its texts in shared cells: the notice stands
 // instead, also when the clock in its head line changes.
@@ -414,6 +441,44 @@ TEST_F(ConsoleOnFile, SmallTerminalShowsTheNoticeAndAsksToGrow) {
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), std::nullopt);
 }
 
+// The window grows from too small to large enough: the screen comes on a
+// blank window, at the top left, and nothing of the notice's blue stays
+// beside or below it. The window's size is the pseudo-terminal's the keys
+// come from; what the terminal shows after the resize is replayed.
+TEST_F(ConsoleOnFile, AWindowGrownPastTheNoticeShowsTheScreenOnABlankWindow) {
+  winsize small{};
+  small.ws_row = 24;
+  small.ws_col = 100;
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &small), 0);
+  ::setenv("LINES", "24", 1);
+  ::setenv("COLUMNS", "100", 1);
+  out_ = std::tmpfile();
+  in_ = ::fdopen(slave, "r");
+  CursesConsole::Options options{out_, in_, "xterm-256color"};
+  options.waiting = clock_.Clock();
+  options.texts = terminal::TestTexts();
+  console_ = std::make_unique<CursesConsole>(options);
+  console_->Present(SheetScreen());
+  EXPECT_NE(Sent().find("Fenster zu klein"), std::string::npos);
+
+  winsize large = small;
+  large.ws_row = 30;
+  ASSERT_EQ(::ioctl(master, TIOCSWINSZ, &large), 0);
+  ::raise(SIGWINCH);
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+  testing::VirtualTerminal shown(30, 100);
+  shown.Feed(Sent());
+  EXPECT_EQ(shown.At(2, 2).glyph, "┌") << "the screen at the top left";
+  int blue = 0;
+  for (int r = 1; r <= 30; ++r)
+    for (int c = 1; c <= 100; ++c)
+      if (r > 25 || c > 80) blue += testing::VirtualTerminal::Seen(shown.At(r, c)).back != -1;
+  EXPECT_EQ(blue, 0) << "cells beside or below the screen not blank";
+  TearDown();
+  ::close(master);
+}
+
 // Keys typed while the notice shows: the reason the session ends, or none.
 struct NoticeCase {
   const char* what;
@@ -499,6 +564,56 @@ TEST_F(ConsoleOnFile, TheTerminalsRepliesAreReadWithTheKeysAndNeverTyped) {
   EXPECT_EQ(caps.pixels, terminal::PixelProtocol::Sixel) << "the attributes list 4";
   EXPECT_EQ(caps.cellWidth, 10);
   EXPECT_EQ(caps.cellHeight, 20);
+}
+
+// The query goes out as the console starts, inside tmux through
+// passthrough as well, to reach the terminal outside.
+TEST_F(ConsoleOnFile, TheQueryGoesOutAtTheStartInsideTmuxThroughPassthrough) {
+  for (const bool tmux : {false, true}) {
+    SCOPED_TRACE(tmux ? "inside tmux" : "a terminal of its own");
+    if (tmux)
+      ::setenv("TMUX", "/tmp/tmux-1/default,1,0", 1);
+    else
+      ::unsetenv("TMUX");
+    Start("xterm-256color", 25, 80, true);
+    mark_ = 0;
+    const std::string start = Sent();
+    EXPECT_NE(start.find(terminal::QueryBytes(tmux)), std::string::npos);
+    EXPECT_EQ(start.find(terminal::PassthroughQueryBytes()) != std::string::npos, tmux);
+    TearDown();
+  }
+  ::unsetenv("TMUX");
+}
+
+// A reply that comes after a picture was drawn without it decides the
+// next picture: inside tmux the terminal outside, silent through the first
+// chart, answers with kitty later, and the next chart is a kitty picture.
+TEST_F(ConsoleOnFile, AReplyThatComesLateDecidesTheNextPicture) {
+  ::setenv("TMUX", "/tmp/tmux-1/default,1,0", 1);
+  Start("xterm-256color", 26, 80, true);
+  console_->Present(SheetScreen());
+  Type("\x1b[?1;2c");  // tmux's own reply
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+  Sent();
+  Raster chart(*GeometryOfMode(12));
+  chart.Box(0, 0, 639, 479, 9);
+  auto pictures = [this] {
+    std::string out = Sent();
+    const std::string again = terminal::PassthroughQueryBytes();
+    if (out.starts_with(again)) out.erase(0, again.size());
+    return testing::ReplayBytes(testing::Unwrap(out)).pictures;
+  };
+  console_->ShowRaster(chart);
+  EXPECT_TRUE(pictures().empty()) << "no pixels while the outside is silent";
+  console_->Present(SheetScreen());
+  Type("\x1b_Gi=31;OK\x1b\\\x1b[?62;c");
+  EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
+  Sent();
+  console_->ShowRaster(chart);
+  const auto later = pictures();
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].keys.at("f"), "100") << "a kitty picture";
+  ::unsetenv("TMUX");
 }
 
 // A reply split over two reads some time apart is still a reply.

@@ -59,6 +59,11 @@ struct Picture {
   int width = 0, height = 0;
   std::vector<Rgb> pixels;
   std::vector<bool> set;  // sixel: the pixels it painted
+  // Sixel: the size its raster attributes declare, its graphics new lines
+  // ('-') and whether one comes last, right before the string terminator.
+  int declaredWidth = 0, declaredHeight = 0;
+  int newLines = 0;
+  bool endsWithNewLine = false;
   std::map<std::string, std::string> keys;  // kitty keys, iTerm2 arguments
   std::string png;                          // kitty and iTerm2: the file sent
   Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
@@ -129,6 +134,8 @@ inline Picture DecodeSixel(std::string_view dcs) {
         ++i;
         n = Number(dcs, i);
       }
+      p.declaredWidth = v[2];
+      p.declaredHeight = v[3];
       grow(v[2], v[3]);
     } else if (ch == '#') {
       ++i;
@@ -153,6 +160,7 @@ inline Picture DecodeSixel(std::string_view dcs) {
     } else if (ch == '-') {
       x = 0;
       y += 6;
+      ++p.newLines;
       ++i;
     } else if (ch >= 63 && ch <= 126) {
       paint(ch - 63, 1);
@@ -161,6 +169,8 @@ inline Picture DecodeSixel(std::string_view dcs) {
       ++i;
     }
   }
+  const std::size_t end = std::min(i, dcs.size());
+  p.endsWithNewLine = end > 0 && dcs[end - 1] == '-';
   return p;
 }
 

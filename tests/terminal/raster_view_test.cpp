@@ -2,11 +2,14 @@
 // bytes through chafa.
 #include "platform/terminal/raster_view.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <clocale>
+#include <cstdlib>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -702,6 +705,7 @@ TEST(RasterView, AStandingChartSendsOnlyTheHeadLineBand) {
         for (int x = 0; x < b.width; ++x) ASSERT_EQ(b.At(x, y), w.At(x, y)) << x << "," << y;
       if (protocol == PixelProtocol::Kitty) {
         EXPECT_EQ(b.keys.at("i"), "2") << "an image of its own over the picture";
+        EXPECT_EQ(b.keys.contains("z") ? b.keys.at("z") : "", "1") << "above it, not under it";
         EXPECT_EQ(b.keys.at("r"), "1");
         EXPECT_EQ(b.keys.at("c"), w.keys.at("c"));
         EXPECT_FALSE(band.kittyDeletes) << "nothing deleted: no flicker";
@@ -766,6 +770,232 @@ TEST(RasterView, TheProtocolTheUserNames) {
     EXPECT_EQ(caps.tmuxPassthrough, c.passthrough) << c.name;
     EXPECT_EQ(ProtocolFor(caps), c.protocol) << c.name << ": nothing guessed over it";
   }
+}
+
+
+// Whether a pixel of a sixel picture shows a palette colour: its VGA colour
+// as far as the registers' percent can tell it.
+bool Shows(const Rgb& got, int colour) {
+  const Rgb want = VgaPalette()[static_cast<std::size_t>(colour)];
+  return std::abs(want.r - got.r) <= 1 && std::abs(want.g - got.g) <= 1 && std::abs(want.b - got.b) <= 1;
+}
+
+// The sixel picture (or band) sent, decoded.
+testing::Picture SixelPicture(const std::string& out) {
+  const testing::Replay screen = testing::ReplayBytes(out);
+  return screen.pictures.size() == 1 ? screen.pictures[0] : testing::Picture{};
+}
+
+// A sixel picture declares the pixels it paints (its raster attributes),
+// paints every one of them, and moves down a row of six pixels only between
+// its rows: a graphics new line after the last one would take the
+// terminal's cursor below the picture, and a window whose last row the
+// picture reaches would scroll. The whole picture and the band of a tick
+// alike, in cells of a height that is a multiple of six and of others.
+TEST(RasterView, SixelPicturesDeclareTheirSizeAndEndOnTheirLastRow) {
+  for (const int cellHeight : {16, 12, 13}) {
+    SCOPED_TRACE(::testing::Message() << "cells 8 x " << cellHeight);
+    TerminalCapabilities caps = Colours(256);
+    caps.pixels = PixelProtocol::Sixel;
+    caps.cellHeight = cellHeight;
+    Raster chart = ChartLike(12);
+    RasterView view(caps);
+    const auto whole = view.Update(chart, 80, 25);
+    Tick(chart, 1);
+    const auto band = view.Update(chart, 80, 25);
+    ASSERT_TRUE(whole && band);
+    const int rows = CellsFor(PixelProtocol::Sixel, chart, caps, 80, 25).rows;
+    struct Sent {
+      const char* what;
+      testing::Picture picture;
+      int height;
+    };
+    for (const Sent& sent : {Sent{"whole", SixelPicture(*whole), rows * cellHeight},
+                             Sent{"band", SixelPicture(*band), cellHeight}}) {
+      SCOPED_TRACE(sent.what);
+      const testing::Picture& p = sent.picture;
+      EXPECT_EQ(p.declaredHeight, sent.height);
+      EXPECT_EQ(p.height, sent.height) << "painted as far as declared";
+      EXPECT_EQ(p.declaredWidth, p.width);
+      EXPECT_EQ(std::count(p.set.begin(), p.set.end(), false), 0) << "every pixel painted";
+      EXPECT_EQ(p.newLines, (sent.height + 5) / 6 - 1);
+      EXPECT_FALSE(p.endsWithNewLine);
+    }
+  }
+}
+
+// Shrunk, each pixel takes the most visible colour it covers, and the
+// chart's background (9) is the least visible of all, then the black of
+// the text cells: a line of one pixel in any other colour stays over them.
+// The lines lie on raster rows that share a row of the picture with a row
+// of the background (480 rows in 384).
+TEST(RasterView, ShrinkingKeepsALineOfAnyColourOverTheBackgrounds) {
+  for (const int background : {9, 0}) {
+    SCOPED_TRACE(::testing::Message() << "background " << background);
+    Raster chart(*GeometryOfMode(12));
+    chart.Box(0, 0, 639, 479, background);
+    std::vector<int> lines;
+    for (int colour = 0; colour < 16; ++colour)
+      if (colour != background && colour != 9) lines.push_back(colour);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      chart.Line(100, 24 + 25 * static_cast<int>(i), 500, 24 + 25 * static_cast<int>(i), lines[i]);
+    TerminalCapabilities caps = Colours(256);
+    caps.pixels = PixelProtocol::Sixel;
+    const testing::Picture p = SixelPicture(RasterToTerminal(chart, caps, 80, 24).value_or(""));
+    ASSERT_EQ(p.width * 1000 + p.height, 512384);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "a line of colour " << lines[i]);
+      const int y = (24 + 25 * static_cast<int>(i)) * p.height / 480;
+      int shown = 0;
+      for (int x = 0; x < p.width; ++x) shown += Shows(p.At(x, y), lines[i]);
+      EXPECT_GE(shown, 320) << "400 pixels of the raster, 320 of the picture";
+    }
+  }
+}
+
+// Shrunk across (640 columns in 512), a vertical line of one pixel stays in
+// whichever column of the raster it stands.
+TEST(RasterView, ShrinkingKeepsAVerticalLineOfOnePixelInEveryColumn) {
+  for (int x = 300; x < 310; ++x) {
+    SCOPED_TRACE(::testing::Message() << "a line at x " << x);
+    Raster chart(*GeometryOfMode(12));
+    chart.Box(0, 0, 639, 479, 9);
+    chart.Line(x, 100, x, 299, 15);
+    TerminalCapabilities caps = Colours(256);
+    caps.pixels = PixelProtocol::Sixel;
+    const testing::Picture p = SixelPicture(RasterToTerminal(chart, caps, 80, 24).value_or(""));
+    ASSERT_EQ(p.width, 512);
+    int shown = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int px = 0; px < p.width; ++px) shown += Shows(p.At(px, y), 15);
+    EXPECT_EQ(shown, 160) << "200 rows of the raster, 160 of the picture, in one column";
+  }
+}
+
+// A change sends the band of the cell rows it touches, from its first to
+// its last, placed where it stands: low in the picture too, and a change on
+// any pixel row of a cell row, its last among them. The band shows what the
+// whole picture would.
+TEST(RasterView, AChangeSendsTheBandOfItsCellRowsWhereverItIs) {
+  struct Case {
+    const char* what;
+    std::function<void(Raster&)> change;
+    int first, last;  // the band's cell rows, from 1
+  };
+  const Case cases[] = {
+      {"a text low in the picture", [](Raster& r) { r.Text(25, 30, "neu", 14); }, 25, 25},
+      {"the last pixel row of a cell row", [](Raster& r) { r.SetPixel(300, 10 * 16 - 1, 14); }, 10, 10},
+      {"the first pixel row of a cell row", [](Raster& r) { r.SetPixel(300, 9 * 16, 14); }, 10, 10},
+      {"two cell rows apart", [](Raster& r) {
+         r.SetPixel(300, 100, 14);
+         r.SetPixel(300, 300, 14);
+       }, 7, 19},
+  };
+  for (const PixelProtocol protocol : {PixelProtocol::Sixel, PixelProtocol::Kitty, PixelProtocol::Iterm2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "protocol " << static_cast<int>(protocol) << ", " << c.what);
+      TerminalCapabilities caps = Colours(256, true);
+      caps.pixels = protocol;
+      Raster chart = ChartLike(12);
+      RasterView view(caps);
+      ASSERT_TRUE(view.Update(chart, 80, 30));
+      c.change(chart);
+      const testing::Replay band = testing::ReplayBytes(view.Update(chart, 80, 30).value_or(""));
+      ASSERT_EQ(band.pictures.size(), 1u);
+      const testing::Picture& b = band.pictures[0];
+      const int rows = c.last - c.first + 1;
+      EXPECT_EQ(b.row, c.first) << "placed at its first cell row";
+      EXPECT_EQ(b.height, rows * 16);
+      if (protocol == PixelProtocol::Kitty) { EXPECT_EQ(b.keys.at("r"), std::to_string(rows)); }
+      if (protocol == PixelProtocol::Iterm2) { EXPECT_EQ(b.keys.at("height"), std::to_string(rows)); }
+      const testing::Replay whole = testing::ReplayBytes(RasterToTerminal(chart, caps, 80, 30).value_or(""));
+      ASSERT_EQ(whole.pictures.size(), 1u);
+      int wrong = 0;
+      for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) wrong += b.At(x, y) != whole.pictures[0].At(x, (c.first - 1) * 16 + y);
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+// kitty takes the payload in chunks of 4096 bytes of base64, each but the
+// last marked m=1: a picture whose payload comes to whole chunks still ends
+// with a chunk marked m=0, or the terminal waits for more. The raster is
+// noise until its PNG is that long: two chunks of 4096.
+TEST(RasterView, AKittyPictureOfWholeChunksEndsWithItsLastChunk) {
+  if (!PngAvailable()) GTEST_SKIP() << "libpng16.so.16 is not installed";
+  Raster noise(RasterGeometry{0, 160, 128, 16, 0});
+  std::uint32_t seed = 1;
+  std::string png;
+  bool whole = false;
+  for (int i = 0; i < 160 * 128 && !whole; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise.SetPixel(i % 160, i / 160, static_cast<int>((seed >> 16) % 16));
+    png = EncodePng(noise);
+    whole = (png.size() + 2) / 3 * 4 == 2 * 4096;
+  }
+  ASSERT_TRUE(whole) << "no noise gives a PNG of two chunks of base64";
+  TerminalCapabilities caps = Colours(256);
+  caps.pixels = PixelProtocol::Kitty;
+  const testing::Replay screen = testing::ReplayBytes(RasterToTerminal(noise, caps, 20, 8).value_or(""));
+  ASSERT_EQ(screen.pictures.size(), 1u) << "the picture ended";
+  EXPECT_EQ(screen.pictures[0].png, png);
+  EXPECT_EQ(screen.kittyChunks, 2);
+}
+
+// The cells a picture takes keep the 4:3 shape as closely as whole cells
+// can: rows (and columns) are rounded to the nearest, not down.
+TEST(RasterView, PictureCellsAreRoundedToTheNearestCell) {
+  struct Case {
+    const char* what;
+    PixelProtocol protocol;
+    int cellW, cellH, cols, rows;
+    int pictureCols, pictureRows;
+  };
+  const Case cases[] = {
+      // 680 pixels across: 510 down is 31.875 rows of 16.
+      {"pixels, as wide as the window", PixelProtocol::Sixel, 8, 16, 85, 100, 85, 32},
+      // 400 pixels down: 533 across is 66.7 columns of 8.
+      {"pixels, as high as the window", PixelProtocol::Kitty, 8, 16, 200, 25, 67, 25},
+      // 480 pixels across: 360 down is 27.7 rows of 13.
+      {"symbols", PixelProtocol::None, 6, 13, 80, 60, 80, 28},
+  };
+  const Raster chart = ChartLike(12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalCapabilities caps = Colours(256);
+    caps.cellWidth = c.cellW;
+    caps.cellHeight = c.cellH;
+    const PictureCells cells = CellsFor(c.protocol, chart, caps, c.cols, c.rows);
+    EXPECT_EQ(cells.cols, c.pictureCols);
+    EXPECT_EQ(cells.rows, c.pictureRows);
+  }
+}
+
+// Inside tmux what chafa's terminal database guesses from the environment
+// (the terminal tmux was started in, or its TERM) is not what the terminal
+// outside shows now: only what answered through tmux counts, else block
+// symbols. Outside tmux the same environment is taken. chafa reads the
+// environment once, as it is loaded: a fresh process of the test's own.
+TEST(RasterView, InsideTmuxNothingIsGuessedFromTheEnvironment) {
+  // Asked without loading chafa for the view, which would read the
+  // environment before the test sets it.
+  void* chafa = ::dlopen("libchafa.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (chafa == nullptr) GTEST_SKIP() << "libchafa.so.0 is not installed";
+  ::dlclose(chafa);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("TERM", "xterm-kitty", 1);
+        ::setenv("KITTY_WINDOW_ID", "1", 1);
+        TerminalCapabilities tmux;
+        tmux.insideTmux = true;
+        const PixelProtocol inside = ProtocolFor(tmux);
+        const PixelProtocol outside = ProtocolFor(TerminalCapabilities{});
+        std::exit(static_cast<int>(inside) * 10 + static_cast<int>(outside));
+      },
+      ::testing::ExitedWithCode(static_cast<int>(PixelProtocol::None) * 10 + static_cast<int>(PixelProtocol::Kitty)),
+      "");
 }
 
 }  // namespace
