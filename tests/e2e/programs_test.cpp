@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "tests/e2e/programs_fixture.h"
@@ -304,8 +305,12 @@ TEST_F(Programs, AltAShowsThePrintRunGridOverTheResultsUntilAKey) {
   EXPECT_NE(Line(12).find("\u2502 100 %    -5795 "), std::string::npos) << t.Capture();
   EXPECT_EQ(Line(24), "   Druckauflagen: 2620 6000");
   t.Keys("x");
-  ASSERT_TRUE(t.WaitFor("DS-Ladenpreis")) << t.Capture();
-  EXPECT_EQ(t.Capture(), sheet);
+  // The sheet as it was, but for the clock, which may have gone on.
+  const auto withoutClock = [](std::string screen) {
+    return std::regex_replace(screen, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
+  };
+  EXPECT_TRUE(t.WaitUntil([&] { return withoutClock(t.Capture()) == withoutClock(sheet); }))
+      << t.Capture() << "\nbefore:\n" << sheet;
 }
 
 TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
