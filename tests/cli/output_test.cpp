@@ -14,7 +14,7 @@
 #include "cli/text_table.h"
 #include "platform/pdf_document.h"
 #include "tests/cli/cli_fixture.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::cli {
 namespace {

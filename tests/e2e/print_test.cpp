@@ -7,7 +7,7 @@
 #include "tests/cups_sandbox.h"
 #include "tests/print/pdf_tools.h"
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 

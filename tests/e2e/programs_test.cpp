@@ -14,7 +14,7 @@
 
 #include "tests/e2e/programs_fixture.h"
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {

@@ -16,7 +16,7 @@
 
 #include "tests/emulators/x_session.h"
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::probe {
 namespace {

@@ -1,4 +1,4 @@
-#include "tmux_session.h"
+#include "tests/tmux_session.h"
 
 #include <unistd.h>
 

@@ -19,7 +19,7 @@
 #include "platform/png_picture.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/colours.h"
-#include "tests/terminal/picture_decoder.h"
+#include "tests/platform/terminal/picture_decoder.h"
 
 namespace lora::platform::terminal {
 namespace {

@@ -1,8 +1,9 @@
-// The shipped help text against the program: every figure it quotes is what
-// the calculation gives, each page carries its number and the contents and
-// cross references point at the right pages, "Auflage" never stands alone
-// for copies sold or print run, and the abbreviations of the sheets are
-// explained.
+// The shipped help text: code page 437 lines that fit the help viewer and
+// name every key, file and label of the sheets. Against the program: every
+// figure it quotes is what the calculation gives, each page carries its
+// number and the contents and cross references point at the right pages,
+// "Auflage" never stands alone for copies sold or print run, and the
+// abbreviations of the sheets are explained.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -580,6 +581,52 @@ TEST(HelpText, TheAbbreviationsOfBothSheetsAreExplained) {
   }
   // The short words of the chart messages.
   for (const char* word : {"LP", "VA", "Fehler-Nr."}) EXPECT_TRUE(explained.contains(word)) << word;
+}
+
+// The label without its sign, its dots and what follows them: the name a
+// reader looks for in the help text ("- Herstellungskosten." gives
+// "Herstellungskosten", "  Mindest-Lp ......I." gives "Mindest-Lp").
+std::string Stem(std::string label) {
+  label.erase(0, label.find_first_not_of("-+=* "));
+  for (const char* end : {"..", "  ", " (", ".%"})
+    if (auto at = label.find(end); at != std::string::npos) label.resize(at);
+  label.erase(label.find_last_not_of(". ") + 1);
+  return label;
+}
+
+TEST(HelpFile, TheShippedHelpIsCodePage437TextOfShortLinesThatExplainsTheSheet) {
+  std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(text.empty());
+  ASSERT_TRUE(text.ends_with("\r\n"));
+  std::size_t lines = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++lines) {
+    const std::size_t end = text.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(pos, end - pos);
+    EXPECT_LE(line.size(), 74u) << "line " << lines + 1 << ": " << platform::Cp437ToUtf8(line);
+    for (unsigned char c : line) EXPECT_GE(c, 32) << "control character in line " << lines + 1;
+    if (!line.empty()) {
+      EXPECT_NE(line.back(), ' ') << "trailing blank in line " << lines + 1;
+    }
+    pos = end + 2;
+  }
+  EXPECT_GE(lines, 200u) << "several pages of 20 lines";
+
+  // Code page 437, not UTF-8: the umlauts are single bytes.
+  EXPECT_NE(text.find("f\x81r"), std::string::npos);
+  EXPECT_EQ(text.find("\xC3"), std::string::npos);
+
+  std::vector<std::string> terms = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "Tab", "Esc",
+                                    "Alt+1", "Alt+0", "Alt+T", "Alt+R", "Bild auf", "Bild ab", "Einfg", "Entf",
+                                    ".DAT", "LORANDIX.DAT", "LORANDIX.DRK", "LORANDIX.PNG", "LORANDIX.HLP",
+                                    "HK-fix", "Hk-var.", "So. Kosten", "Sonst. Erl\x94se"};
+  for (core::Edition e : {core::Edition::General, core::Edition::Vga}) {
+    for (const std::string& label : core::InputLabelList(e)) terms.push_back(Stem(label));
+    for (const std::string& label : core::ResultLabelList(e)) terms.push_back(Stem(label));
+  }
+  for (const std::string& term : terms)
+    EXPECT_NE(text.find(term), std::string::npos) << "the help does not mention " << platform::Cp437ToUtf8(term);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@
 #include "platform/png_picture.h"
 #include "platform/terminal/raster_view.h"
 #include "platform/terminal/terminfo.h"
-#include "tests/terminal/picture_decoder.h"
-#include "tests/terminal/test_texts.h"
-#include "tests/terminal/test_waiting.h"
-#include "tests/terminal/virtual_terminal.h"
+#include "tests/platform/terminal/picture_decoder.h"
+#include "tests/platform/terminal/test_texts.h"
+#include "tests/platform/terminal/test_waiting.h"
+#include "tests/platform/terminal/virtual_terminal.h"
 
 namespace lora::platform {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/terminal/key_reader.h"
-#include "tests/terminal/test_waiting.h"
+#include "tests/platform/terminal/test_waiting.h"
 
 namespace lora::platform::terminal {
 namespace {

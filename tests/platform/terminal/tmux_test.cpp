@@ -15,8 +15,8 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/colours.h"
-#include "random_screens.h"
-#include "tmux_session.h"
+#include "tests/platform/terminal/random_screens.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {

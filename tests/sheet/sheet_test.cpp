@@ -1,3 +1,5 @@
+// The sheet operations on a program state made for them alone: the range
+// rules of shown values, the frame and the panel, the key lines, the clock.
 #include "sheet/sheet.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/headless/scripted_console.h"
 
-namespace lora::shell {
-using namespace sheet;
+namespace lora::sheet {
 namespace {
 
 // A program state as it is made, for the sheet operations alone.
@@ -138,4 +139,4 @@ TEST_F(VgaSheetTest, TheFrameSpansTheTwentySixRows) {
 }
 
 }  // namespace
-}  // namespace lora::shell
+}  // namespace lora::sheet
