@@ -91,7 +91,7 @@ TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
       const int xRow = fh == 8 ? 57 : 28;
       EXPECT_EQ(TextAt(shown, xRow, 74, 5, 14), "42.22");
       // The picture beside the calculation files is the chart as drawn.
-      auto picture = lora::testing::DecodePicture(lora::testing::ReadFileBytes(f.dir.Path() / PictureFileName),
+      auto picture = lora::testing::DecodePicture(lora::testing::ReadFile(f.dir.Path() / PictureFileName),
                                                   shown.Geometry());
       ASSERT_TRUE(picture) << "LORANDIX.PNG";
       EXPECT_TRUE(*picture == shown);

@@ -13,11 +13,14 @@
 
 #include "cli/command_line.h"
 #include "sheet/edition.h"
+#include "tests/helpers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::cli::testing {
 
+using lora::testing::Lines;
 using lora::testing::TempDir;
+using lora::testing::Words;
 
 // A calculation file as the save dialog writes it, made by hand: the title,
 // the inputs 0-19, the five rates, line 27 (empty in the general edition's
@@ -55,10 +58,8 @@ inline Outcome RunOptions(const sheet::EditionSettings& ed, const std::filesyste
   Outcome run;
   run.status = RunCommandLine(ed, args, dir, Output{out, err, width});
   auto slurp = [](std::FILE* f) {
-    std::string text;
     std::rewind(f);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::string text = lora::testing::ReadRest(f);
     std::fclose(f);
     return text;
   };
@@ -67,26 +68,11 @@ inline Outcome RunOptions(const sheet::EditionSettings& ed, const std::filesyste
   return run;
 }
 
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 inline int Characters(const std::string& utf8) {
   int n = 0;
   for (unsigned char c : utf8)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-// The fields of a line, split at blanks.
-inline std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
 }
 
 // A folder of three titles: the worked example in both files' formats and a

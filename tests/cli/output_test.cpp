@@ -42,14 +42,6 @@ std::string WithoutChartNotes(const std::string& err) {
   return kept;
 }
 
-std::string Slurp(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  return text;
-}
-
 // A full disk, a stream that cannot be written, a descriptor that is
 // closed and a pipe that nobody reads: every option says so on the error
 // stream, status 1. Where the output is closed from the start, --pdf
@@ -95,7 +87,8 @@ TEST(OutputFailure, EveryOptionReportsItAndFails) {
       std::FILE* out = sink.open();
       ASSERT_NE(out, nullptr);
       EXPECT_EQ(RunCommandLine(sheet::VgaEdition(), args, f.dir.Path(), Output{out, err, 80}), 1);
-      EXPECT_EQ(WithoutChartNotes(Slurp(err)), sink.message);
+      std::rewind(err);
+      EXPECT_EQ(WithoutChartNotes(lora::testing::ReadRest(err)), sink.message);
       if (sink.closed) {
         EXPECT_EQ(f.dir.Listing(), files);
       }
@@ -116,17 +109,13 @@ TEST(OutputFailure, TheBuiltProgramsFailOnAFullOrClosedOutput) {
       for (const std::string& a : args) command += " " + a;
       for (const char* redirection : {" >/dev/full", " >&-", " >/dev/null"}) {
         SCOPED_TRACE(command + redirection);
-        std::FILE* pipe = ::popen((command + " 2>&1" + redirection).c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string err;
-        for (int c; (c = std::fgetc(pipe)) != EOF;) err += static_cast<char>(c);
-        const int status = ::pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
+        const lora::testing::CommandRun run = lora::testing::RunCommand(command + " 2>&1" + redirection);
+        const std::string& err = run.out;
         if (std::string(redirection) == " >/dev/null") {
-          EXPECT_EQ(WEXITSTATUS(status), 0);
+          EXPECT_EQ(run.ExitCode(), 0);
           EXPECT_EQ(WithoutChartNotes(err), "");
         } else {
-          EXPECT_EQ(WEXITSTATUS(status), 1);
+          EXPECT_EQ(run.ExitCode(), 1);
           EXPECT_NE(err.find(": Die Ausgabe kann nicht geschrieben werden: "), std::string::npos) << err;
         }
       }

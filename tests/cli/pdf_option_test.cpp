@@ -28,7 +28,6 @@ using lora::testing::PdfInfoField;
 using lora::testing::PdfTextPages;
 using lora::testing::Quoted;
 using lora::testing::RunTool;
-using lora::testing::ToolResult;
 
 class PdfOption : public ::testing::Test {
  protected:
@@ -55,7 +54,7 @@ TEST_F(PdfOption, DateiNamesTheFileAndNothingElseInTheFolderChanges) {
   Outcome out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--pdf", "gamma", "mappe/Vorlage.pdf"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, Written("mappe/Vorlage.pdf", f.dir / "mappe" / "Vorlage.pdf"));
-  EXPECT_TRUE(lora::testing::ReadBytes(f.dir / "mappe" / "Vorlage.pdf").starts_with("%PDF-"));
+  EXPECT_TRUE(lora::testing::ReadFile(f.dir / "mappe" / "Vorlage.pdf").starts_with("%PDF-"));
   out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--pdf", "beta.dat"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, Written("beta.PDF", f.dir / "beta.PDF"));

@@ -56,8 +56,8 @@ TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
   if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
   CupsSandbox cups;
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
-  ASSERT_TRUE(cups.AddPdfQueue("pdf").ok);
-  ASSERT_TRUE(cups.SetDefault("pdf").ok);
+  ASSERT_TRUE(cups.AddPdfQueue("pdf").Ok());
+  ASSERT_TRUE(cups.SetDefault("pdf").Ok());
   TmuxSession& t = Start(LORAPIX, 43, cups.Socket());
   t.Keys("F8");
   ASSERT_TRUE(tmux->WaitUntil([&] { return std::filesystem::exists(cups.Out("pdf.pdf")) && cups.WaitForJobs(1s); }))
@@ -77,8 +77,8 @@ TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
 TEST_F(PrintE2e, AServerThatAsksForAPasswordNeverPromptsOverTheScreen) {
   CupsSandbox cups(true);
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
-  ASSERT_TRUE(cups.AddTextQueue("text").ok);
-  ASSERT_TRUE(cups.SetDefault("text").ok);
+  ASSERT_TRUE(cups.AddTextQueue("text").Ok());
+  ASSERT_TRUE(cups.SetDefault("text").Ok());
   TmuxSession& t = Start(LORANDIX, 25, cups.Server());
   t.Keys("F8");
   EXPECT_TRUE(t.WaitFor("Drucker das nächste Mal einschalten!")) << t.Capture();

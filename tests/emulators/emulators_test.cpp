@@ -193,21 +193,19 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::string Quote(const std::string& s) { return ShellQuote(s); }
-
 std::string EmulatorCommand(const Emulator& e, int rows, const std::string& inner, const std::string& windowClass) {
   const std::string size = "80x" + std::to_string(rows);
   const std::string name = e.program;
   if (name == "xterm")
     return "exec xterm -class " + windowClass + " -ti vt340 -tn " + e.term + " " + e.extra +
-           " -bg '#204060' -fg white -geometry " + size + " -e sh -c " + Quote(inner);
+           " -bg '#204060' -fg white -geometry " + size + " -e sh -c " + ShellQuote(inner);
   if (name == "mlterm")
     return "exec mlterm " + std::string(e.extra) + " -O none -b '#204060' -f white -g " + size + " -e sh -c " +
-           Quote(inner);
+           ShellQuote(inner);
   return "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3 exec kitty --config NONE --class " + windowClass +
          " -o background=#204060 -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=80c"
          " -o initial_window_height=" +
-         std::to_string(rows) + "c " + e.extra + " sh -c " + Quote(inner);
+         std::to_string(rows) + "c " + e.extra + " sh -c " + ShellQuote(inner);
 }
 
 class InEmulator : public ::testing::TestWithParam<Case> {
@@ -224,12 +222,12 @@ class InEmulator : public ::testing::TestWithParam<Case> {
     std::filesystem::remove_all(shots_);
     std::filesystem::create_directories(shots_);
     socket_ = "lora-emu-" + std::to_string(::getpid()) + "-" + c.name;
-    std::string inner = "cd " + Quote(dir_.Path().string()) + " && exec env LANG=C.UTF-8 LC_ALL= ";
+    std::string inner = "cd " + ShellQuote(dir_.Path().string()) + " && exec env LANG=C.UTF-8 LC_ALL= ";
     if (c.tmux) {
       dir_.Write("tmux.conf",
                  "set -g allow-passthrough on\nset -g status off\nset -sg escape-time 10\n"
                  "set -g default-terminal tmux-256color\nset -g exit-unattached on\n");
-      inner += "tmux -L " + socket_ + " -f tmux.conf new-session " + Quote(std::string("exec ") + c.program);
+      inner += "tmux -L " + socket_ + " -f tmux.conf new-session " + ShellQuote(std::string("exec ") + c.program);
     } else {
       inner += c.program;
     }

@@ -33,7 +33,7 @@ namespace {
 using lora::testing::HavePdfTools;
 using lora::testing::PdfInfoField;
 using lora::testing::Quoted;
-using lora::testing::ReadBytes;
+using lora::testing::ReadFile;
 using lora::testing::RunTool;
 
 class HandoutPdf : public ::testing::Test {
@@ -47,7 +47,7 @@ class HandoutPdf : public ::testing::Test {
 // The text of a page as pdftotext lays it out.
 std::string PageText(const std::filesystem::path& pdf, int page) {
   const std::string p = std::to_string(page);
-  return RunTool("pdftotext -layout -enc UTF-8 -f " + p + " -l " + p + " " + Quoted(pdf) + " -").output;
+  return RunTool("pdftotext -layout -enc UTF-8 -f " + p + " -l " + p + " " + Quoted(pdf) + " -").out;
 }
 
 int Pages(const std::filesystem::path& pdf) { return std::atoi(PdfInfoField(pdf, "Pages").c_str()); }
@@ -457,7 +457,7 @@ struct Mark {
 };
 
 std::set<Mark> Bookmarks(const std::filesystem::path& pdf) {
-  const std::string json = RunTool("qpdf --json --json-key=outlines " + Quoted(pdf)).output;
+  const std::string json = RunTool("qpdf --json --json-key=outlines " + Quoted(pdf)).out;
   std::set<Mark> marks;
   std::vector<int> pages;
   const std::regex token("\"destpageposfrom1\": ([0-9]+)|\"title\": \"((?:[^\"\\\\]|\\\\.)*)\"");
@@ -474,7 +474,7 @@ std::set<Mark> Bookmarks(const std::filesystem::path& pdf) {
 }
 
 TEST_F(HandoutPdf, TheDocumentIsSoundAndNavigable) {
-  if (!RunTool("command -v qpdf").ok) GTEST_SKIP() << "SKIPPED: qpdf is not installed";
+  if (!RunTool("command -v qpdf").Ok()) GTEST_SKIP() << "SKIPPED: qpdf is not installed";
   Folder f;
   f.dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
   ASSERT_EQ(RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--pdf", "ALPHA"}).status, 0);
@@ -483,13 +483,13 @@ TEST_F(HandoutPdf, TheDocumentIsSoundAndNavigable) {
   for (const char* name : {"ALPHA.PDF", "BEIDE.PDF"}) {
     SCOPED_TRACE(name);
     const auto pdf = f.dir / name;
-    const lora::testing::ToolResult check = RunTool("qpdf --check " + Quoted(pdf));
-    EXPECT_TRUE(check.ok) << check.output;
-    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
+    const lora::testing::CommandRun check = RunTool("qpdf --check " + Quoted(pdf));
+    EXPECT_TRUE(check.Ok()) << check.out;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
     const int pages = Pages(pdf);
     ASSERT_GT(pages, 3);
     // A4, every page numbered.
-    const std::string sizes = RunTool("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(pdf)).output;
+    const std::string sizes = RunTool("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(pdf)).out;
     int a4 = 0;
     for (std::size_t at = 0; (at = sizes.find("595.276 x 841.89 pts", at)) != std::string::npos; ++at) ++a4;
     EXPECT_EQ(a4, pages);
@@ -497,7 +497,7 @@ TEST_F(HandoutPdf, TheDocumentIsSoundAndNavigable) {
       EXPECT_NE(PageText(pdf, p).find("Seite " + std::to_string(p) + " von " + std::to_string(pages)), std::string::npos)
           << "page " << p;
     // DejaVu Sans for the text, DejaVu Sans Mono for the report, embedded.
-    const std::string fonts = RunTool("pdffonts " + Quoted(pdf)).output;
+    const std::string fonts = RunTool("pdffonts " + Quoted(pdf)).out;
     for (const char* face : {"DejaVuSans ", "DejaVuSans-Bold ", "DejaVuSansMono "})
       EXPECT_TRUE(std::regex_search(fonts, std::regex(std::string("\\+") + face + ".* yes yes "))) << face << fonts;
     EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 2 + std::count(fonts.begin(), fonts.end(), '+'))
@@ -541,7 +541,7 @@ TEST_F(HandoutPdf, ThePagesLookAsTheyShould) {
   for (const Case& c : {Case{sheet::GeneralEdition(), "general"}, Case{sheet::VgaEdition(), "vga"}}) {
     SCOPED_TRACE(c.picture);
     TempDir dir;
-    dir.Write("ALPHA.DAT", ReadBytes(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.DAT"));
+    dir.Write("ALPHA.DAT", ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.DAT"));
     NamedCalculation calc(c.ed, dir.Path(), "ALPHA", [](const std::string&) {});
     HandoutOptions options;
     options.date = "01.03.2027";
@@ -553,14 +553,14 @@ TEST_F(HandoutPdf, ThePagesLookAsTheyShould) {
       const std::string p = std::to_string(page);
       ASSERT_TRUE(RunTool("pdftoppm -r 24 -gray -f " + p + " -l " + p + " -singlefile " + Quoted(dir / "H.PDF") + " " +
                           Quoted(dir / "page"))
-                      .ok);
-      const std::string got = ReadBytes(dir / "page.pgm");
+                      .Ok());
+      const std::string got = ReadFile(dir / "page.pgm");
       const std::string file = std::string(LORA_HANDOUT_EXPECTED) + "/" + c.picture + "-" + p + ".pgm";
       if (std::getenv("LORA_HANDOUT_PICTURES")) {
         std::ofstream(file, std::ios::binary) << got;
         continue;
       }
-      const std::string want = ReadBytes(file);
+      const std::string want = ReadFile(file);
       ASSERT_FALSE(want.empty()) << file;
       ASSERT_EQ(got.size(), want.size()) << "the page's size";
       // Grey levels may differ where the rasteriser rounds; the layout may

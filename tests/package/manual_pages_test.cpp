@@ -14,30 +14,20 @@
 
 #include "cli/command_line.h"
 #include "shell/editing_loop.h"
+#include "tests/helpers.h"
 #include "tests/program_fixture.h"
-#include "tests/temp_dir.h"
 
 namespace lora {
 namespace {
 
 const std::string ManDir = LORA_MAN_DIR;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string HelpText(const sheet::EditionSettings& ed) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   EXPECT_EQ(cli::RunCommandLine(ed, {"--help"}, ".", cli::Output{out, err, 80}), 0);
-  std::string text;
   std::rewind(out);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+  const std::string text = lora::testing::ReadRest(out);
   std::fclose(out);
   std::fclose(err);
   return text;
@@ -62,7 +52,7 @@ bool HasEntry(const std::string& section, const std::string& name) {
 }
 
 TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
-  const std::string page = ReadFile(ManDir + "/lorandix.1");
+  const std::string page = lora::testing::ReadFile(ManDir + "/lorandix.1");
   const std::string options = Section(page, "OPTIONEN");
   const std::string synopsis = Section(page, "\\(:UBERSICHT");
   ASSERT_FALSE(options.empty());
@@ -81,7 +71,7 @@ TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
 }
 
 TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
-  const std::string keys = Section(ReadFile(ManDir + "/lorandix.1"), "TASTEN");
+  const std::string keys = Section(lora::testing::ReadFile(ManDir + "/lorandix.1"), "TASTEN");
   ASSERT_FALSE(keys.empty());
   for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
     testing::ProgramFixture f(*ed);
@@ -101,28 +91,6 @@ TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
   }
 }
 
-// What a command wrote to standard output and standard error.
-struct Shown {
-  int status;
-  std::string out, err;
-};
-
-Shown RunCommand(const std::string& command) {
-  const testing::TempDir dir;
-  const std::string errors = (dir / "errors").string();
-  std::FILE* pipe = ::popen((command + " 2>'" + errors + "'").c_str(), "r");
-  EXPECT_NE(pipe, nullptr) << command;
-  if (!pipe) return {-1, "", ""};
-  Shown shown{0, "", ""};
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) shown.out.append(buffer, n);
-  shown.status = ::pclose(pipe);
-  shown.err = dir.Read("errors");
-  return shown;
-}
-
-bool Installed(const std::string& program) { return RunCommand("command -v " + program + " >/dev/null").status == 0; }
-
 const char* const Pages[] = {"lorandix.1", "bildmod.1"};
 
 // The pages as man-db shows them: in the C locale (no LANG: ASCII, the page
@@ -130,7 +98,7 @@ const char* const Pages[] = {"lorandix.1", "bildmod.1"};
 // warning on, as man-db runs it (tbl, the an macros, the tty characters), at
 // the widths of usual terminals; mandoc's lint. Not one warning.
 TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
-  if (!Installed("man") || !Installed("mandoc")) GTEST_SKIP() << "man-db or mandoc is not installed";
+  if (!lora::testing::HasProgram("man") || !lora::testing::HasProgram("mandoc")) GTEST_SKIP() << "man-db or mandoc is not installed";
   struct Case {
     const char* what;
     std::string command;  // the page's path follows
@@ -149,15 +117,15 @@ TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
   for (const char* page : Pages) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(page) + ": " + c.command);
-      const Shown shown = RunCommand(c.command + " '" + ManDir + "/" + page + "'");
-      EXPECT_EQ(shown.status, 0) << c.what;
+      const lora::testing::CommandRun shown = lora::testing::RunCommandApart(c.command + " '" + ManDir + "/" + page + "'");
+      EXPECT_EQ(shown.ExitCode(), 0) << c.what;
       EXPECT_EQ(shown.err, "") << c.what;
     }
     const std::string name = std::string(page).substr(0, std::string(page).find('.'));
-    const Shown utf8 = RunCommand(clean + "LANG=C.UTF-8 MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
+    const lora::testing::CommandRun utf8 = lora::testing::RunCommandApart(clean + "LANG=C.UTF-8 MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
     EXPECT_NE(utf8.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << utf8.out.substr(0, 300);
     EXPECT_NE(utf8.out.find("f\u00fcr"), std::string::npos) << page << ": the umlauts in UTF-8";
-    const Shown ascii = RunCommand(clean + "MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
+    const lora::testing::CommandRun ascii = lora::testing::RunCommandApart(clean + "MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
     EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return c >= 0 && c < 0x7f; }))
         << page << ": plain ASCII without LANG";
     EXPECT_NE(ascii.out.find("fuer"), std::string::npos) << page << ": umlauts as two letters without LANG";
@@ -172,7 +140,7 @@ TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
 TEST(ManualPages, TheSourceIsAsciiOfShortLinesWithADateAndTheVersion) {
   for (const char* page : Pages) {
     SCOPED_TRACE(page);
-    const std::string text = ReadFile(ManDir + "/" + page);
+    const std::string text = lora::testing::ReadFile(ManDir + "/" + page);
     ASSERT_FALSE(text.empty());
     std::istringstream lines(text);
     int number = 0;

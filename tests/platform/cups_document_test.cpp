@@ -23,8 +23,8 @@ TEST(CupsDocument, AJobWhoseDocumentCannotBeStartedIsWithdrawn) {
   testing::CupsSandbox cups(false, true);
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
   if (!CupsPrinter::LibraryAvailable()) GTEST_SKIP() << "SKIPPED: libcups.so.2 cannot be loaded";
-  ASSERT_TRUE(cups.AddTextQueue("doc").ok);
-  ASSERT_TRUE(cups.SetDefault("doc").ok);
+  ASSERT_TRUE(cups.AddTextQueue("doc").Ok());
+  ASSERT_TRUE(cups.SetDefault("doc").Ok());
   ::setenv("CUPS_SERVER", cups.Server().c_str(), 1);
 
   CupsPrinter port("TEST");
@@ -37,9 +37,9 @@ TEST(CupsDocument, AJobWhoseDocumentCannotBeStartedIsWithdrawn) {
     }
     EXPECT_EQ(port.EndTransfer(true), PrintEnd::Refused) << "not printed: the server wants a password";
     EXPECT_TRUE(cups.WaitForJobs(std::chrono::seconds(5))) << "the job is withdrawn\n"
-                                                           << cups.Run("lpstat -W not-completed -o").output;
+                                                           << cups.Run("lpstat -W not-completed -o").out;
   }
-  EXPECT_NE(cups.Run("lpstat -W completed -o").output.find("doc-"), std::string::npos) << "jobs were created";
+  EXPECT_NE(cups.Run("lpstat -W completed -o").out.find("doc-"), std::string::npos) << "jobs were created";
   EXPECT_EQ(cups.ReadOut("doc.prn"), "");
 }
 

@@ -24,8 +24,8 @@ TEST(CupsRefusedStart, TheJobIsWithdrawn) {
   testing::CupsSandbox cups;
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
   ASSERT_TRUE(CupsPrinter::LibraryAvailable());
-  ASSERT_TRUE(cups.AddTextQueue("start").ok);
-  ASSERT_TRUE(cups.SetDefault("start").ok);
+  ASSERT_TRUE(cups.AddTextQueue("start").Ok());
+  ASSERT_TRUE(cups.SetDefault("start").Ok());
 
   CupsPrinter port("TEST");
   for (const bool pdf : {false, true}) {
@@ -38,9 +38,9 @@ TEST(CupsRefusedStart, TheJobIsWithdrawn) {
       EXPECT_EQ(port.EndTransfer(true), PrintEnd::Refused);
     }
     EXPECT_TRUE(cups.WaitForJobs(std::chrono::seconds(5))) << "the job is withdrawn\n"
-                                                           << cups.Run("lpstat -W not-completed -o").output;
+                                                           << cups.Run("lpstat -W not-completed -o").out;
   }
-  EXPECT_NE(cups.Run("lpstat -W completed -o").output.find("start-2"), std::string::npos) << "both jobs were created";
+  EXPECT_NE(cups.Run("lpstat -W completed -o").out.find("start-2"), std::string::npos) << "both jobs were created";
   EXPECT_EQ(cups.ReadOut("start.prn"), "");
 }
 

@@ -47,8 +47,8 @@ CupsSandbox* CupsPrint::sandbox = nullptr;
 TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   if (!platform::PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: no cairo for the PDF";
   if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
-  ASSERT_TRUE(cups.AddPdfQueue("same").ok);
-  ASSERT_TRUE(cups.SetDefault("same").ok);
+  ASSERT_TRUE(cups.AddPdfQueue("same").Ok());
+  ASSERT_TRUE(cups.SetDefault("same").Ok());
   auto f = Program(sheet::VgaEdition());
   FillWorkedExample(*f);
   f->Key(keys::F(8)).Then([&] {
@@ -65,7 +65,7 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
     if (e.path().filename().string().starts_with("d")) documents.push_back(e.path());
   std::sort(documents.begin(), documents.end());
   ASSERT_FALSE(documents.empty()) << cups.Log();
-  EXPECT_TRUE(ReadBytes(documents.back()) == pdf) << "the job is LORANDIX.PDF as it is";
+  EXPECT_TRUE(ReadFile(documents.back()) == pdf) << "the job is LORANDIX.PDF as it is";
   EXPECT_NE(cups.Log().find("application/pdf"), std::string::npos) << cups.Log();
   // What the printer made of it: the same pages with the same text.
   const auto printed = cups.Out("same.pdf");
@@ -85,8 +85,8 @@ TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.queue);
-    ASSERT_TRUE(cups.AddPdfQueue(c.queue).ok);
-    ASSERT_TRUE(cups.SetDefault(c.queue).ok);
+    ASSERT_TRUE(cups.AddPdfQueue(c.queue).Ok());
+    ASSERT_TRUE(cups.SetDefault(c.queue).Ok());
     auto f = Program(c.edition);
     FillWorkedExample(*f);
     f->Key(keys::F(8)).Quit();
@@ -94,17 +94,17 @@ TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
     ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
     const auto pdf = cups.Out(std::string(c.queue) + ".pdf");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << cups.Log();
-    CupsSandbox::Result info = cups.Run("pdfinfo '" + pdf.string() + "'");
-    ASSERT_TRUE(info.ok) << info.output;
-    EXPECT_NE(info.output.find(c.pages), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("(A4)"), std::string::npos) << info.output;
+    lora::testing::CommandRun info = cups.Run("pdfinfo '" + pdf.string() + "'");
+    ASSERT_TRUE(info.Ok()) << info.out;
+    EXPECT_NE(info.out.find(c.pages), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
   }
 }
 
 TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
-  ASSERT_TRUE(cups.AddTextQueue("stopped").ok);
-  ASSERT_TRUE(cups.SetDefault("stopped").ok);
-  ASSERT_TRUE(cups.Run("cupsdisable stopped").ok);
+  ASSERT_TRUE(cups.AddTextQueue("stopped").Ok());
+  ASSERT_TRUE(cups.SetDefault("stopped").Ok());
+  ASSERT_TRUE(cups.Run("cupsdisable stopped").Ok());
   auto f = Program(sheet::GeneralEdition());
   f->Key(keys::F(8)).Then([&] {
     EXPECT_EQ(f->Row(f->Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
@@ -112,13 +112,13 @@ TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
   f->Key("x").Quit();
   f->Run();
   EXPECT_NE(f->dir.Read(print::SpoolFileName), "");
-  EXPECT_EQ(cups.Run("lpstat -W all -o stopped").output, "");
+  EXPECT_EQ(cups.Run("lpstat -W all -o stopped").out, "");
 }
 
 // Stays the last test of the suite: it ends the scheduler.
 TEST_F(CupsPrint, ASchedulerThatGoesAwayMidReportBringsTheMessageWithoutAWait) {
-  ASSERT_TRUE(cups.AddTextQueue("gone").ok);
-  ASSERT_TRUE(cups.SetDefault("gone").ok);
+  ASSERT_TRUE(cups.AddTextQueue("gone").Ok());
+  ASSERT_TRUE(cups.SetDefault("gone").Ok());
   auto f = Program(sheet::VgaEdition());
   // Port 1 as the program sees it: the scheduler ends once part of the
   // report is on its way.

@@ -105,18 +105,18 @@ TEST_F(ReportPdf, F8WritesTheReportsPagesWithItsLinesInAnEmbeddedTypefaceOnA4) {
     EXPECT_EQ(PdfInfoField(pdf, "Creator"), c.edition.programName);
 
     // Every font in the file, and only the one typeface.
-    ToolResult fonts = RunTool("pdffonts " + Quoted(pdf));
-    ASSERT_TRUE(fonts.ok) << fonts.output;
+    CommandRun fonts = RunTool("pdffonts " + Quoted(pdf));
+    ASSERT_TRUE(fonts.Ok()) << fonts.out;
     int rows = 0;
-    std::size_t pos = fonts.output.find("---\n");
-    for (pos = fonts.output.find('\n', pos); pos + 1 < fonts.output.size(); pos = fonts.output.find('\n', pos + 1)) {
-      const std::string row = fonts.output.substr(pos + 1, fonts.output.find('\n', pos + 1) - pos - 1);
+    std::size_t pos = fonts.out.find("---\n");
+    for (pos = fonts.out.find('\n', pos); pos + 1 < fonts.out.size(); pos = fonts.out.find('\n', pos + 1)) {
+      const std::string row = fonts.out.substr(pos + 1, fonts.out.find('\n', pos + 1) - pos - 1);
       if (row.empty()) break;
       ++rows;
       EXPECT_NE(row.find("DejaVuSansMono "), std::string::npos) << row;
       EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << "embedded, subset, with Unicode: " << row;
     }
-    EXPECT_GE(rows, 1) << fonts.output;
+    EXPECT_GE(rows, 1) << fonts.out;
 
     // The text read back: the spool file's lines, page for page.
     const std::vector<std::string> spool = print::SpoolLines(f.dir.Read(print::SpoolFileName));

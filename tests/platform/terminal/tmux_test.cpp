@@ -15,7 +15,9 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/colours.h"
+#include "tests/helpers.h"
 #include "tests/platform/terminal/random_screens.h"
+#include "tests/temp_dir.h"
 #include "tests/tmux_session.h"
 
 namespace lora::testing {
@@ -23,40 +25,6 @@ namespace {
 
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::Installed()) GTEST_SKIP() << "tmux is not installed"
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A fresh directory for the files a test's programs write, removed with it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char dirTemplate[] = "/tmp/lora-term-test-XXXXXX";
-    if (::mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = dirTemplate;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // term_demo in a session of its own.
 std::unique_ptr<TmuxSession> StartDemo(int columns, int rows, const std::string& term = "xterm-256color",
@@ -276,19 +244,19 @@ TEST(TerminalInTmux, FortyThreeRows) {
 // The demo between two `stty -a` in one shell: the terminal modes after it
 // must be those before it.
 struct Wrapped {
-  ScratchDir dir;
+  TempDir dir;
   std::unique_ptr<TmuxSession> tmux;
   explicit Wrapped(const std::string& args = "") {
-    const std::string d = ShellQuote(dir.Path());
+    const std::string d = ShellQuote(dir.Path().string());
     const std::string command = "stty -a > " + d + "/before; " + ShellQuote(TERM_DEMO) + " --pid-file " + d +
                                 "/pid " + args + "; stty -a > " + d + "/after; echo Shell wieder da; exec sleep 600";
     tmux = std::make_unique<TmuxSession>(command, 80, 25);
   }
 };
 
-void CheckTerminalSane(TmuxSession& tmux, const std::string& dir) {
+void CheckTerminalSane(TmuxSession& tmux, const TempDir& dir) {
   ASSERT_TRUE(tmux.WaitFor("Shell wieder da")) << tmux.Capture();
-  EXPECT_EQ(ReadFile(dir + "/after"), ReadFile(dir + "/before")) << "terminal modes as before";
+  EXPECT_EQ(dir.Read("after"), dir.Read("before")) << "terminal modes as before";
   EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "off the alternate screen";
   EXPECT_EQ(tmux.Query("#{cursor_flag}"), "1") << "cursor visible";
   // The shell's line is in plain colours.
@@ -311,10 +279,10 @@ TEST_P(FatalSignal, LeavesTheTerminalSane) {
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("IC");  // insert mode: block cursor
   ASSERT_TRUE(w.tmux->WaitFor("Taste #1: 0,82 "));
-  const int pid = std::stoi(ReadFile(w.dir.Path() + "/pid"));
+  const int pid = std::stoi(w.dir.Read("pid"));
   ASSERT_GT(pid, 1);
   ASSERT_EQ(::kill(pid, GetParam()), 0);
-  CheckTerminalSane(*w.tmux, w.dir.Path());
+  CheckTerminalSane(*w.tmux, w.dir);
 }
 
 // Every signal whose default action ends a process and that a program can
@@ -333,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
 
 TEST(TerminalInTmux, ASignalDuringASaveLeavesNoHiddenFile) {
   SKIP_WITHOUT_TMUX();
-  ScratchDir save;
-  Wrapped w("--save-dir " + ShellQuote(save.Path()));
+  TempDir save;
+  Wrapped w("--save-dir " + ShellQuote(save.Path().string()));
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("C-s");
   ASSERT_TRUE(w.tmux->WaitFor("Sichern läuft")) << w.tmux->Capture();
@@ -342,9 +310,9 @@ TEST(TerminalInTmux, ASignalDuringASaveLeavesNoHiddenFile) {
   for (const auto& e : std::filesystem::directory_iterator(save.Path())) during.push_back(e.path().filename());
   ASSERT_EQ(during.size(), 1u) << "the hidden file of the save";
   EXPECT_TRUE(during[0].starts_with(".DEMO.DAT.")) << during[0];
-  const int pid = std::stoi(ReadFile(w.dir.Path() + "/pid"));
+  const int pid = std::stoi(w.dir.Read("pid"));
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  CheckTerminalSane(*w.tmux, w.dir.Path());
+  CheckTerminalSane(*w.tmux, w.dir);
   EXPECT_TRUE(std::filesystem::is_empty(save.Path())) << "neither the hidden file nor a half-written DEMO.DAT";
 }
 
@@ -353,7 +321,7 @@ TEST(TerminalInTmux, FinishLeavesTheFinalLinesReadable) {
   Wrapped w;
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("F1 C-q");
-  CheckTerminalSane(*w.tmux, w.dir.Path());
+  CheckTerminalSane(*w.tmux, w.dir);
   const std::string shown = w.tmux->Capture();
   EXPECT_NE(shown.find("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"),
             std::string::npos)
@@ -400,8 +368,8 @@ TEST_P(DiffRenderer, IncrementalEqualsFullDraw) {
     std::string cursor;
   };
   auto run = [&](const char* mode) {
-    const ScratchDir dir;
-    const std::string ready = dir.Path() + "/ready";
+    const TempDir dir;
+    const std::string ready = (dir / "ready").string();
     TmuxSession tmux(ShellQuote(SCREEN_REPLAY) + " " + std::to_string(seed) + " " + std::to_string(kCount) + " " +
                          mode + " " + ShellQuote(ready),
                      90, 30);
