@@ -36,24 +36,10 @@ const char* const FirstGeneralScreen = R"(   LORANDIX  Verlagskalkulation für B
    F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
    F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)";
 
-// The screen as UTF-8 lines without trailing blanks, the clock and the
-// chart-step digit blanked.
-std::string Snapshot(ProgramFixture& f) {
-  std::string text;
-  for (int r = 1; r <= f.Screen().Rows(); ++r) {
-    std::string row = f.Screen().RowText(r);
-    if (r == f.Ed().titleRow) row.replace(ClockCol - 1, 11, std::string(11, ' '));
-    row.erase(row.find_last_not_of(' ') + 1);
-    text += (r > 1 ? "\n" : "") + platform::Cp437ToUtf8(row);
-  }
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
   ProgramFixture f(GeneralEdition());
   f.Then([&] {
-     EXPECT_EQ(Snapshot(f), FirstGeneralScreen);
+     EXPECT_EQ(f.Snapshot(), FirstGeneralScreen);
      EXPECT_EQ(f.Text(1, ClockCol, 8), "09:30:00");
      EXPECT_EQ(f.Text(1, ChartStepCol, 1), "1");
    }).Quit();
