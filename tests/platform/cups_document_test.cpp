@@ -10,9 +10,13 @@
 
 #include "platform/printers/cups_printer.h"
 #include "tests/cups_sandbox.h"
+#include "tests/matchers.h"
 
 namespace lora::platform {
 namespace {
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 
 namespace bits = printer_status;
 
@@ -39,7 +43,7 @@ TEST(CupsDocument, AJobWhoseDocumentCannotBeStartedIsWithdrawn) {
     EXPECT_TRUE(cups.WaitForJobs(std::chrono::seconds(5))) << "the job is withdrawn\n"
                                                            << cups.Run("lpstat -W not-completed -o").out;
   }
-  EXPECT_NE(cups.Run("lpstat -W completed -o").out.find("doc-"), std::string::npos) << "jobs were created";
+  EXPECT_THAT(cups.Run("lpstat -W completed -o").out, ContainsBytes("doc-")) << "jobs were created";
   EXPECT_EQ(cups.ReadOut("doc.prn"), "");
 }
 

@@ -5,9 +5,13 @@
 
 #include "platform/printers/cups_printer.h"
 #include "tests/cups_sandbox.h"
+#include "tests/matchers.h"
 
 namespace lora::platform {
 namespace {
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 
 namespace bits = printer_status;
 
@@ -81,7 +85,7 @@ TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {
   EXPECT_EQ(port.EndTransfer(false), PrintEnd::GivenUp);
   const int withdrawn = port.LastJob();
   ASSERT_TRUE(cups.WaitForJobs());
-  EXPECT_NE(cups.Run("lpstat -W completed -l -o").out.find("cut-" + std::to_string(withdrawn)), std::string::npos);
+  EXPECT_THAT(cups.Run("lpstat -W completed -l -o").out, ContainsBytes("cut-" + std::to_string(withdrawn)));
   EXPECT_FALSE(std::filesystem::exists(cups.Out("cut.prn")) && !cups.ReadOut("cut.prn").empty())
       << cups.ReadOut("cut.prn");
 

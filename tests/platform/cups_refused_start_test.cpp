@@ -11,9 +11,13 @@
 
 #include "platform/printers/cups_printer.h"
 #include "tests/cups_sandbox.h"
+#include "tests/matchers.h"
 
 namespace lora::platform {
 namespace {
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 
 namespace bits = printer_status;
 
@@ -40,7 +44,7 @@ TEST(CupsRefusedStart, TheJobIsWithdrawn) {
     EXPECT_TRUE(cups.WaitForJobs(std::chrono::seconds(5))) << "the job is withdrawn\n"
                                                            << cups.Run("lpstat -W not-completed -o").out;
   }
-  EXPECT_NE(cups.Run("lpstat -W completed -o").out.find("start-2"), std::string::npos) << "both jobs were created";
+  EXPECT_THAT(cups.Run("lpstat -W completed -o").out, ContainsBytes("start-2")) << "both jobs were created";
   EXPECT_EQ(cups.ReadOut("start.prn"), "");
 }
 

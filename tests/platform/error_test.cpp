@@ -1,5 +1,6 @@
 // The error numbers of failed system calls.
 #include "platform/error.h"
+#include "tests/matchers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 
 namespace lora::platform {
 namespace {
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 
 TEST(ErrorNumbers, EverySystemErrorMapsOntoItsNumber) {
   struct Case {
@@ -30,7 +34,7 @@ TEST(ErrorNumbers, EverySystemErrorMapsOntoItsNumber) {
 TEST(ErrorNumbers, AnErrorCarriesItsNumberAndNamesItsSubject) {
   PlatformError e(61, "LORANDIX.DAT");
   EXPECT_EQ(e.Number(), 61);
-  EXPECT_NE(std::string(e.what()).find("LORANDIX.DAT"), std::string::npos) << e.what();
+  EXPECT_THAT(std::string(e.what()), ContainsBytes("LORANDIX.DAT"));
   EXPECT_EQ(PlatformError(70).Number(), 70);
 }
 

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "tests/matchers.h"
 #include "tests/tmux_session.h"
 
 namespace lora::probe {
 namespace {
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 
 std::vector<std::string> Listing(const std::set<int>& supported, std::vector<int>* asked = nullptr) {
   return ScreenTypeListing([&](int mode) {
@@ -137,8 +141,8 @@ TEST(ScreenTypeProbe, InATerminalTheScreenIsClearedBeforeTheListing) {
                          80, 25, "xterm-256color");
   ASSERT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
   const std::string screen = t.Capture();
-  EXPECT_EQ(screen.find("alte Zeile"), std::string::npos) << screen;
-  EXPECT_EQ(screen.rfind("Ihr PC unterst\u00fctzt die Grafiktypen\n", 0), 0u) << screen;
+  EXPECT_THAT(screen, Not(ContainsBytes("alte Zeile")));
+  EXPECT_THAT(screen, ::testing::StartsWith("Ihr PC unterst\u00fctzt die Grafiktypen\n"));
 }
 
 }  // namespace

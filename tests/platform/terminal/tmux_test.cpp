@@ -16,12 +16,15 @@
 #include "platform/cp437.h"
 #include "platform/terminal/colours.h"
 #include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/platform/terminal/random_screens.h"
 #include "tests/temp_dir.h"
 #include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {
+
+using ::testing::Not;
 
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::Installed()) GTEST_SKIP() << "tmux is not installed"
@@ -57,7 +60,7 @@ void CheckKeys(TmuxSession& tmux, const std::vector<KeyCase>& cases) {
     const std::string shown = tmux.Capture();
     for (std::size_t i = 0; i < c.codes.size(); ++i) {
       const std::string entry = "#" + std::to_string(first + static_cast<int>(i)) + " " + c.codes[i] + " ";
-      EXPECT_NE(shown.find(entry), std::string::npos) << what << ": expected \"" << entry << "\"\n" << shown;
+      EXPECT_THAT(shown, ContainsBytes(entry)) << what;
     }
   }
 }
@@ -197,7 +200,7 @@ TEST(TerminalInTmux, SmallWindowShowsNoticeUntilLargeEnough) {
   ASSERT_TRUE(tmux->WaitFor("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern")) << tmux->Capture();
   tmux->Resize(40, 10);
   ASSERT_TRUE(tmux->WaitFor("80 x 25 Zeichen")) << tmux->Capture();
-  EXPECT_EQ(tmux->Capture().find("Taste"), std::string::npos);
+  EXPECT_THAT(tmux->Capture(), Not(ContainsBytes("Taste")));
   tmux->Keys("F2");  // discarded while the notice shows
 
   // Wider than the screen, not tall enough, while the program still waits
@@ -323,9 +326,7 @@ TEST(TerminalInTmux, FinishLeavesTheFinalLinesReadable) {
   w.tmux->Keys("F1 C-q");
   CheckTerminalSane(*w.tmux, w.dir);
   const std::string shown = w.tmux->Capture();
-  EXPECT_NE(shown.find("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"),
-            std::string::npos)
-      << shown;
+  EXPECT_THAT(shown, ContainsBytes("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"));
 }
 
 // Presenting a sequence of screens one after another must end in the same
