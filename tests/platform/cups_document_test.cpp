@@ -36,6 +36,7 @@ TEST(CupsDocument, AJobWhoseDocumentCannotBeStartedIsWithdrawn) {
     SCOPED_TRACE(report == 0 ? "first report" : "the next one");
     ASSERT_EQ(int(port.Status()), int(bits::Ready));
     for (char c : std::string_view("  Zeile\r\n\f")) {
+      SCOPED_TRACE("the byte " + testing::Visible(std::string(1, c)));
       EXPECT_TRUE(port.Send(static_cast<std::uint8_t>(c)));
       EXPECT_EQ(int(port.Status()), int(bits::Ready)) << "not waited for";
     }

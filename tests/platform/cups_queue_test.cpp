@@ -30,7 +30,7 @@ class CupsQueue : public ::testing::Test {
   }
 
   void SendAll(PrinterPort& port, std::string_view bytes) {
-    for (char c : bytes) ASSERT_TRUE(port.Send(static_cast<std::uint8_t>(c)));
+    for (char c : bytes) ASSERT_TRUE(port.Send(static_cast<std::uint8_t>(c))) << "the byte " << testing::Visible(std::string(1, c));
   }
 
   static testing::CupsSandbox* sandbox;
@@ -111,8 +111,9 @@ TEST_F(CupsQueue, ASchedulerThatGoesAwayMidJobFailsTheTransferWithoutEndingThePr
   // Enough to make the port write to the closed connection (SIGPIPE). The
   // broken job never goes on: the rest is taken without a wait for it.
   for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("block " + std::to_string(i + 1) + " of 4096 bytes");
     EXPECT_EQ(int(port.Status()), int(bits::Ready));
-    for (int j = 0; j < 4096; ++j) ASSERT_TRUE(port.Send('x'));
+    for (int j = 0; j < 4096; ++j) ASSERT_TRUE(port.Send('x')) << "byte " << j;
   }
   EXPECT_EQ(port.EndTransfer(true), PrintEnd::Gone) << "not printed: the scheduler went away";
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no scheduler any more";

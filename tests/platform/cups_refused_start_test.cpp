@@ -38,7 +38,8 @@ TEST(CupsRefusedStart, TheJobIsWithdrawn) {
     if (pdf) {
       EXPECT_EQ(port.PrintPdf("%PDF-1.5\n%%EOF\n"), PrintEnd::Refused);
     } else {
-      for (char c : std::string_view("  Zeile\r\n\f")) EXPECT_TRUE(port.Send(static_cast<std::uint8_t>(c)));
+      for (char c : std::string_view("  Zeile\r\n\f"))
+        EXPECT_TRUE(port.Send(static_cast<std::uint8_t>(c))) << "the byte " << testing::Visible(std::string(1, c));
       EXPECT_EQ(port.EndTransfer(true), PrintEnd::Refused);
     }
     EXPECT_TRUE(cups.WaitForJobs(std::chrono::seconds(5))) << "the job is withdrawn\n"

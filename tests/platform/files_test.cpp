@@ -430,12 +430,13 @@ TEST_F(FilesTest, APipeOrADeviceIsRefusedWithoutWaitingOnIt) {
 
 TEST_F(FilesTest, ReplacingAFileKeepsItsPermissions) {
   for (mode_t mode : {0600, 0640, 0644, 0666, 0660}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
     dir.Write("KALK.DAT", "alt\r\n");
     ASSERT_EQ(::chmod((dir / "KALK.DAT").c_str(), mode), 0);
     fs.Replace("kalk.dat", [](OutFile& out) { out.WriteLine("neu"); });
     struct stat st{};
     ASSERT_EQ(::stat((dir / "KALK.DAT").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(dir.Read("KALK.DAT"), "neu\r\n");
   }
 }

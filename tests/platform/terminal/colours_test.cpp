@@ -60,7 +60,7 @@ void CheckPairs(ColourScheme scheme, int count, int colourLimit) {
   ASSERT_EQ(static_cast<int>(pairs.size()), count);
   std::set<std::pair<int, int>> combinations;
   for (int i = 0; i < count; ++i) {
-    EXPECT_EQ(pairs[i].pair, i);
+    EXPECT_EQ(pairs[i].pair, i) << "pair " << i;
     EXPECT_LT(pairs[i].fore, colourLimit) << "pair " << i;
     EXPECT_LT(pairs[i].back, colourLimit) << "pair " << i;
     combinations.insert({pairs[i].fore, pairs[i].back});

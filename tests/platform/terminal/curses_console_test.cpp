@@ -518,6 +518,7 @@ TEST_F(ConsoleOnFile, F10InTheNoticeEndsWithoutLosingWork) {
     Sent();
     bool ended = false;
     for (const std::string& key : c.keys) {
+      SCOPED_TRACE("the key " + testing::Visible(key));
       Type(key);
       try {
         EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), std::nullopt) << "no key reaches the program";

@@ -45,8 +45,8 @@ TEST(TerminalReplies, AttributesKittyAndCellSize) {
       {"\x1b[6;0;0t\x1b[?62;4", 0, false, false, false, 0, 0},   // cut off, no size
   };
   for (const Case& c : cases) {
-    const ReplyFacts f = ParseReplies(c.bytes);
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    const ReplyFacts f = ParseReplies(c.bytes);
     EXPECT_EQ(f.attributeReplies, c.attributes);
     EXPECT_EQ(f.sixelFirst, c.sixelFirst);
     EXPECT_EQ(f.sixelLater, c.sixelLater);
@@ -696,7 +696,8 @@ TEST(RasterView, AStandingChartSendsOnlyTheHeadLineBand) {
       if (protocol == PixelProtocol::None) {
         EXPECT_EQ(PlacedRows(last), std::vector<int>{1});
         EXPECT_EQ(band.Text(1, 28, 8), "09:30:05");
-        for (const auto& [cell, ch] : band.cells) EXPECT_EQ(ch, whole.cells.at(cell));
+        for (const auto& [cell, ch] : band.cells)
+          EXPECT_EQ(ch, whole.cells.at(cell)) << "row " << cell.first << " col " << cell.second;
         continue;
       }
       ASSERT_EQ(band.pictures.size(), 1u);

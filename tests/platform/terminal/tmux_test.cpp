@@ -145,13 +145,14 @@ struct Expected {
 void CheckColours(TmuxSession& tmux, const std::vector<Expected>& cells) {
   const PaneGrid grid = tmux.CaptureCells();
   for (const Expected& e : cells) {
+    SCOPED_TRACE(::testing::Message() << "row " << e.row << " col " << e.col << " (from 0)");
     ASSERT_LT(e.row, static_cast<int>(grid.size()));
     ASSERT_LT(e.col, static_cast<int>(grid[e.row].size()));
     const PaneCell& cell = grid[e.row][e.col];
-    EXPECT_EQ(cell.ch, e.ch) << "row " << e.row << " col " << e.col;
-    EXPECT_EQ(cell.fore, e.fore) << "row " << e.row << " col " << e.col << " '" << cell.ch << "'";
-    EXPECT_EQ(cell.back, e.back) << "row " << e.row << " col " << e.col << " '" << cell.ch << "'";
-    EXPECT_EQ(cell.bold, e.bold) << "row " << e.row << " col " << e.col << " '" << cell.ch << "'";
+    EXPECT_EQ(cell.ch, e.ch);
+    EXPECT_EQ(cell.fore, e.fore) << "'" << cell.ch << "'";
+    EXPECT_EQ(cell.back, e.back) << "'" << cell.ch << "'";
+    EXPECT_EQ(cell.bold, e.bold) << "'" << cell.ch << "'";
   }
 }
 
