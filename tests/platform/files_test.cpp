@@ -20,23 +20,13 @@
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "platform/temp_files.h"
+#include "tests/platform/error_of.h"
 #include "tests/temp_dir.h"
 
 namespace lora::platform {
 namespace {
 
 using lora::testing::TempDir;
-
-// The error number an operation throws, or 0 when it succeeds.
-template <typename F>
-int ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const PlatformError& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 class FilesTest : public ::testing::Test {
  protected:

@@ -6,13 +6,12 @@
 #include <png.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/png_picture.h"
+#include "tests/helpers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::platform {
@@ -379,9 +378,7 @@ TEST(RasterPicture, WrittenIntoTheDirectoryReplacingTheOldPicture) {
   WritePng(files, "LORANDIX.PNG", r);
   r.Box(0, 0, 9, 9, 14);
   WritePng(files, "LORANDIX.PNG", r);
-  auto in = std::ifstream(dir.Path() / "LORANDIX.PNG", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const Decoded d = Decode(bytes);
+  const Decoded d = Decode(testing::ReadFile(dir.Path() / "LORANDIX.PNG"));
   ASSERT_EQ(d.width, 640);
   EXPECT_EQ(d.rgba[0], 0xFF) << "the second picture";
   EXPECT_EQ(files.List().size(), 1u) << "no temporary file left";
