@@ -4,8 +4,13 @@
 
 #include <set>
 
+#include "tests/matchers.h"
+
 namespace lora::platform::terminal {
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 TEST(Colours, SchemeFromWhatTheTerminalOffers) {
   struct Case {
@@ -41,8 +46,8 @@ TEST(Colours, VgaPaletteForDirectColour) {
   EXPECT_EQ(VgaRgb(15), 0xFFFFFF) << "bright white";
   const auto pairs = SchemePairs(ColourScheme::Direct);
   ASSERT_EQ(pairs.size(), 256u);
-  EXPECT_EQ(pairs[0x1F], (PairColours{0x1F, 0xFFFFFF, 0x0000AA})) << "white on blue";
-  EXPECT_EQ(pairs[0x4F], (PairColours{0x4F, 0xFFFFFF, 0xAA0000})) << "white on red";
+  EXPECT_EQ(pairs[Attr(colour::BrightWhite, colour::Blue)], (PairColours{Attr(colour::BrightWhite, colour::Blue), 0xFFFFFF, 0x0000AA})) << "white on blue";
+  EXPECT_EQ(pairs[Attr(colour::BrightWhite, colour::Red)], (PairColours{Attr(colour::BrightWhite, colour::Red), 0xFFFFFF, 0xAA0000})) << "white on red";
 }
 
 TEST(Colours, PcColoursOntoCursesColours) {
@@ -88,25 +93,25 @@ TEST(Colours, LookOfTheSheetsAttributes) {
     bool underline = false;
   };
   const Case cases[] = {
-      {"white on blue, 16", ColourScheme::Sixteen, 0x1F, 15, 4, false, false},
-      {"white on red, 16", ColourScheme::Sixteen, 0x4F, 15, 1, false, false},
-      {"white on light red, 16", ColourScheme::Sixteen, 0xCF, 15, 9, false, false},
-      {"yellow on blue, 16", ColourScheme::Sixteen, 0x1E, 11, 4, false, false},
-      {"black on black, 16", ColourScheme::Sixteen, 0x00, 0, 0, false, false},
-      {"white on blue, 8: bold white", ColourScheme::Eight, 0x1F, 7, 4, true, false},
-      {"white on light red, 8: red background", ColourScheme::Eight, 0xCF, 7, 1, true, false},
-      {"grey on black, 8", ColourScheme::Eight, 0x07, 7, 0, false, false},
-      {"dark grey on cyan, 8: bold black", ColourScheme::Eight, 0x38, 0, 6, true, false},
-      {"light blue on bright white, 8", ColourScheme::Eight, 0xF9, 4, 7, true, false},
-      {"white on blue (the sheet), mono: bold", ColourScheme::Mono, 0x1F, -1, -1, true, false},
-      {"yellow on blue (help), mono: bold", ColourScheme::Mono, 0x1E, -1, -1, true, false},
-      {"white on red (the field being edited), mono: reverse", ColourScheme::Mono, 0x4F, -1, -1, true, true},
-      {"white on light red (key lines), mono: reverse", ColourScheme::Mono, 0xCF, -1, -1, true, true},
-      {"grey on black, mono: plain", ColourScheme::Mono, 0x07, -1, -1, false, false},
-      {"black on grey, mono: reverse", ColourScheme::Mono, 0x70, -1, -1, false, true},
-      {"the field being edited, underline only", ColourScheme::MonoUnderline, 0x4F, -1, -1, true, false, true},
-      {"the sheet, underline only", ColourScheme::MonoUnderline, 0x1F, -1, -1, true, false, false},
-      {"white on blue, direct", ColourScheme::Direct, 0x1F, 0xFFFFFF, 0x0000AA, false, false},
+      {"white on blue, 16", ColourScheme::Sixteen, Attr(colour::BrightWhite, colour::Blue), 15, 4, false, false},
+      {"white on red, 16", ColourScheme::Sixteen, Attr(colour::BrightWhite, colour::Red), 15, 1, false, false},
+      {"white on light red, 16", ColourScheme::Sixteen, Attr(colour::BrightWhite, colour::LightRed), 15, 9, false, false},
+      {"yellow on blue, 16", ColourScheme::Sixteen, Attr(colour::Yellow, colour::Blue), 11, 4, false, false},
+      {"black on black, 16", ColourScheme::Sixteen, Attr(colour::Black, colour::Black), 0, 0, false, false},
+      {"white on blue, 8: bold white", ColourScheme::Eight, Attr(colour::BrightWhite, colour::Blue), 7, 4, true, false},
+      {"white on light red, 8: red background", ColourScheme::Eight, Attr(colour::BrightWhite, colour::LightRed), 7, 1, true, false},
+      {"grey on black, 8", ColourScheme::Eight, Attr(colour::LightGrey, colour::Black), 7, 0, false, false},
+      {"dark grey on cyan, 8: bold black", ColourScheme::Eight, Attr(colour::DarkGrey, colour::Cyan), 0, 6, true, false},
+      {"light blue on bright white, 8", ColourScheme::Eight, Attr(colour::LightBlue, colour::BrightWhite), 4, 7, true, false},
+      {"white on blue (the sheet), mono: bold", ColourScheme::Mono, Attr(colour::BrightWhite, colour::Blue), -1, -1, true, false},
+      {"yellow on blue (help), mono: bold", ColourScheme::Mono, Attr(colour::Yellow, colour::Blue), -1, -1, true, false},
+      {"white on red (the field being edited), mono: reverse", ColourScheme::Mono, Attr(colour::BrightWhite, colour::Red), -1, -1, true, true},
+      {"white on light red (key lines), mono: reverse", ColourScheme::Mono, Attr(colour::BrightWhite, colour::LightRed), -1, -1, true, true},
+      {"grey on black, mono: plain", ColourScheme::Mono, Attr(colour::LightGrey, colour::Black), -1, -1, false, false},
+      {"black on grey, mono: reverse", ColourScheme::Mono, Attr(colour::Black, colour::LightGrey), -1, -1, false, true},
+      {"the field being edited, underline only", ColourScheme::MonoUnderline, Attr(colour::BrightWhite, colour::Red), -1, -1, true, false, true},
+      {"the sheet, underline only", ColourScheme::MonoUnderline, Attr(colour::BrightWhite, colour::Blue), -1, -1, true, false, false},
+      {"white on blue, direct", ColourScheme::Direct, Attr(colour::BrightWhite, colour::Blue), 0xFFFFFF, 0x0000AA, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

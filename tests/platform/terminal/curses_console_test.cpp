@@ -32,7 +32,9 @@ namespace {
 using lora::testing::ContainsBytes;
 using ::testing::Not;
 
+using lora::testing::Attr;
 using terminal::ColourScheme;
+namespace colour = lora::testing::colour;
 
 // The bytes sent where `there`, not sent otherwise.
 ::testing::Matcher<const std::string&> BytesThereIf(bool there, const std::string& bytes) {
@@ -44,7 +46,7 @@ using terminal::ColourScheme;
 // values, two key lines on light red.
 TextScreen SheetScreen() {
   TextScreen s(25);
-  s.SetColor(15, 1);
+  s.SetColor(colour::BrightWhite, colour::Blue);
   s.Clear();
   s.Locate(1, 4);
   s.Print(Utf8ToCp437("Kalkulation für Bücher                                    12:34:56 1"));
@@ -70,12 +72,12 @@ TextScreen SheetScreen() {
   s.Print(Utf8ToCp437("└"));
   for (int c = 3; c < 79; ++c) s.Print(Utf8ToCp437(c == 38 ? "┴" : "─"));
   s.Print(Utf8ToCp437("┘"));
-  s.SetColor(15, 12);
+  s.SetColor(colour::BrightWhite, colour::LightRed);
   s.Locate(24, 4);
   s.Print(" F1 Hilfe  F2 Titel  F3 Konstanten  F4 Rechnen  F5 Sichern ");
   s.Locate(25, 4);
   s.Print(" F6 Laden  F7 Grafik  F8 Drucken  F9 Stückkosten  F10 Ende ");
-  s.SetColor(15, 1);
+  s.SetColor(colour::BrightWhite, colour::Blue);
   s.Locate(3, 28);
   return s;
 }
@@ -149,7 +151,7 @@ TEST_F(ConsoleOnFile, SendsOnlyWhatChanged) {
   console_->Present(s);
   EXPECT_EQ(Sent(), "") << "nothing changed, nothing sent";
 
-  s.Put(10, 30, Cell{0x84, 0x4F});  // ä, white on red
+  s.Put(10, 30, Cell{0x84, Attr(colour::BrightWhite, colour::Red)});  // ä
   s.Locate(10, 31);
   console_->Present(s);
   const std::string one = Sent();
@@ -164,7 +166,7 @@ TEST_F(ConsoleOnFile, SendsOnlyWhatChanged) {
   EXPECT_NE(move, "");
   EXPECT_LT(move.size(), 12u) << "a cursor move alone";
 
-  s.Put(20, 70, Cell{'7', 0x1F});  // a digit far from the cursor, which goes back to the first field
+  s.Put(20, 70, Cell{'7', Attr(colour::BrightWhite, colour::Blue)});  // a digit far from the cursor, which goes back to the first field
   s.Locate(3, 28);
   console_->Present(s);
   const std::string apart = Sent();
@@ -805,13 +807,13 @@ TEST_F(ConsoleOnFile, MonochromeTerminalsShowWhereTheUserIs) {
     TextScreen s = SheetScreen();
     console_->Present(s);
     EXPECT_THAT(Sent(), SetsAttribute(7)) << "the key lines in reverse";
-    s.Put(10, 30, Cell{'X', 0x1F});  // the sheet's own colours
+    s.Put(10, 30, Cell{'X', Attr(colour::BrightWhite, colour::Blue)});  // the sheet's own colours
     console_->Present(s);
     std::string sent = Sent();
     EXPECT_THAT(sent, ContainsBytes("X"));
     EXPECT_THAT(sent, Not(SetsAttribute(7))) << "sheet text is not reversed";
     EXPECT_THAT(sent, SetsAttribute(1)) << "bright white is bold";
-    s.Put(10, 32, Cell{'Y', 0x4F});  // the field being edited
+    s.Put(10, 32, Cell{'Y', Attr(colour::BrightWhite, colour::Red)});  // the field being edited
     console_->Present(s);
     sent = Sent();
     EXPECT_THAT(sent, ContainsBytes("Y"));
