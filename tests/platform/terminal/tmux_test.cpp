@@ -119,18 +119,34 @@ TEST(TerminalInTmux, ShowsBoxCharactersAndUmlauts) {
   SKIP_WITHOUT_TMUX();
   auto tmux = StartDemo(80, 25);
   ASSERT_TRUE(tmux->WaitFor("Taste #0:")) << tmux->Capture();
-  const auto lines = Lines(tmux->Capture());
-  ASSERT_GE(lines.size(), 25u);
-  EXPECT_EQ(lines[0], "   LORA Terminal-Test   Strg+Q Ende   Strg+W 25/43 Zeilen   Einfg Cursor");
-  EXPECT_EQ(lines[1], " ┌" + [] {
-    std::string s;
-    for (int c = 3; c < 79; ++c) s += c == 38 ? "┬" : "─";
-    return s;
-  }() + "┐");
-  EXPECT_TRUE(lines[2].starts_with(" │ Umlaute: äöü ÄÖÜ ß §              │ Taste #0:")) << lines[2];
-  EXPECT_TRUE(lines[3].starts_with(" │ Rahmen: ╔═╦═╗ ║ ╚═╩═╝ ░▒▓█")) << lines[3];
-  EXPECT_TRUE(lines[22].starts_with(" └───")) << lines[22];
-  EXPECT_EQ(lines[24], "    Tab Einzelposten  Bild↑↓ Schritt");
+  // The frame, the umlauts and the box characters of code page 437 as the
+  // user reads them.
+  EXPECT_EQ(tmux->Capture(), R"(   LORA Terminal-Test   Strg+Q Ende   Strg+W 25/43 Zeilen   Einfg Cursor
+ ┌───────────────────────────────────┬────────────────────────────────────────┐
+ │ Umlaute: äöü ÄÖÜ ß §              │ Taste #0:                              │
+ │ Rahmen: ╔═╦═╗ ║ ╚═╩═╝ ░▒▓█        │                                        │
+ │ Zeilen: 25                        │                                        │
+ │ Eingabe:  Feld                    │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ └───────────────────────────────────┴────────────────────────────────────────┘
+    F1 Hilfe  F2 Titel  F5 Sichern  F10 Ende
+    Tab Einzelposten  Bild↑↓ Schritt
+)");
   // The cursor sits in the edit field, visible.
   EXPECT_EQ(tmux->Query("#{cursor_x},#{cursor_y},#{cursor_flag}"), "13,5,1");
 }
