@@ -30,7 +30,8 @@ class CupsQueue : public ::testing::Test {
   }
 
   void SendAll(PrinterPort& port, std::string_view bytes) {
-    for (char c : bytes) ASSERT_TRUE(port.Send(static_cast<std::uint8_t>(c))) << "the byte " << testing::Visible(std::string(1, c));
+    for (char c : bytes)
+      ASSERT_TRUE(port.Send(static_cast<std::uint8_t>(c))) << "the byte " << testing::Visible(std::string(1, c));
   }
 
   static testing::CupsSandbox* sandbox;

@@ -128,8 +128,12 @@ TEST(TextScreen, EveryChangeOfARowGivesItANewVersionAndNothingElseDoes) {
   };
   const Case cases[] = {
       {"a cell put", [](TextScreen& s) { s.Put(5, 80, Cell{'x', Attr(colour::BrightWhite, colour::Blue)}); }, {5}},
-      {"the same cell put again", [](TextScreen& s) { s.Put(4, 10, Cell{'k', Attr(colour::BrightWhite, colour::Blue)}); }, {}},
-      {"only the colour of a cell", [](TextScreen& s) { s.Put(4, 10, Cell{'k', Attr(colour::BrightWhite, colour::Red)}); }, {4}},
+      {"the same cell put again",
+       [](TextScreen& s) { s.Put(4, 10, Cell{'k', Attr(colour::BrightWhite, colour::Blue)}); },
+       {}},
+      {"only the colour of a cell",
+       [](TextScreen& s) { s.Put(4, 10, Cell{'k', Attr(colour::BrightWhite, colour::Red)}); },
+       {4}},
       {"text printed", [](TextScreen& s) { s.Locate(3, 10), s.Print("ab"); }, {3}},
       {"text going on in the next row", [](TextScreen& s) { s.Locate(2, 79), s.Print("xyz"); }, {2, 3}},
       {"the same text printed again", [](TextScreen& s) { s.Locate(4, 10), s.Print("key"); }, {}},

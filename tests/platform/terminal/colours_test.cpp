@@ -46,8 +46,10 @@ TEST(Colours, VgaPaletteForDirectColour) {
   EXPECT_EQ(VgaRgb(15), 0xFFFFFF) << "bright white";
   const auto pairs = SchemePairs(ColourScheme::Direct);
   ASSERT_EQ(pairs.size(), 256u);
-  EXPECT_EQ(pairs[Attr(colour::BrightWhite, colour::Blue)], (PairColours{Attr(colour::BrightWhite, colour::Blue), 0xFFFFFF, 0x0000AA})) << "white on blue";
-  EXPECT_EQ(pairs[Attr(colour::BrightWhite, colour::Red)], (PairColours{Attr(colour::BrightWhite, colour::Red), 0xFFFFFF, 0xAA0000})) << "white on red";
+  const std::uint8_t whiteOnBlue = Attr(colour::BrightWhite, colour::Blue);
+  const std::uint8_t whiteOnRed = Attr(colour::BrightWhite, colour::Red);
+  EXPECT_EQ(pairs[whiteOnBlue], (PairColours{whiteOnBlue, 0xFFFFFF, 0x0000AA}));
+  EXPECT_EQ(pairs[whiteOnRed], (PairColours{whiteOnRed, 0xFFFFFF, 0xAA0000}));
 }
 
 TEST(Colours, PcColoursOntoCursesColours) {
@@ -84,6 +86,7 @@ TEST(Colours, PairsOfEachScheme) {
 }
 
 TEST(Colours, LookOfTheSheetsAttributes) {
+  using namespace lora::testing::colour;
   struct Case {
     const char* what;
     ColourScheme scheme;
@@ -93,25 +96,25 @@ TEST(Colours, LookOfTheSheetsAttributes) {
     bool underline = false;
   };
   const Case cases[] = {
-      {"white on blue, 16", ColourScheme::Sixteen, Attr(colour::BrightWhite, colour::Blue), 15, 4, false, false},
-      {"white on red, 16", ColourScheme::Sixteen, Attr(colour::BrightWhite, colour::Red), 15, 1, false, false},
-      {"white on light red, 16", ColourScheme::Sixteen, Attr(colour::BrightWhite, colour::LightRed), 15, 9, false, false},
-      {"yellow on blue, 16", ColourScheme::Sixteen, Attr(colour::Yellow, colour::Blue), 11, 4, false, false},
-      {"black on black, 16", ColourScheme::Sixteen, Attr(colour::Black, colour::Black), 0, 0, false, false},
-      {"white on blue, 8: bold white", ColourScheme::Eight, Attr(colour::BrightWhite, colour::Blue), 7, 4, true, false},
-      {"white on light red, 8: red background", ColourScheme::Eight, Attr(colour::BrightWhite, colour::LightRed), 7, 1, true, false},
-      {"grey on black, 8", ColourScheme::Eight, Attr(colour::LightGrey, colour::Black), 7, 0, false, false},
-      {"dark grey on cyan, 8: bold black", ColourScheme::Eight, Attr(colour::DarkGrey, colour::Cyan), 0, 6, true, false},
-      {"light blue on bright white, 8", ColourScheme::Eight, Attr(colour::LightBlue, colour::BrightWhite), 4, 7, true, false},
-      {"white on blue (the sheet), mono: bold", ColourScheme::Mono, Attr(colour::BrightWhite, colour::Blue), -1, -1, true, false},
-      {"yellow on blue (help), mono: bold", ColourScheme::Mono, Attr(colour::Yellow, colour::Blue), -1, -1, true, false},
-      {"white on red (the field being edited), mono: reverse", ColourScheme::Mono, Attr(colour::BrightWhite, colour::Red), -1, -1, true, true},
-      {"white on light red (key lines), mono: reverse", ColourScheme::Mono, Attr(colour::BrightWhite, colour::LightRed), -1, -1, true, true},
-      {"grey on black, mono: plain", ColourScheme::Mono, Attr(colour::LightGrey, colour::Black), -1, -1, false, false},
-      {"black on grey, mono: reverse", ColourScheme::Mono, Attr(colour::Black, colour::LightGrey), -1, -1, false, true},
-      {"the field being edited, underline only", ColourScheme::MonoUnderline, Attr(colour::BrightWhite, colour::Red), -1, -1, true, false, true},
-      {"the sheet, underline only", ColourScheme::MonoUnderline, Attr(colour::BrightWhite, colour::Blue), -1, -1, true, false, false},
-      {"white on blue, direct", ColourScheme::Direct, Attr(colour::BrightWhite, colour::Blue), 0xFFFFFF, 0x0000AA, false, false},
+      {"white on blue, 16", ColourScheme::Sixteen, Attr(BrightWhite, Blue), 15, 4, false, false},
+      {"white on red, 16", ColourScheme::Sixteen, Attr(BrightWhite, Red), 15, 1, false, false},
+      {"white on light red, 16", ColourScheme::Sixteen, Attr(BrightWhite, LightRed), 15, 9, false, false},
+      {"yellow on blue, 16", ColourScheme::Sixteen, Attr(Yellow, Blue), 11, 4, false, false},
+      {"black on black, 16", ColourScheme::Sixteen, Attr(Black, Black), 0, 0, false, false},
+      {"white on blue, 8: bold white", ColourScheme::Eight, Attr(BrightWhite, Blue), 7, 4, true, false},
+      {"white on light red, 8: red background", ColourScheme::Eight, Attr(BrightWhite, LightRed), 7, 1, true, false},
+      {"grey on black, 8", ColourScheme::Eight, Attr(LightGrey, Black), 7, 0, false, false},
+      {"dark grey on cyan, 8: bold black", ColourScheme::Eight, Attr(DarkGrey, Cyan), 0, 6, true, false},
+      {"light blue on bright white, 8", ColourScheme::Eight, Attr(LightBlue, BrightWhite), 4, 7, true, false},
+      {"white on blue (the sheet), mono: bold", ColourScheme::Mono, Attr(BrightWhite, Blue), -1, -1, true, false},
+      {"yellow on blue (help), mono: bold", ColourScheme::Mono, Attr(Yellow, Blue), -1, -1, true, false},
+      {"white on red (the field being edited), mono: reverse", ColourScheme::Mono, Attr(BrightWhite, Red), -1, -1, true, true},
+      {"white on light red (key lines), mono: reverse", ColourScheme::Mono, Attr(BrightWhite, LightRed), -1, -1, true, true},
+      {"grey on black, mono: plain", ColourScheme::Mono, Attr(LightGrey, Black), -1, -1, false, false},
+      {"black on grey, mono: reverse", ColourScheme::Mono, Attr(Black, LightGrey), -1, -1, false, true},
+      {"the field being edited, underline only", ColourScheme::MonoUnderline, Attr(BrightWhite, Red), -1, -1, true, false, true},
+      {"the sheet, underline only", ColourScheme::MonoUnderline, Attr(BrightWhite, Blue), -1, -1, true, false, false},
+      {"white on blue, direct", ColourScheme::Direct, Attr(BrightWhite, Blue), 0xFFFFFF, 0x0000AA, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -166,7 +166,8 @@ TEST_F(ConsoleOnFile, SendsOnlyWhatChanged) {
   EXPECT_NE(move, "");
   EXPECT_LT(move.size(), 12u) << "a cursor move alone";
 
-  s.Put(20, 70, Cell{'7', Attr(colour::BrightWhite, colour::Blue)});  // a digit far from the cursor, which goes back to the first field
+  // A digit far from the cursor, which goes back to the first field.
+  s.Put(20, 70, Cell{'7', Attr(colour::BrightWhite, colour::Blue)});
   s.Locate(3, 28);
   console_->Present(s);
   const std::string apart = Sent();

@@ -69,7 +69,8 @@ void Check(const std::vector<Case>& cases, const SequenceTable& table = Sequence
            const InputCharset& charset = {}) {
   for (const Case& c : cases) {
     std::string sent;
-    for (const Read& r : c.reads) sent += "(" + std::to_string(r.pauseBeforeMs) + " ms) " + testing::Visible(r.bytes) + " ";
+    for (const Read& r : c.reads)
+      sent += "(" + std::to_string(r.pauseBeforeMs) + " ms) " + testing::Visible(r.bytes) + " ";
     const auto got = DecodeReads(c.reads, table, charset);
     EXPECT_EQ(got, c.expected) << c.what << ": sent " << sent << "\n got " << Show(got) << "\n expected "
                                << Show(c.expected);

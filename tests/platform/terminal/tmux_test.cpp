@@ -343,7 +343,8 @@ TEST(TerminalInTmux, FinishLeavesTheFinalLinesReadable) {
   w.tmux->Keys("F1 C-q");
   CheckTerminalSane(*w.tmux, w.dir);
   const std::string shown = w.tmux->Capture();
-  EXPECT_THAT(shown, ContainsBytes("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"));
+  EXPECT_THAT(shown,
+              ContainsBytes("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"));
 }
 
 // Presenting a sequence of screens one after another must end in the same
