@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -287,7 +288,7 @@ TEST_F(FilesTest, TheFileBeingWrittenIsKnownForRemovalBySignal) {
   EXPECT_NE(ErrorOf([&] {
               fs.Replace("KALK.DAT", [&](OutFile& out) {
                 out.WriteLine("neu");
-                ASSERT_EQ(dir.Listing().find(".KALK.DAT."), 0u) << dir.Listing();
+                ASSERT_THAT(dir.Listing(), ::testing::StartsWith(".KALK.DAT."));
                 RemovePendingTempFile();  // what the signal rescue does
               });
             }),

@@ -2,6 +2,7 @@
 // fonts and its PNG picture.
 #include "platform/raster.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -364,7 +365,7 @@ TEST(RasterPicture, APictureLibpngRefusesIsToldInItsWords) {
   } catch (const PlatformError& e) {
     ADD_FAILURE() << "error number " << e.Number() << " borrowed";
   } catch (const LibraryError& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("libpng: ")) << e.what();
+    EXPECT_THAT(std::string(e.what()), ::testing::StartsWith("libpng: "));
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(files.List().empty());

@@ -93,7 +93,7 @@ TEST(ScreenTypeProbe, TheBuiltProgramListsTheModesOfTheTerminal) {
     const std::string command = std::string("TERM=") + c.term + " '" BILDMOD "' </dev/null 2>/dev/null";
     const testing::CommandRun run = testing::RunCommand(command);
     EXPECT_EQ(run.ExitCode(), 0) << "status " << run.status;
-    EXPECT_TRUE(run.out.ends_with("\n")) << "every line ends with a line feed";
+    EXPECT_THAT(run.out, ::testing::EndsWith("\n")) << "every line ends with a line feed";
     const std::vector<std::string> lines = testing::Lines(run.out);
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], "Ihr PC unterst\u00fctzt die Grafiktypen");

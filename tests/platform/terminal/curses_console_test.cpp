@@ -270,7 +270,7 @@ TEST_F(ConsoleOnFile, FinishLeavesTheFinalLines) {
   ASSERT_THAT(sent, ContainsBytes("Auf Wiedersehen  äöü ß\n\n┌─┐ §\n"))
       << "the en dash is not in code page 437 and is dropped";
   EXPECT_LT(rmcup, lines) << "lines go to the normal screen, after full-screen mode ends";
-  EXPECT_TRUE(sent.ends_with("┌─┐ §\n"));
+  EXPECT_THAT(sent, ::testing::EndsWith("┌─┐ §\n"));
 
   console_->Finish(bye);
   console_.reset();

@@ -105,11 +105,11 @@ TEST(TerminalCapabilitiesTest, ColourAndCellSize) {
 TEST(TerminalCapabilitiesTest, QueriesAndPassthrough) {
   EXPECT_EQ(TmuxPassthrough("\x1b[c"), "\x1bPtmux;\x1b\x1b[c\x1b\\");
   const std::string plain = QueryBytes(false);
-  EXPECT_TRUE(plain.ends_with("\x1b[c"));
+  EXPECT_THAT(plain, ::testing::EndsWith("\x1b[c"));
   EXPECT_THAT(plain, Not(ContainsBytes("tmux;")));
   const std::string tmux = QueryBytes(true);
   EXPECT_THAT(tmux, ContainsBytes(TmuxPassthrough("\x1b[c")));
-  EXPECT_TRUE(tmux.ends_with("\x1b[16t\x1b[c")) << "tmux answers the last one itself";
+  EXPECT_THAT(tmux, ::testing::EndsWith("\x1b[16t\x1b[c")) << "tmux answers the last one itself";
 }
 
 // The character type of a locale while the object lives.
@@ -270,7 +270,7 @@ TEST(RasterView, SixelAtTheTopLeftAndThroughTmux) {
   caps.pixels = PixelProtocol::Sixel;
   auto out = RasterToTerminal(Filled(9, 9), caps, 80, 24);
   ASSERT_TRUE(out);
-  ASSERT_TRUE(out->starts_with("\x1b[1;1H\x1bP")) << out->substr(0, 20);
+  ASSERT_TRUE(out->starts_with("\x1b[1;1H\x1bP")) << testing::Visible(out->substr(0, 20));
   EXPECT_THAT(*out, ContainsBytes("q"));
   EXPECT_TRUE(out->ends_with("\x1b\\"));
   caps.tmuxPassthrough = true;

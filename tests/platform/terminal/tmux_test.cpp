@@ -228,8 +228,8 @@ TEST(TerminalInTmux, SmallWindowShowsNoticeUntilLargeEnough) {
   ASSERT_TRUE(tmux->WaitFor("Taste #1: 0,59 ")) << tmux->Capture();
   const auto lines = Lines(tmux->Capture());
   ASSERT_GE(lines.size(), 25u);
-  EXPECT_TRUE(lines[0].starts_with("   LORA Terminal-Test"));
-  EXPECT_TRUE(lines[24].starts_with("    Tab Einzelposten"));
+  EXPECT_THAT(lines[0], ::testing::StartsWith("   LORA Terminal-Test"));
+  EXPECT_THAT(lines[24], ::testing::StartsWith("    Tab Einzelposten"));
   for (std::size_t r = 25; r < lines.size(); ++r) EXPECT_EQ(lines[r], "") << "row " << r;
   const PaneGrid grid = tmux->CaptureCells();
   ASSERT_EQ(grid.size(), 30u);
@@ -250,14 +250,14 @@ TEST(TerminalInTmux, FortyThreeRows) {
   ASSERT_TRUE(tmux->WaitFor("Zeilen: 43")) << tmux->Capture();
   auto lines = Lines(tmux->Capture());
   ASSERT_EQ(lines.size(), 43u);
-  EXPECT_TRUE(lines[40].starts_with(" └───")) << lines[40];
-  EXPECT_TRUE(lines[41].starts_with("    F1 Hilfe")) << lines[41];
-  EXPECT_TRUE(lines[42].starts_with("    Tab Einzelposten")) << lines[42];
+  EXPECT_THAT(lines[40], ::testing::StartsWith(" └───"));
+  EXPECT_THAT(lines[41], ::testing::StartsWith("    F1 Hilfe"));
+  EXPECT_THAT(lines[42], ::testing::StartsWith("    Tab Einzelposten"));
 
   tmux->Keys("C-w");  // back to 25 rows: the rows below are blank again
   ASSERT_TRUE(tmux->WaitFor("Zeilen: 25")) << tmux->Capture();
   lines = Lines(tmux->Capture());
-  EXPECT_TRUE(lines[24].starts_with("    Tab Einzelposten")) << lines[24];
+  EXPECT_THAT(lines[24], ::testing::StartsWith("    Tab Einzelposten"));
   for (std::size_t r = 25; r < lines.size(); ++r) EXPECT_EQ(lines[r], "") << "row " << r;
 }
 
@@ -329,7 +329,7 @@ TEST(TerminalInTmux, ASignalDuringASaveLeavesNoHiddenFile) {
   std::vector<std::string> during;
   for (const auto& e : std::filesystem::directory_iterator(save.Path())) during.push_back(e.path().filename());
   ASSERT_EQ(during.size(), 1u) << "the hidden file of the save";
-  EXPECT_TRUE(during[0].starts_with(".DEMO.DAT.")) << during[0];
+  EXPECT_THAT(during[0], ::testing::StartsWith(".DEMO.DAT."));
   const int pid = std::stoi(w.dir.Read("pid"));
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   CheckTerminalSane(*w.tmux, w.dir);
@@ -413,7 +413,7 @@ TEST_P(DiffRenderer, IncrementalEqualsFullDraw) {
   if (last.CursorVisible())
     EXPECT_EQ(full.cursor, std::to_string(last.CursorCol() - 1) + "," + std::to_string(last.CursorRow() - 1) + ",1");
   else
-    EXPECT_TRUE(full.cursor.ends_with(",0")) << full.cursor;
+    EXPECT_THAT(full.cursor, ::testing::EndsWith(",0"));
   // Around the screen: blank.
   for (std::size_t r = 0; r < full.grid.size(); ++r)
     for (std::size_t c = r < 25 ? 80 : 0; c < full.grid[r].size(); ++c)
