@@ -16,7 +16,6 @@ namespace lora::platform {
 namespace {
 
 using lora::testing::ContainsBytes;
-using ::testing::Not;
 
 namespace bits = printer_status;
 

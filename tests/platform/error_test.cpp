@@ -12,7 +12,6 @@ namespace lora::platform {
 namespace {
 
 using lora::testing::ContainsBytes;
-using ::testing::Not;
 
 TEST(ErrorNumbers, EverySystemErrorMapsOntoItsNumber) {
   struct Case {
