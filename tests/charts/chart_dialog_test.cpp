@@ -17,10 +17,12 @@
 #include "sheet/sheet.h"
 #include "tests/charts/chart_raster.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::charts {
 namespace {
 
+using lora::testing::ContainsBytes;
 using namespace sheet;
 using lora::testing::ProgramFixture;
 using lora::testing::TextAt;
@@ -169,7 +171,7 @@ TEST(ChartDialog, BothChartsAllowedAnswersInAnyCaseAndF10IgnoredWithoutValidAnsw
   f.Key(keys::Up).Type("v").Key(keys::Down).Type("s").Key(keys::F(10)).Then([&] {
     ASSERT_EQ(f.console.Rasters().size(), 1u);
     EXPECT_EQ(TextAt(f.console.Rasters().back(), 30, 4, 15, 12), "Auflagen-Grafik");
-    EXPECT_NE(TextAt(f.console.Rasters().back(), 30, 40, 41, 12).find("St\x81" "ckumsatz"), std::string::npos);
+    EXPECT_THAT(TextAt(f.console.Rasters().back(), 30, 40, 41, 12), ContainsBytes("St\x81" "ckumsatz"));
   });
   f.Key(keys::Enter);
   // Esc in the dialog goes back without a chart.

@@ -20,10 +20,13 @@
 #include "tests/print/print_fixture.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/temp_dir.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 using namespace lora::cli::testing;
 
 // The figures the worked example gives on the VGA edition's sheet.
@@ -40,7 +43,7 @@ TEST(Overview, OneRowPerFileInTheCataloguesOrderWithTheSheetsFigures) {
                                                        "Gewinn", "G%", "DA", "I", "DA", "II", "MLp", "I", "DS-Lp"}));
   // A wide terminal: one line per file, the whole title.
   EXPECT_EQ(lines[2].substr(0, 9), "ALPHA.DAT");
-  EXPECT_NE(lines[2].find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+  EXPECT_THAT(lines[2], ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
   std::vector<std::string> words = Words(lines[2]);
   EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end()), WorkedFiguresVga);
   // The general edition's file in the VGA edition: its line 27 gives 0 for
@@ -81,7 +84,7 @@ TEST(Overview, AnEightyColumnTerminalGetsTheWholeTitleAboveTheFigures) {
   for (const std::string& line : lines) EXPECT_LE(Characters(line), 80) << line;
   auto alpha = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("ALPHA.DAT", 0) == 0; });
   ASSERT_NE(alpha, lines.end());
-  EXPECT_NE(alpha->find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+  EXPECT_THAT(*alpha, ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
   EXPECT_EQ(Words(*(alpha + 1)), WorkedFiguresVga);
 }
 
@@ -93,15 +96,18 @@ TEST(Overview, ALongTitleIsShortenedButNoFigure) {
   for (int width : {120, 80}) {
     const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste"}, width);
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), width) << line;
-    const bool shortened = run.out.find(std::string(64, 'T') + "\u2026") == std::string::npos &&
-                           run.out.find("T\u2026") != std::string::npos;
-    EXPECT_EQ(shortened, width == 120) << run.out;
-    EXPECT_EQ(run.out.find(std::string(66, 'T')), std::string::npos);
+    if (width == 120) {
+      EXPECT_THAT(run.out, ContainsBytes("T\u2026")) << "the title shortened";
+      EXPECT_THAT(run.out, Not(ContainsBytes(std::string(64, 'T') + "\u2026"))) << "by more than its last letter";
+    } else {
+      EXPECT_THAT(run.out, Not(ContainsBytes("\u2026"))) << "the title whole";
+    }
+    EXPECT_THAT(run.out, Not(ContainsBytes(std::string(66, 'T'))));
     if (width == 80) {
-      EXPECT_NE(run.out.find(std::string(65, 'T')), std::string::npos);
+      EXPECT_THAT(run.out, ContainsBytes(std::string(65, 'T')));
     }
     for (const char* figure : {"11215", "-3510", "-31.3", "33.27", "42.22"})
-      EXPECT_NE(run.out.find(figure), std::string::npos) << width << " " << figure;
+      EXPECT_THAT(run.out, ContainsBytes(figure)) << width << " " << figure;
   }
 }
 
@@ -302,10 +308,10 @@ TEST(RunCommandLine, HelpAndVersion) {
   EXPECT_EQ(run.out, "lorandix 5.0\n");
   run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("F3 Konstanten"), std::string::npos);
-  EXPECT_NE(run.out.find("--liste --csv"), std::string::npos);
+  EXPECT_THAT(run.out, ContainsBytes("F3 Konstanten"));
+  EXPECT_THAT(run.out, ContainsBytes("--liste --csv"));
   run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--help"});
-  EXPECT_NE(run.out.find("F3 DB-Grafik"), std::string::npos);
+  EXPECT_THAT(run.out, ContainsBytes("F3 DB-Grafik"));
   EXPECT_EQ(run.err, "");
 }
 
@@ -383,7 +389,7 @@ TEST(RunCommandLine, TheReportIsTheSpoolFilesLinesInUtf8) {
     ASSERT_GT(spool.size(), 1000u);
     const Outcome run = RunOptions(*ed, f.dir.Path(), {"--bericht", "ALPHA"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+    EXPECT_THAT(run.out, ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
     EXPECT_TRUE(lora::testing::MaskTime(platform::Utf8ToCp437(run.out)) == lora::testing::MaskTime(spool))
         << "the report differs from the spool file";
     EXPECT_EQ(f.dir.Read(print::SpoolFileName), spool) << "the spool file was touched";

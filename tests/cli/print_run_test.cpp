@@ -16,10 +16,12 @@
 #include "sheet/print_run.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 namespace keys = platform::keys;
 
@@ -289,14 +291,10 @@ TEST(PrintRunGrid, TheTableMarksTheBestRunAndSaysWhatMustSell) {
   EXPECT_NEAR(GermanNumber(rows[7][1]), -3510.28, 0.001);
   EXPECT_EQ(Words(LineStarting(wide.out, "St\u00fcckkosten")),
             (std::vector<std::string>{"St\u00fcckkosten", "4.00", "3.60", "3.20"}));
-  EXPECT_NE(wide.out.find("\n  1050 (1000 verk\u00e4uflich): Deckungsbeitrag 0 und Gewinn 0 nicht erreichbar in dieser "
-                          "Auflage (bei vollem Abverkauf Gewinn -3510)\n"),
-            std::string::npos)
-      << wide.out;
-  EXPECT_NE(wide.out.find("Bei erwartetem Abverkauf von 70 % bringt Druckauflage " + Row(rows, "Erwartet 70 %")[4] +
-                          " den h\u00f6chsten Gewinn:"),
-            std::string::npos)
-      << wide.out;
+  EXPECT_THAT(wide.out, ContainsBytes("\n  1050 (1000 verk\u00e4uflich): Deckungsbeitrag 0 und Gewinn 0 "
+                                      "nicht erreichbar in dieser Auflage (bei vollem Abverkauf Gewinn -3510)\n"));
+  EXPECT_THAT(wide.out, ContainsBytes("Bei erwartetem Abverkauf von 70 % bringt Druckauflage " +
+                                      Row(rows, "Erwartet 70 %")[4] + " den h\u00f6chsten Gewinn:"));
   const Outcome narrow = RunOptions(sheet::GeneralEdition(), dir.Path(), args, 80);
   for (const std::string& line : Lines(narrow.out)) EXPECT_LE(Characters(line), 80) << line;
 
@@ -427,10 +425,9 @@ TEST(GuaranteeEarnedOut, TheCopiesTypedBackReachTheGuaranteeAndACopyLessDoesNot)
       EXPECT_GE(ShownValue(at.creditedRoyalty), guarantee);
       EXPECT_LT(ShownValue(less.creditedRoyalty), guarantee);
       const Outcome text = RunOptions(*ed, dir.Path(), {"--ziel", "T", "--garantie"});
-      EXPECT_NE(text.out.find("Verkaufsauflage bei Ladenpreis 20.00:  " + rows[1][1] + "  (Absatzhon. (anr.) dann " +
-                              at.creditedRoyalty.substr(at.creditedRoyalty.find_first_not_of(' ')) + ")"),
-                std::string::npos)
-          << text.out;
+      EXPECT_THAT(text.out, ContainsBytes("Verkaufsauflage bei Ladenpreis 20.00:  " + rows[1][1] +
+                                          "  (Absatzhon. (anr.) dann " +
+                                          at.creditedRoyalty.substr(at.creditedRoyalty.find_first_not_of(' ')) + ")"));
     }
   }
   TempDir dir;

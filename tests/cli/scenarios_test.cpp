@@ -21,10 +21,12 @@
 #include "sheet/sheet.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 
 const sheet::EditionSettings* const Editions[] = {&sheet::GeneralEdition(), &sheet::VgaEdition()};
@@ -507,9 +509,8 @@ TEST(Goal, WhyATargetCannotBeReached) {
   Folder f;
   f.dir.Write("LEVEL.DAT", WithRates(CalcFile("Titel", Level, true), NoRates));
   Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "LEVEL", "--spanne", "5"}, 200);
-  EXPECT_NE(run.out.find("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und bleibt dann dabei\n"),
-            std::string::npos)
-      << run.out;
+  EXPECT_THAT(run.out, ContainsBytes("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und "
+                                     "bleibt dann dabei\n"));
   // In 80 columns a long reason goes on under its beginning.
   run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "ALPHA", "--gewinn", "999999999"}, 80);
   const std::vector<std::string> lines = Lines(run.out);
@@ -588,7 +589,7 @@ TEST(Grid, ManyColumnsGoIntoBlocksThatFitTheWidth) {
       if (line.rfind("Lp \\ Aufl.", 0) == 0) ++blocks;
     }
     EXPECT_EQ(blocks, width == 80 ? 2 : 1) << run.out;
-    for (const char* figure : {"7000", "1000*", "-3510*", "33.27"}) EXPECT_NE(run.out.find(figure), std::string::npos) << figure;
+    for (const char* figure : {"7000", "1000*", "-3510*", "33.27"}) EXPECT_THAT(run.out, ContainsBytes(figure));
   }
 }
 
@@ -728,7 +729,7 @@ TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
       }
     }
     run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "ALPHA", "BIG"}, 200);
-    EXPECT_NE(run.out.find("2,803,727,074.766"), std::string::npos) << run.out;  // the difference
+    EXPECT_THAT(run.out, ContainsBytes("2,803,727,074.766"));  // the difference
 
     // The grid's cell of the file's own price and copies.
     run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "BIG", "--preise", "999999,99", "--auflagen", "5000"});
@@ -821,8 +822,8 @@ TEST(Comparison, EachColumnIsTheSheetAsText) {
   const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--vergleich", "GAMMA", "ALPHA", "beta"}, 200);
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* figure : {"16,822.430", "-9,865.421", "22.433", "28.469", "3000.00"}) {
-    EXPECT_NE(sheetText.out.find(figure), std::string::npos) << figure;
-    EXPECT_NE(run.out.find(figure), std::string::npos) << figure;
+    EXPECT_THAT(sheetText.out, ContainsBytes(figure)) << figure;
+    EXPECT_THAT(run.out, ContainsBytes(figure)) << figure;
   }
 }
 
@@ -912,8 +913,8 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
     EXPECT_NEAR(number(amount, 4), number(amount, 1) + number(amount, 3), 1e-6) << amount;
   EXPECT_NEAR(number("Gewinnspanne %", 4), (number("Gewinn", 1) + number("Gewinn", 3)) / number("Umsatz", 4) * 100, 1e-9);
   run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "ALPHA", "KURZ", "GAMMA"});
-  EXPECT_NE(run.out.find("KURZ.DAT*"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("* Datei endet zu fr\u00fch, mit 0 gerechnet, was fehlt; nicht in der Summe\n"), std::string::npos);
+  EXPECT_THAT(run.out, ContainsBytes("KURZ.DAT*"));
+  EXPECT_THAT(run.out, ContainsBytes("* Datei endet zu fr\u00fch, mit 0 gerechnet, was fehlt; nicht in der Summe\n"));
 }
 
 TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
@@ -927,7 +928,7 @@ TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
          {std::string("--tabelle NAME [--preise LISTE] [--auflagen LISTE]"), std::string("--vergleich NAME NAME"),
           std::string("--ziel NAME --gewinn BETRAG | --spanne PROZENT"), program + " --tabelle LORANDIX --preise",
           program + " --vergleich ", program + " --ziel LORANDIX --gewinn 5000"})
-      EXPECT_NE(run.out.find(text), std::string::npos) << text;
+      EXPECT_THAT(run.out, ContainsBytes(text)) << text;
   }
 }
 

@@ -12,9 +12,12 @@
 #include "core/number_text.h"
 #include "sheet/calculation.h"
 #include "sheet/edition.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 // A calculation as the sheet shows it after loading: the worked example
 // with some inputs changed.
@@ -147,7 +150,7 @@ TEST(HandoutChart, AChartTheSheetRefusesIsASentenceWithTheSheetsWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const HandoutChartData d = ChartData(Example(c.ed, c.changes), c.overPrice, "\u20ac");
-    EXPECT_NE(d.refused.find(c.reason), std::string::npos) << d.refused;
+    EXPECT_THAT(d.refused, ContainsBytes(c.reason));
     EXPECT_EQ(d.sheetRefusal, c.overPrice ? "Ladenpreis-Grafik entf\u00e4llt: Daten f\u00fcr LP-Grafik nicht ausreichend"
                                           : "Auflagen-Grafik entf\u00e4llt: Daten f\u00fcr VA-Grafik nicht ausreichend");
     EXPECT_TRUE(d.x.empty());

@@ -16,9 +16,12 @@
 #include "shell/editing_loop.h"
 #include "tests/helpers.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 const std::string ManDir = LORA_MAN_DIR;
 
@@ -65,7 +68,7 @@ TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
     EXPECT_GE(seen.size(), 4u) << help;
     for (const std::string& name : seen) {
       EXPECT_TRUE(HasEntry(options, ManSource(name))) << name << " has no entry under OPTIONEN";
-      EXPECT_NE(synopsis.find(ManSource(name)), std::string::npos) << name << " is missing from the synopsis";
+      EXPECT_THAT(synopsis, ContainsBytes(ManSource(name))) << name << " is missing from the synopsis";
     }
   }
 }
@@ -123,13 +126,13 @@ TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
     }
     const std::string name = std::string(page).substr(0, std::string(page).find('.'));
     const lora::testing::CommandRun utf8 = lora::testing::RunCommandApart(clean + "LANG=C.UTF-8 MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
-    EXPECT_NE(utf8.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << utf8.out.substr(0, 300);
-    EXPECT_NE(utf8.out.find("f\u00fcr"), std::string::npos) << page << ": the umlauts in UTF-8";
+    EXPECT_THAT(utf8.out, ContainsBytes("BEZEICHNUNG\n       " + name)) << page << ": the heading in UTF-8";
+    EXPECT_THAT(utf8.out, ContainsBytes("f\u00fcr")) << page << ": the umlauts in UTF-8";
     const lora::testing::CommandRun ascii = lora::testing::RunCommandApart(clean + "MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
     EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return c >= 0 && c < 0x7f; }))
         << page << ": plain ASCII without LANG";
-    EXPECT_NE(ascii.out.find("fuer"), std::string::npos) << page << ": umlauts as two letters without LANG";
-    EXPECT_NE(ascii.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << ascii.out.substr(0, 300);
+    EXPECT_THAT(ascii.out, ContainsBytes("fuer")) << page << ": umlauts as two letters without LANG";
+    EXPECT_THAT(ascii.out, ContainsBytes("BEZEICHNUNG\n       " + name)) << page << ": the heading without LANG";
   }
 }
 

@@ -19,9 +19,12 @@
 #include "core/threshold_sentences.h"
 #include "platform/cp437.h"
 #include "tests/helpers.h"
+#include "tests/matchers.h"
 
 namespace lora::core {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 // Text with every run of blanks and line ends as one blank.
 std::string OneLine(const std::string& text) { return std::regex_replace(text, std::regex(R"(\s+)"), " "); }
@@ -305,7 +308,7 @@ TEST(ThresholdSentences, TheHelpsWordsOnThresholdsOfZeroHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    EXPECT_NE(help.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_THAT(help, ContainsBytes(c.says)) << "the help says so";
     for (Edition e : Editions) {
       SCOPED_TRACE(Name(e));
       const CalcRecord record = Example(e, c.changes);

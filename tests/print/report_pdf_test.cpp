@@ -18,6 +18,7 @@
 #include "print/spool_transfer.h"
 #include "tests/print/pdf_tools.h"
 #include "tests/print/print_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::testing {
 namespace {
@@ -113,8 +114,8 @@ TEST_F(ReportPdf, F8WritesTheReportsPagesWithItsLinesInAnEmbeddedTypefaceOnA4) {
       const std::string row = fonts.out.substr(pos + 1, fonts.out.find('\n', pos + 1) - pos - 1);
       if (row.empty()) break;
       ++rows;
-      EXPECT_NE(row.find("DejaVuSansMono "), std::string::npos) << row;
-      EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << "embedded, subset, with Unicode: " << row;
+      EXPECT_THAT(row, ContainsBytes("DejaVuSansMono "));
+      EXPECT_THAT(row, ContainsBytes(" yes yes yes ")) << "embedded, subset, with Unicode";
     }
     EXPECT_GE(rows, 1) << fonts.out;
 

@@ -9,6 +9,7 @@
 #include "print/report.h"
 #include "print/spool_transfer.h"
 #include "tests/print/print_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::testing {
 namespace {
@@ -51,7 +52,7 @@ TEST(Transfer, VgaEditionFivePagesOfFiftyEightLinesEachFollowedByOneFormFeed) {
     EXPECT_TRUE(page.ends_with("\r\n"));
   }
   EXPECT_TRUE(pages[1].starts_with("     DS-LADENPREIS")) << "two 29-line parts a page";
-  EXPECT_NE(pages[1].find("\r\n     DS-VERKAUFSAUFLAGE"), std::string::npos);
+  EXPECT_THAT(pages[1], ContainsBytes("\r\n     DS-VERKAUFSAUFLAGE"));
 }
 
 TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete) {
