@@ -218,6 +218,7 @@ TEST(ChartDialog, VgaF3DrawsTheContributionMarginChart) {
 
 TEST(ChartDialog, TheClockTicksInTheHeadLineOfModes12And9Only) {
   for (int mode : {12, 2}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
     ProgramFixture f(GeneralEdition(), {mode});
     TypeFields(f, WorkedExample(GeneralEdition()));
     f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Tick().Then([&] {

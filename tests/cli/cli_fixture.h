@@ -68,6 +68,14 @@ inline Outcome RunOptions(const sheet::EditionSettings& ed, const std::filesyste
   return run;
 }
 
+// The arguments of a run as a command line writes them, for the trace of a
+// case.
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const std::string& a : args) joined += (joined.empty() ? "" : " ") + a;
+  return joined;
+}
+
 inline int Characters(const std::string& utf8) {
   int n = 0;
   for (unsigned char c : utf8)

@@ -64,6 +64,7 @@ TEST(Overview, TheGeneralEditionReadsTheRatesOfBothFilesAsItsConstants) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   for (int row : {2, 3}) {
+    SCOPED_TRACE(lines[row].substr(0, 9));
     const std::vector<std::string> words = Words(lines[row]);
     const std::vector<std::string> expected = {"20.00", "1000", "11215", "-1267", "-11.3", "-3510", "-31.3"};
     EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end() - 4), expected) << lines[row];
@@ -94,6 +95,7 @@ TEST(Overview, ALongTitleIsShortenedButNoFigure) {
   // 120 columns: one line per file, the title shortened to what is left;
   // 80 columns: the title has a line of its own and is whole.
   for (int width : {120, 80}) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
     const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste"}, width);
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), width) << line;
     if (width == 120) {
@@ -237,9 +239,10 @@ TEST(RunCommandLine, TheSheetAndTheReportOfAFileThatEndedEarlyWarnOnStderr) {
       {"--bericht", "GANZ", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.name);
     const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {c.option, c.name});
-    EXPECT_EQ(run.status, 0) << c.option << " " << c.name;
-    EXPECT_EQ(run.err, c.err) << c.option << " " << c.name;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.err);
     EXPECT_GT(run.out.size(), 500u) << "the sheet or report is printed all the same";
   }
   // What is printed is the file's calculation with 0 for what it lacks.
@@ -294,8 +297,9 @@ TEST(RunCommandLine, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--rechnen", "ALPHA", "--liste"}, "lorapix: Zu --rechnen NAME geh\u00f6rt keine weitere Option.\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
-    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
   }

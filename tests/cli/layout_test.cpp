@@ -108,9 +108,9 @@ TEST(OverviewLayout, TheRulesAreAsWideAsTheTable) {
       int widest = 0;
       for (std::size_t i = 0; i < end; ++i)
         if (i != rules[0] && i != rules[1]) widest = std::max(widest, Characters(lines[i]));
-      for (std::size_t r : rules) {
-        EXPECT_EQ(lines[r], std::string(static_cast<std::size_t>(widest), '-')) << run.out;
-      }
+      for (std::size_t r : rules)
+        EXPECT_EQ(lines[r], std::string(static_cast<std::size_t>(widest), '-')) << "line " << r + 1 << " of:\n"
+                                                                              << run.out;
     }
   }
 }

@@ -107,6 +107,7 @@ TEST(OutputFailure, EveryOptionReportsItAndFails) {
 TEST(OutputFailure, TheBuiltProgramsFailOnAFullOrClosedOutput) {
   Folder f;
   for (const char* program : {LORANDIX, LORAPIX}) {
+    SCOPED_TRACE(program);
     for (const auto& args : EveryOption()) {
       std::string command = "cd '" + f.dir.Path().string() + "' && '" + program + "'";
       for (const std::string& a : args) command += " " + a;

@@ -281,6 +281,7 @@ TEST(PrintRunGrid, TheTableMarksTheBestRunAndSaysWhatMustSell) {
     const std::vector<std::string> words = Words(LineStarting(wide.out, (r == 7 ? "" : " ") + rows[r][0] + " %"));
     ASSERT_EQ(words.size(), 5u);
     for (std::size_t c = 1; c <= 3; ++c) {
+      SCOPED_TRACE(::testing::Message() << "column " << c);
       EXPECT_EQ(words[1 + c].back() == '*', c == best) << words[1 + c];
       EXPECT_EQ(std::stod(words[1 + c]), std::round(GermanNumber(rows[r][c])));
     }
@@ -306,7 +307,7 @@ TEST(PrintRunGrid, TheTableMarksTheBestRunAndSaysWhatMustSell) {
   EXPECT_EQ(Row(rows, "Verkauf f\u00fcr Gewinn 0")[1], "") << "not within the run";
   EXPECT_EQ(Row(rows, "Gewinn bei vollem Abverkauf")[1], rows[7][1]);
   for (std::size_t c = 1; c <= 4; ++c)
-    EXPECT_EQ(Row(rows, "Erwartet 70 %")[c], Row(rows, "70")[c]) << "the expected level is the row's";
+    EXPECT_EQ(Row(rows, "Erwartet 70 %")[c], Row(rows, "70")[c]) << "the expected level is the row's, column " << c;
 }
 
 // Of equal profits the smaller print run is the best, whatever its place;
@@ -520,9 +521,7 @@ TEST(PrintRunOptions, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--tabelle", "T", "--nach", "gewinn"}, "Zu --tabelle geh\u00f6rt --nach nicht."},
   };
   for (const Case& c : cases) {
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
+    SCOPED_TRACE(Joined(c.args));
     const Outcome run = RunOptions(sheet::GeneralEdition(), dir.Path(), c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string("lorandix: ") + c.message + "\n");

@@ -202,6 +202,7 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
         Loaded file(*ed, Records()[i]);
         const GoalResult result = SolveGoal(file.P(), target, goal);
         for (const auto& [field, a] : {std::pair{0, result.price}, std::pair{1, result.copies}}) {
+          SCOPED_TRACE(field == 0 ? "by price" : "by copies");
           if (!a.reached) {
             EXPECT_FALSE(a.reason.empty());
             continue;
@@ -210,10 +211,10 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
             return TypedIntoTheSheet(file.P(), field, value)[target == Target::Profit ? core::ProfitRow
                                                                                        : core::ProfitPercentRow];
           };
-          EXPECT_NEAR(shownWith(a.value), goal, target == Target::Profit ? 0.005 : 0.0005) << field;
+          EXPECT_NEAR(shownWith(a.value), goal, target == Target::Profit ? 0.005 : 0.0005);
           EXPECT_DOUBLE_EQ(a.shown, shownWith(a.value));
           if (a.value >= 0.01) {
-            EXPECT_LT(shownWith(a.value - 0.01), goal) << field << " " << a.value;
+            EXPECT_LT(shownWith(a.value - 0.01), goal) << "a cent below " << a.value;
           }
         }
       }
@@ -564,8 +565,10 @@ TEST(Grid, TheCsvReadsBackWithTheSameFigures) {
   Loaded file(sheet::GeneralEdition(), WorkedExample);
   const Grid grid = ComputeGrid(file.P(), {18, 20, 24.8}, {0, 1000});
   for (std::size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(rows[r + 1][0]);
     ASSERT_EQ(rows[r + 1].size(), 4u);
-    for (std::size_t c = 0; c < 2; ++c) EXPECT_NEAR(GermanNumber(rows[r + 1][c + 1]), grid.profit[r][c], 1e-9);
+    for (std::size_t c = 0; c < 2; ++c)
+      EXPECT_NEAR(GermanNumber(rows[r + 1][c + 1]), grid.profit[r][c], 1e-9) << "column " << c + 1;
     EXPECT_NEAR(GermanNumber(rows[r + 1][3]), grid.coverI[r], 1e-9);
   }
   EXPECT_NEAR(GermanNumber(rows[2][2]), -3510.28037383178, 1e-9);
@@ -581,6 +584,7 @@ TEST(Grid, ManyColumnsGoIntoBlocksThatFitTheWidth) {
   std::string copies;
   for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + " ";
   for (int width : {80, 132}) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--tabelle", "ALPHA", "--auflagen", copies}, width);
     ASSERT_EQ(run.status, 0) << run.err;
     int blocks = 0;
@@ -615,6 +619,7 @@ TEST(Grid, ABlockTakesTheColumnsThatFitItsWidthExactly) {
   Loaded file(sheet::GeneralEdition(), WorkedExample);
   // 100 to 1000, the file's copies last; 1000 to 1900, the file's first.
   for (int first : {100, 1000}) {
+    SCOPED_TRACE(::testing::Message() << "first " << first);
     std::vector<double> copies;
     for (int n = 0; n < 10; ++n) copies.push_back(first + n * 100);
     const int lastCopies = static_cast<int>(copies.back());
@@ -688,7 +693,8 @@ TEST(Grid, LabelsHaveTheDecimalsTheirValuesNeed) {
     ASSERT_GT(lines.size(), 5 + c.rows.size()) << run.out;
     std::vector<std::string> head = Words(lines[3]);
     EXPECT_EQ(std::vector<std::string>(head.begin() + 3, head.end() - 2), c.columns) << run.out;
-    for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Words(lines[5 + r])[0], c.rows[r]) << run.out;
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+      EXPECT_EQ(Words(lines[5 + r])[0], c.rows[r]) << "line " << 6 + r << " of:\n" << run.out;
   }
 }
 
@@ -725,7 +731,7 @@ TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
     run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "BIG", "BIG", "BIG", "--csv"});
     for (const auto& r : ReadCsv(run.out.substr(3))) {
       if (r[0] == "Umsatz") {
-        EXPECT_NEAR(GermanNumber(r[4]), 3 * revenue, 1e-3);
+        EXPECT_NEAR(GermanNumber(r[4]), 3 * revenue, 1e-3) << "the revenue of the three";
       }
     }
     run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "ALPHA", "BIG"}, 200);
@@ -757,7 +763,7 @@ TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
     run = RunOptions(*ed, f.dir.Path(), {"--liste", "--csv"});
     for (const auto& r : ReadCsv(run.out.substr(3))) {
       if (r[0] == "BIG.DAT") {
-        EXPECT_NEAR(GermanNumber(r[4]), revenue, 1e-3);
+        EXPECT_NEAR(GermanNumber(r[4]), revenue, 1e-3) << "BIG.DAT's revenue";
       }
     }
   }
@@ -861,9 +867,7 @@ TEST(Scenarios, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--ziel", "FALSCH", "--spanne", "10"}, "FALSCH ist keine Kalkulationsdatei."},
   };
   for (const Case& c : cases) {
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
+    SCOPED_TRACE(Joined(c.args));
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string("lorapix: ") + c.message + "\n");
@@ -920,6 +924,7 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
 TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
   TempDir dir;
   for (const sheet::EditionSettings* ed : Editions) {
+    SCOPED_TRACE(ed->programName);
     const Outcome run = RunOptions(*ed, dir.Path(), {"--help"});
     ASSERT_EQ(run.status, 0);
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), 80) << line;

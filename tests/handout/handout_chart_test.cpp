@@ -88,6 +88,7 @@ TEST(HandoutChart, AxesSpanTheTitlesOwnValueAndEveryThresholdWithAMargin) {
       EXPECT_LE(d.xMax / d.xStep, 8 + 1e-9);
       EXPECT_LE(d.yMin, 0);
       for (std::size_t i = 0; i < d.x.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "at " << d.x[i]);
         EXPECT_LE(d.revenue[i], d.yMax);
         EXPECT_LE(d.withOverhead[i], d.yMax);
       }
@@ -106,6 +107,7 @@ TEST(HandoutChart, AxesSpanTheTitlesOwnValueAndEveryThresholdWithAMargin) {
 // profit; the curves cross where Mindest-Lp I says the profit is 0.
 TEST(HandoutChart, EveryPointIsTheSheetsAndTheCrossingIsProfitZero) {
   for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     const sheet::Calculation c = Example(*ed, {{0, 45}});
     for (bool overPrice : {true, false}) {
       SCOPED_TRACE(ed->programName + (overPrice ? " over the price" : " over the copies"));
@@ -125,7 +127,7 @@ TEST(HandoutChart, EveryPointIsTheSheetsAndTheCrossingIsProfitZero) {
     for (std::size_t i = 0; i < price.x.size(); ++i)
       if (price.x[i] == minPrice) {
         found = true;
-        EXPECT_NEAR(price.revenue[i], price.withOverhead[i], 1e-6);
+        EXPECT_NEAR(price.revenue[i], price.withOverhead[i], 1e-6) << "at Mindest-Lp I, " << minPrice;
       }
     EXPECT_TRUE(found) << "a point at Mindest-Lp I";
   }

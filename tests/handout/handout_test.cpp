@@ -245,6 +245,7 @@ TEST_F(HandoutPdf, EveryFigureOfTheFirstPageIsTheSheetsInGermanForm) {
     const core::ThresholdRows& rows = core::ThresholdRowsOf(c.ed.edition);
     const std::string words = std::regex_replace(page, std::regex("\\s+"), " ");
     for (const core::ThresholdSentence& t : core::ThresholdSentences()) {
+      SCOPED_TRACE(platform::Cp437ToUtf8(t.name));
       const int row = rows.*t.row;
       if (row < 0) continue;
       const std::string name = platform::Cp437ToUtf8(t.name);
@@ -365,6 +366,7 @@ TEST_F(HandoutPdf, TheGridsAreTheSheetsWithTheBestOfEachRowMarked) {
   EXPECT_EQ(neighbours, (std::vector<double>{750, 1050, 1250}));
   const sheet::PrintRunGrid grid = sheet::ComputePrintRunGrid(c, neighbours, sheet::DefaultSellThrough());
   for (std::size_t l = 0; l < grid.levels.size(); ++l) {
+    SCOPED_TRACE(::testing::Message() << "sell-through " << grid.levels[l]);
     const std::string label = core::GermanPercent(grid.levels[l], 0) + " der verk\u00e4uflichen";
     std::string pattern = Escaped(label);
     for (std::size_t i = 0; i < grid.columns.size(); ++i)
@@ -373,7 +375,7 @@ TEST_F(HandoutPdf, TheGridsAreTheSheetsWithTheBestOfEachRowMarked) {
   }
   for (const auto& col : grid.columns)
     if (col.profitZero) {
-      EXPECT_THAT(runs, ContainsBytes(core::GermanCopies(*col.profitZero)));
+      EXPECT_THAT(runs, ContainsBytes(core::GermanCopies(*col.profitZero))) << "the copies for profit 0";
     }
 
   // The price grid: the file's price row, its profits and the best marked.
@@ -422,9 +424,9 @@ TEST_F(HandoutPdf, SeveralTitlesAreComparedWithTheirSumsOrTheirDifferenceThenEac
     const std::vector<const sheet::Calculation*> shown =
         sum ? std::vector<const sheet::Calculation*>{&calcs[0]->Calc(), &calcs[1]->Calc(), &calcs[2]->Calc()}
             : std::vector<const sheet::Calculation*>{&calcs[0]->Calc(), &calcs[2]->Calc()};
+    const std::vector<std::string> labels = {"Umsatz (netto)", "", "", "", "", "", "", "= Deckungsbeitrag", "", "",
+                                             "= Gewinn", "", "Investitionskosten"};
     for (int row : {core::RevenueRow, core::MarginRow, core::ProfitRow, core::OutlayRow}) {
-      const std::vector<std::string> labels = {"Umsatz (netto)", "", "", "", "", "", "", "= Deckungsbeitrag", "", "",
-                                               "= Gewinn", "", "Investitionskosten"};
       SCOPED_TRACE(labels[row]);
       double total = 0;
       std::string pattern = Escaped(labels[row]);
@@ -440,6 +442,7 @@ TEST_F(HandoutPdf, SeveralTitlesAreComparedWithTheirSumsOrTheirDifferenceThenEac
     // at the end.
     int from = 2;
     for (const std::string& name : k.names) {
+      SCOPED_TRACE(name);
       const std::string file = name + ".DAT";
       const int p = PageWith(pdf, "Datei " + file, from);
       ASSERT_GT(p, 0) << file;

@@ -60,6 +60,7 @@ TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
   const std::string synopsis = Section(page, "\\(:UBERSICHT");
   ASSERT_FALSE(options.empty());
   for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     const std::string help = HelpText(*ed);
     std::set<std::string> seen;
     const std::regex option("--[a-z]+");
@@ -77,6 +78,7 @@ TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
   const std::string keys = Section(lora::testing::ReadFile(ManDir + "/lorandix.1"), "TASTEN");
   ASSERT_FALSE(keys.empty());
   for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     testing::ProgramFixture f(*ed);
     f.P().keys = sheet::MakeKeyTable();  // filled at start-up otherwise
     const sheet::KeyTable& k = f.P().keys;
@@ -86,6 +88,7 @@ TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
     };
     for (int n = 1; n <= 10; ++n) names[k.F[n]] = "F" + std::to_string(n);
     for (const shell::SheetCommand& command : shell::SheetCommands(f.P())) {
+      SCOPED_TRACE(lora::testing::Visible(command.key));
       ASSERT_TRUE(names.count(command.key)) << "a key of the sheet without a name in this test";
       ASSERT_FALSE(command.key.empty());
       const std::string& name = names[command.key];
@@ -118,6 +121,7 @@ TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
     cases.push_back({"groff UTF-8", clean + "LANG=C.UTF-8 groff -t -mandoc -Tutf8" + lines});
   }
   for (const char* page : Pages) {
+    SCOPED_TRACE(page);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(page) + ": " + c.command);
       const lora::testing::CommandRun shown = lora::testing::RunCommandApart(c.command + " '" + ManDir + "/" + page + "'");

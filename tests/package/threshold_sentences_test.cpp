@@ -281,6 +281,7 @@ TEST(ThresholdSentences, TheHelpsWordsOnThresholdsOfZeroHold) {
          const double printRun = r.inputs[CopiesSoldField] + r.inputs[FreeCopiesField];
          EXPECT_EQ(printRun, 1050);
          for (int ThresholdRows::*row : {&ThresholdRows::cover1, &ThresholdRows::cover2}) {
+           SCOPED_TRACE(row == &ThresholdRows::cover1 ? "Deckungsauflage I" : "Deckungsauflage II");
            EXPECT_GT(asGeneral.values[general.*row], printRun);
            if (e == Edition::Vga) {
              EXPECT_EQ(t.values[vga.*row], 0);

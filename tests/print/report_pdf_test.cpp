@@ -114,6 +114,7 @@ TEST_F(ReportPdf, F8WritesTheReportsPagesWithItsLinesInAnEmbeddedTypefaceOnA4) {
       const std::string row = fonts.out.substr(pos + 1, fonts.out.find('\n', pos + 1) - pos - 1);
       if (row.empty()) break;
       ++rows;
+      // Each check shows the font's row.
       EXPECT_THAT(row, ContainsBytes("DejaVuSansMono "));
       EXPECT_THAT(row, ContainsBytes(" yes yes yes ")) << "embedded, subset, with Unicode";
     }

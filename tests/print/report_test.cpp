@@ -59,7 +59,7 @@ TEST(Report, GeneralEditionOnePageEndingInAFormFeedWithoutLineEnd) {
   EXPECT_EQ(s.lines[29], "   Lektorat  1500.00");
   EXPECT_EQ(s.lines[30], "   Satz und Repro..........   250.50");
   EXPECT_EQ(s.lines[31], "   Sonst. Erl\x94se 2              0.01");
-  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u);
+  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u) << line;
   EXPECT_EQ(f.P().record.details[4], 0.0) << "the stored value is brought into range";
   EXPECT_EQ(f.P().record.inputs[2], 0.0) << "the negative input is kept as 0";
   EXPECT_EQ(s.lines[4], "   Freiexemplare..........      0.00   - Werbekosten........            0.000");
@@ -93,7 +93,7 @@ TEST(Report, VgaEditionPutsTheWhatIfValuesBackAndShowsTheTotals) {
   Spool s = SplitSpool(f.dir.Read(print::SpoolFileName));
   EXPECT_EQ(s.rest, "");
   ASSERT_EQ(s.lines.size(), 290u);
-  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u);
+  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u) << line;
   EXPECT_EQ(s.lines[31], "   HK-fix 1                     0.00     Umsatz.............           11.215")
       << "the itemised page holds the per-copy figures";
   EXPECT_EQ(s.lines[51], std::string(39, ' ') + "* Deckungsauflage  I.            0.000");

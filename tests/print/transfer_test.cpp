@@ -47,7 +47,9 @@ TEST(Transfer, VgaEditionFivePagesOfFiftyEightLinesEachFollowedByOneFormFeed) {
   }
   EXPECT_EQ(pos, got.size()) << "the last page ends with its form feed";
   ASSERT_EQ(pages.size(), 5u);
-  for (const std::string& page : pages) {
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(::testing::Message() << "page " << p + 1);
+    const std::string& page = pages[p];
     EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 58);
     EXPECT_TRUE(page.ends_with("\r\n"));
   }
