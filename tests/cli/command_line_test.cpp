@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -400,23 +398,11 @@ TEST(RunCommandLine, TheReportIsTheSpoolFilesLinesInUtf8) {
   }
 }
 
-// Names, contents and modification times of a folder's entries.
-std::map<std::string, std::pair<std::string, long>> Snapshot(const TempDir& dir) {
-  std::map<std::string, std::pair<std::string, long>> entries;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
-    struct stat st{};
-    ::stat(e.path().c_str(), &st);
-    entries[e.path().filename().string()] = {dir.Read(e.path().filename().string()),
-                                             st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec};
-  }
-  return entries;
-}
-
 TEST(RunCommandLine, NoOptionChangesAFileInTheFolder) {
   Folder f;
   f.dir.Write("FALSCH.DAT", "zu kurz\r\n");
   f.dir.Write("LORANDIX.DRK", "der letzte Bericht\r\n");
-  const auto before = Snapshot(f.dir);
+  const auto before = lora::testing::FolderEntries(f.dir.Path());
   const std::vector<std::vector<std::string>> options = {
       {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--rechnen", "FALSCH"},
       {"--help"},  {"--version"},        {"--falsch"},
@@ -425,7 +411,7 @@ TEST(RunCommandLine, NoOptionChangesAFileInTheFolder) {
       {"--ziel", "ALPHA", "--gewinn", "5000"}, {"--ziel", "GAMMA", "--spanne", "10", "--csv"}};
   for (const auto* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()})
     for (const auto& args : options) RunOptions(*ed, f.dir.Path(), args);
-  EXPECT_EQ(Snapshot(f.dir), before);
+  EXPECT_EQ(lora::testing::FolderEntries(f.dir.Path()), before);
 }
 
 }  // namespace

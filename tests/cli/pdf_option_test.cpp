@@ -185,14 +185,7 @@ class PdfCannotBeMade : public ::testing::Test {
   }
 
   // The line as a pattern of its own.
-  static std::string Exactly(const std::string& line) {
-    std::string pattern = "^";
-    for (char c : line) {
-      if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
-      pattern += c;
-    }
-    return pattern + "\n$";
-  }
+  static std::string Exactly(const std::string& line) { return "^" + RegexEscaped(line) + "\n$"; }
 };
 
 TEST_F(PdfCannotBeMade, WithoutAnyFontTheTypefaceAndItsPackageAreNamed) {

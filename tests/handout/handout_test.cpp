@@ -70,17 +70,8 @@ struct Found {
   std::string unit, text;
 };
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 Found FigureAfter(const std::string& page, const std::string& label) {
-  const std::regex pattern("(?:^|\\n|  )\\s*" + Escaped(label) + "\\s{2,}(-?[0-9.]+(?:,[0-9]+)?)(?: ?(\u20ac|CHF|Expl\\.|%))?");
+  const std::regex pattern("(?:^|\\n|  )\\s*" + RegexEscaped(label) + "\\s{2,}(-?[0-9.]+(?:,[0-9]+)?)(?: ?(\u20ac|CHF|Expl\\.|%))?");
   std::smatch m;
   Found f;
   if (!std::regex_search(page, m, pattern)) return f;
@@ -253,7 +244,7 @@ TEST_F(HandoutPdf, EveryFigureOfTheFirstPageIsTheSheetsInGermanForm) {
       const bool price = t.row == &core::ThresholdRows::dsPrice || t.row == &core::ThresholdRows::minPrice1 ||
                          t.row == &core::ThresholdRows::minPrice2 || t.row == &core::ThresholdRows::dbPrice;
       if (v == 0) {
-        EXPECT_TRUE(std::regex_search(page, std::regex(Escaped(name) + "\\s+keine L\u00f6sung"))) << name;
+        EXPECT_TRUE(std::regex_search(page, std::regex(RegexEscaped(name) + "\\s+keine L\u00f6sung"))) << name;
       } else {
         ExpectFigure(page, {name, v, price ? Shown::Money : Shown::CopiesAtLeast}, "\u20ac");
         ++checked;
@@ -368,9 +359,9 @@ TEST_F(HandoutPdf, TheGridsAreTheSheetsWithTheBestOfEachRowMarked) {
   for (std::size_t l = 0; l < grid.levels.size(); ++l) {
     SCOPED_TRACE(::testing::Message() << "sell-through " << grid.levels[l]);
     const std::string label = core::GermanPercent(grid.levels[l], 0) + " der verk\u00e4uflichen";
-    std::string pattern = Escaped(label);
+    std::string pattern = RegexEscaped(label);
     for (std::size_t i = 0; i < grid.columns.size(); ++i)
-      pattern += "\\s+" + Escaped(core::GermanMoney(grid.columns[i].profit[l], "CHF")) + (grid.best[l] == i ? " \\*" : "");
+      pattern += "\\s+" + RegexEscaped(core::GermanMoney(grid.columns[i].profit[l], "CHF")) + (grid.best[l] == i ? " \\*" : "");
     EXPECT_TRUE(std::regex_search(runs, std::regex(pattern))) << label;
   }
   for (const auto& col : grid.columns)
@@ -387,9 +378,9 @@ TEST_F(HandoutPdf, TheGridsAreTheSheetsWithTheBestOfEachRowMarked) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < g.copies.size(); ++i)
       if (g.profit[r][i] > g.profit[r][best]) best = i;
-    std::string pattern = Escaped(core::GermanMoney(g.prices[r], "CHF")) + (g.prices[r] == 45 ? " \\(Datei\\)" : "");
+    std::string pattern = RegexEscaped(core::GermanMoney(g.prices[r], "CHF")) + (g.prices[r] == 45 ? " \\(Datei\\)" : "");
     for (std::size_t i = 0; i < g.copies.size(); ++i)
-      pattern += "\\s+" + Escaped(core::GermanMoney(g.profit[r][i], "CHF")) + (i == best ? " \\*" : "");
+      pattern += "\\s+" + RegexEscaped(core::GermanMoney(g.profit[r][i], "CHF")) + (i == best ? " \\*" : "");
     EXPECT_TRUE(std::regex_search(prices, std::regex(pattern))) << "row " << g.prices[r];
   }
   EXPECT_THAT(prices, Not(ContainsBytes("\u20ac"))) << "the currency given, everywhere";
@@ -429,13 +420,13 @@ TEST_F(HandoutPdf, SeveralTitlesAreComparedWithTheirSumsOrTheirDifferenceThenEac
     for (int row : {core::RevenueRow, core::MarginRow, core::ProfitRow, core::OutlayRow}) {
       SCOPED_TRACE(labels[row]);
       double total = 0;
-      std::string pattern = Escaped(labels[row]);
+      std::string pattern = RegexEscaped(labels[row]);
       for (const sheet::Calculation* c : shown) {
-        pattern += "\\s+" + Escaped(core::GermanMoney(c->results.values[row], "\u20ac"));
+        pattern += "\\s+" + RegexEscaped(core::GermanMoney(c->results.values[row], "\u20ac"));
         total += c->results.values[row];
       }
       const double last = sum ? total : shown[1]->results.values[row] - shown[0]->results.values[row];
-      pattern += "\\s+" + Escaped(core::GermanMoney(last, "\u20ac"));
+      pattern += "\\s+" + RegexEscaped(core::GermanMoney(last, "\u20ac"));
       EXPECT_TRUE(std::regex_search(first, std::regex(pattern))) << pattern << "\n" << first;
     }
     // Then each title's first page, in the order given, and the reports

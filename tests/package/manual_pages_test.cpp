@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "cli/command_line.h"
 #include "shell/editing_loop.h"
+#include "tests/cli/cli_fixture.h"
 #include "tests/helpers.h"
 #include "tests/program_fixture.h"
 #include "tests/matchers.h"
@@ -26,14 +24,9 @@ using lora::testing::ContainsBytes;
 const std::string ManDir = LORA_MAN_DIR;
 
 std::string HelpText(const sheet::EditionSettings& ed) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  EXPECT_EQ(cli::RunCommandLine(ed, {"--help"}, ".", cli::Output{out, err, 80}), 0);
-  std::rewind(out);
-  const std::string text = lora::testing::ReadRest(out);
-  std::fclose(out);
-  std::fclose(err);
-  return text;
+  const cli::testing::Outcome run = cli::testing::RunOptions(ed, ".", {"--help"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.out;
 }
 
 // The text of one section (from its .SH line to the next).
@@ -149,10 +142,10 @@ TEST(ManualPages, TheSourceIsAsciiOfShortLinesWithADateAndTheVersion) {
     SCOPED_TRACE(page);
     const std::string text = lora::testing::ReadFile(ManDir + "/" + page);
     ASSERT_FALSE(text.empty());
-    std::istringstream lines(text);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-      ++number;
+    const std::vector<std::string> lines = lora::testing::Lines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const std::size_t number = i + 1;
       EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
       EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); }))
           << "line " << number << ": " << line;

@@ -2,13 +2,12 @@
 // with F8 on the headless platform.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "tests/core/worked_example.h"
+#include "tests/helpers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::testing {
@@ -62,8 +61,7 @@ inline Spool SplitSpool(const std::string& bytes) {
 // An expected report (UTF-8, line feeds, "hh:mm:ss" for the time) as the
 // bytes of a spool file.
 inline std::string ExpectedSpool(const std::string& name) {
-  std::ifstream in(std::string(LORA_PRINT_EXPECTED) + "/" + name, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = ReadFile(std::string(LORA_PRINT_EXPECTED) + "/" + name);
   std::string bytes;
   for (char c : platform::Utf8ToCp437(text)) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return bytes;
