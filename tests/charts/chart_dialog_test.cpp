@@ -26,6 +26,7 @@ using lora::testing::ContainsBytes;
 using namespace sheet;
 using lora::testing::ProgramFixture;
 using lora::testing::TextAt;
+namespace colour = lora::testing::colour;
 namespace keys = platform::keys;
 
 struct Typed {
@@ -91,7 +92,7 @@ TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
       const int fh = shown.Geometry().fontHeight;
       EXPECT_EQ(fh, ed->edition == core::Edition::Vga ? 8 : 16);
       const int xRow = fh == 8 ? 57 : 28;
-      EXPECT_EQ(TextAt(shown, xRow, 74, 5, 14), "42.22");
+      EXPECT_EQ(TextAt(shown, xRow, 74, 5, colour::Yellow), "42.22");
       // The picture beside the calculation files is the chart as drawn.
       auto picture = lora::testing::DecodePicture(lora::testing::ReadFile(f.dir.Path() / PictureFileName),
                                                   shown.Geometry());
@@ -170,8 +171,8 @@ TEST(ChartDialog, BothChartsAllowedAnswersInAnyCaseAndF10IgnoredWithoutValidAnsw
   // Up to the L/V answer, which is kept; "v" and "s": per copy over copies.
   f.Key(keys::Up).Type("v").Key(keys::Down).Type("s").Key(keys::F(10)).Then([&] {
     ASSERT_EQ(f.console.Rasters().size(), 1u);
-    EXPECT_EQ(TextAt(f.console.Rasters().back(), 30, 4, 15, 12), "Auflagen-Grafik");
-    EXPECT_THAT(TextAt(f.console.Rasters().back(), 30, 40, 41, 12), ContainsBytes("St\x81" "ckumsatz"));
+    EXPECT_EQ(TextAt(f.console.Rasters().back(), 30, 4, 15, colour::LightRed), "Auflagen-Grafik");
+    EXPECT_THAT(TextAt(f.console.Rasters().back(), 30, 40, 41, colour::LightRed), ContainsBytes("St\x81" "ckumsatz"));
   });
   f.Key(keys::Enter);
   // Esc in the dialog goes back without a chart.
@@ -210,7 +211,7 @@ TEST(ChartDialog, VgaF3DrawsTheContributionMarginChart) {
   });
   f.Key(keys::Up).Type("V").Key(keys::F(10)).Then([&] {
     ASSERT_TRUE(f.console.ShowingRaster());
-    EXPECT_EQ(TextAt(f.console.Rasters().back(), 57, 75, 4, 14), "2077") << "DB-Verkaufsauflage";
+    EXPECT_EQ(TextAt(f.console.Rasters().back(), 57, 75, 4, colour::Yellow), "2077") << "DB-Verkaufsauflage";
   });
   f.Key(keys::Enter).Quit();
   f.Run();
@@ -225,7 +226,7 @@ TEST(ChartDialog, TheClockTicksInTheHeadLineOfModes12And9Only) {
       ASSERT_TRUE(f.console.ShowingRaster());
       const platform::Raster& shown = f.console.Rasters().back();
       if (mode == 12)
-        EXPECT_EQ(TextAt(shown, 1, ClockCol, 8, 12), "09:30:01");
+        EXPECT_EQ(TextAt(shown, 1, ClockCol, 8, colour::LightRed), "09:30:01");
       else
         EXPECT_EQ(shown.Height(), 200);
       EXPECT_EQ(f.machine.TickerRunning(), mode == 12);
