@@ -81,8 +81,8 @@ TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
       EXPECT_TRUE(f.Screen().CursorVisible());
     });
     f.Key("x").Then([&] {
-      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   L(adenpreis)   V(erkaufsauflage)  L/V:        F10:  Grafik anzeigen");
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   G(esamtkosten) S(tückkosten)      G/S:        Esc:  Grafik beenden");
+      EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   L(adenpreis)   V(erkaufsauflage)  L/V:        F10:  Grafik anzeigen
+   G(esamtkosten) S(tückkosten)      G/S:        Esc:  Grafik beenden)");
       EXPECT_EQ(f.Screen().CursorCol(), 43);
     });
     f.Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {

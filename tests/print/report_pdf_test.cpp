@@ -324,8 +324,8 @@ TEST_F(ReportPdf, APortThatPrintsDocumentsGetsThePdfItselfAndNoBytes) {
       if (accept) {
         EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << f.Row(f.Ed().keyRow1);
       } else {
-        EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
-        EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.");
+        EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   Drucker das nächste Mal einschalten!
+   LORANDIX.PDF geschrieben.)");
       }
     });
     if (!accept) f.Key("x");

@@ -64,8 +64,9 @@ TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete
     f.printer.SetStatus(ScriptedPrinter::SwitchedOff);
     FillWorkedExample(f);
     f.Key(keys::F(8)).Then([&] {
-      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << "where the PDF went";
+      // The message, and where the PDF went.
+      EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   Drucker das nächste Mal einschalten!
+   LORANDIX.PDF geschrieben.)");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1);
       EXPECT_EQ(f.Screen().CursorCol(), sheet::LabelCol + 37);
       EXPECT_TRUE(f.Screen().CursorVisible());
@@ -160,8 +161,8 @@ TEST(Transfer, APrintQueueWithoutItsLibraryIsNamedUnderThePrinterMessage) {
     f.printer.SetStatus(platform::printer_status::Absent);
     f.printer.SetMissingLibrary("libcups2");
     f.Key(keys::F(8)).Then([&] {
-      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Für die Druckerwarteschlange fehlt libcups2. LORANDIX.PDF geschrieben.");
+      EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   Drucker das nächste Mal einschalten!
+   Für die Druckerwarteschlange fehlt libcups2. LORANDIX.PDF geschrieben.)");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1) << "the cursor waits after the first line";
     });
     f.Key("x").Then([&] { EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")); });
