@@ -387,14 +387,14 @@ TEST(RunCommandLine, TheReportIsTheSpoolFilesLinesInUtf8) {
     // F6 with one file: F10 chooses it; F8 writes the spool file.
     f.Key(platform::keys::F(6)).Key(platform::keys::F(10)).Key(platform::keys::F(8)).Quit();
     f.Run();
-    const std::string spool = f.dir.Read(print::SpoolFileName);
+    const std::string spool = f.dir.Read("LORANDIX.DRK");
     ASSERT_GT(spool.size(), 1000u);
     const Outcome run = RunOptions(*ed, f.dir.Path(), {"--bericht", "ALPHA"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
     EXPECT_TRUE(lora::testing::MaskTime(platform::Utf8ToCp437(run.out)) == lora::testing::MaskTime(spool))
         << "the report differs from the spool file";
-    EXPECT_EQ(f.dir.Read(print::SpoolFileName), spool) << "the spool file was touched";
+    EXPECT_EQ(f.dir.Read("LORANDIX.DRK"), spool) << "the spool file was touched";
   }
 }
 

@@ -58,7 +58,7 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   f->Quit();
   f->Run();
   ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
-  const std::string pdf = f->dir.Read(print::PdfFileName);
+  const std::string pdf = f->dir.Read("LORANDIX.PDF");
   ASSERT_TRUE(pdf.starts_with("%PDF-"));
   // The document the scheduler received, kept in its spool.
   std::vector<std::filesystem::path> documents;
@@ -71,7 +71,7 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   // What the printer made of it: the same pages with the same text.
   const auto printed = cups.Out("same.pdf");
   EXPECT_EQ(PdfInfoField(printed, "Pages"), "5");
-  EXPECT_EQ(PdfTextPages(printed), PdfTextPages(f->dir / print::PdfFileName));
+  EXPECT_EQ(PdfTextPages(printed), PdfTextPages(f->dir / "LORANDIX.PDF"));
 }
 
 TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
@@ -112,7 +112,7 @@ TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
   });
   f->Key("x").Quit();
   f->Run();
-  EXPECT_NE(f->dir.Read(print::SpoolFileName), "");
+  EXPECT_NE(f->dir.Read("LORANDIX.DRK"), "");
   EXPECT_EQ(cups.Run("lpstat -W all -o stopped").out, "");
 }
 

@@ -29,7 +29,7 @@ TEST(Report, TheSpoolFileHoldsTheExpectedReportByteForByte) {
     f.Run();
     const std::string expected = ExpectedSpool(c.expected);
     ASSERT_GT(expected.size(), 1000u) << "expected report missing";
-    const std::string spool = f.dir.Read(print::SpoolFileName);
+    const std::string spool = f.dir.Read("LORANDIX.DRK");
     EXPECT_TRUE(MaskTime(spool) == expected) << "the spool file differs from " << c.expected;
     if (MaskTime(spool) != expected) {
       // The first line that differs, readable.
@@ -51,7 +51,7 @@ TEST(Report, GeneralEditionOnePageEndingInAFormFeedWithoutLineEnd) {
   FillEdgeCases(f);
   f.Key(keys::F(8)).Quit();
   f.Run();
-  Spool s = SplitSpool(f.dir.Read(print::SpoolFileName));
+  Spool s = SplitSpool(f.dir.Read("LORANDIX.DRK"));
   EXPECT_EQ(s.rest, "\f");
   // 29 lines and one per detail item above 0: 1,500, 250.50 and 0.01; the
   // item of a million is set to 0 and left out like the items of 0.
@@ -72,7 +72,7 @@ TEST(Report, TheHeadingHoldsTheTitleAndTheTimeAtWhichItIsWritten) {
     FillWorkedExample(f);
     f.Then([&] { f.clock.Set({2026, 12, 24, 23, 59, 58}); }).Key(keys::F(8)).Quit();
     f.Run();
-    const std::string heading = SplitSpool(f.dir.Read(print::SpoolFileName)).lines.at(0);
+    const std::string heading = SplitSpool(f.dir.Read("LORANDIX.DRK")).lines.at(0);
     EXPECT_EQ(heading, "   " + ExampleTitle + " 23:59:58") << edition->programName;
   }
 }
@@ -90,7 +90,7 @@ TEST(Report, VgaEditionPutsTheWhatIfValuesBackAndShowsTheTotals) {
   });
   f.Quit();
   f.Run();
-  Spool s = SplitSpool(f.dir.Read(print::SpoolFileName));
+  Spool s = SplitSpool(f.dir.Read("LORANDIX.DRK"));
   EXPECT_EQ(s.rest, "");
   ASSERT_EQ(s.lines.size(), 290u);
   for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u) << line;

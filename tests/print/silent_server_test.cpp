@@ -111,7 +111,7 @@ TEST_F(SilentPrintServer, TheMessageComesWithinTheBoundWithTheClockGoingOnAndThe
   f.Quit();
   f.Run();
   EXPECT_GE(server.Accepted(), 1) << "the program did reach the server";
-  EXPECT_FALSE(f.dir.Read(print::SpoolFileName).empty());
+  EXPECT_FALSE(f.dir.Read("LORANDIX.DRK").empty());
 }
 
 TEST_F(SilentPrintServer, EscGivesTheWaitUpAtOnce) {

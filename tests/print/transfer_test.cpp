@@ -24,7 +24,7 @@ TEST(Transfer, GeneralEditionEveryLineAfterTwoBlanksTheFormFeedAsALineOfItsOwn) 
   f.Key(keys::F(8)).Quit();
   f.Run();
   const std::string& got = f.printer.Received();
-  EXPECT_EQ(got, PrinterBytes(f.dir.Read(print::SpoolFileName), false));
+  EXPECT_EQ(got, PrinterBytes(f.dir.Read("LORANDIX.DRK"), false));
   EXPECT_TRUE(got.starts_with("     Beispieltitel")) << "the title starts in column 6 of the paper";
   EXPECT_TRUE(got.ends_with("-\r\n  \f\r\n"));
   EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 30);
@@ -38,7 +38,7 @@ TEST(Transfer, VgaEditionFivePagesOfFiftyEightLinesEachFollowedByOneFormFeed) {
   f.Key(keys::F(8)).Quit();
   f.Run();
   const std::string& got = f.printer.Received();
-  EXPECT_EQ(got, PrinterBytes(f.dir.Read(print::SpoolFileName), true));
+  EXPECT_EQ(got, PrinterBytes(f.dir.Read("LORANDIX.DRK"), true));
   std::vector<std::string> pages;
   std::size_t pos = 0, feed;
   while ((feed = got.find('\f', pos)) != std::string::npos) {
@@ -68,7 +68,7 @@ TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete
       EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   Drucker das nächste Mal einschalten!
    LORANDIX.PDF geschrieben.)");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1);
-      EXPECT_EQ(f.Screen().CursorCol(), sheet::LabelCol + 37);
+      EXPECT_EQ(f.Screen().CursorCol(), 41) << "after the message and its blank";
       EXPECT_TRUE(f.Screen().CursorVisible());
     });
     f.Key("x").Then([&] {
@@ -81,7 +81,7 @@ TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete
     EXPECT_EQ(f.printer.StatusReads(), 1);
     const std::string expected = edition->edition == core::Edition::Vga ? "vga_worked_example.txt"
                                                                          : "general_worked_example.txt";
-    EXPECT_EQ(MaskTime(f.dir.Read(print::SpoolFileName)), ExpectedSpool(expected));
+    EXPECT_EQ(MaskTime(f.dir.Read("LORANDIX.DRK")), ExpectedSpool(expected));
   }
 }
 
@@ -105,7 +105,7 @@ TEST(Transfer, APrinterThatGoesOffLineMidwayIsWaitedForAndTheTransferCompletes) 
   });
   f.Quit();
   f.Run();
-  EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), true));
+  EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read("LORANDIX.DRK"), true));
   ASSERT_EQ(f.printer.Transfers().size(), 1u);
   EXPECT_TRUE(f.printer.Transfers()[0].complete);
 }
@@ -146,7 +146,7 @@ TEST(Transfer, EscWhileWaitingForThePrinterStopsWithAPrefixSentAndTheMessage) {
     });
     f.Key(keys::Enter).Quit();
     f.Run();
-    const std::string full = PrinterBytes(f.dir.Read(print::SpoolFileName), edition->edition == core::Edition::Vga);
+    const std::string full = PrinterBytes(f.dir.Read("LORANDIX.DRK"), edition->edition == core::Edition::Vga);
     EXPECT_EQ(f.printer.Received(), full.substr(0, 1000));
     ASSERT_EQ(f.printer.Transfers().size(), 1u);
     EXPECT_FALSE(f.printer.Transfers()[0].complete) << "a print queue withdraws the job";
@@ -191,7 +191,7 @@ TEST(Transfer, WithoutAPdfAPortThatPrintsDocumentsGetsTheLines) {
     EXPECT_TRUE(f.printer.Documents().empty());
     ASSERT_EQ(f.printer.Transfers().size(), 2u) << "F8, then the spool file again without a PDF";
     EXPECT_EQ(f.printer.Transfers()[1].bytes,
-              PrinterBytes(f.dir.Read(print::SpoolFileName), edition->edition == core::Edition::Vga));
+              PrinterBytes(f.dir.Read("LORANDIX.DRK"), edition->edition == core::Edition::Vga));
     EXPECT_TRUE(f.printer.Transfers()[1].complete);
   }
 }
@@ -337,7 +337,7 @@ TEST(Transfer, APrintedReportAndASpoolFileThatCannotBeWrittenReachTheCallerToo) 
   print::PrintResult printed, failed;
   f.Then([&] { printed = print::WriteReport(f.P()); }).Then([&] {
     f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
-      return op == platform::FileOp::Create && name == print::SpoolFileName ? EACCES : 0;
+      return op == platform::FileOp::Create && name == "LORANDIX.DRK" ? EACCES : 0;
     });
     failed = print::WriteReport(f.P());
     f.files.SetFaultHook(nullptr);
