@@ -41,10 +41,17 @@ std::string Section(const std::string& page, const std::string& heading) {
 std::string ManSource(const std::string& text) { return std::regex_replace(text, std::regex("-"), "\\-"); }
 
 // Whether the section has a tagged paragraph (.TP, or .TQ for a further tag)
-// whose tag line names `name` (groff source) as a word of its own.
-bool HasEntry(const std::string& section, const std::string& name) {
+// whose tag line names `name` (groff source) as a word of its own; where it
+// has none, the tag lines it has.
+::testing::AssertionResult HasEntry(const std::string& section, const std::string& name) {
   const std::string quoted = std::regex_replace(name, std::regex(R"([\\()+.*?^$|{}\[\]])"), R"(\$&)");
-  return std::regex_search(section, std::regex("\\n\\.T[PQ]\\n\\.B[IR]? [^\\n]*" + quoted + "(?![A-Za-z0-9])[^\\n]*\\n"));
+  if (std::regex_search(section, std::regex("\\n\\.T[PQ]\\n\\.B[IR]? [^\\n]*" + quoted + "(?![A-Za-z0-9])[^\\n]*\\n")))
+    return ::testing::AssertionSuccess();
+  std::string tags;
+  const std::regex tag("\\n\\.T[PQ]\\n(\\.B[IR]? [^\\n]*)");
+  for (auto it = std::sregex_iterator(section.begin(), section.end(), tag); it != std::sregex_iterator(); ++it)
+    tags += "\n  " + (*it)[1].str();
+  return ::testing::AssertionFailure() << "no tag line names " << name << "; the tag lines are:" << tags;
 }
 
 TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
