@@ -149,8 +149,8 @@ TEST(ChartDialog, NotEnoughDataForEitherChart) {
     EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
   });
   f.Key("x").Then([&] {
-    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
-    EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 10), "F6 = Laden");
+    EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
+   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)") << "the sheet's key lines";
     EXPECT_TRUE(f.console.Rasters().empty());
   });
   f.Quit();
