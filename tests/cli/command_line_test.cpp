@@ -392,8 +392,7 @@ TEST(RunCommandLine, TheReportIsTheSpoolFilesLinesInUtf8) {
     const Outcome run = RunOptions(*ed, f.dir.Path(), {"--bericht", "ALPHA"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
-    EXPECT_TRUE(lora::testing::MaskTime(platform::Utf8ToCp437(run.out)) == lora::testing::MaskTime(spool))
-        << "the report differs from the spool file";
+    EXPECT_TRUE(lora::testing::SameReport(platform::Utf8ToCp437(run.out), spool)) << "against the spool file";
     EXPECT_EQ(f.dir.Read("LORANDIX.DRK"), spool) << "the spool file was touched";
   }
 }

@@ -30,19 +30,7 @@ TEST(Report, TheSpoolFileHoldsTheExpectedReportByteForByte) {
     const std::string expected = ExpectedSpool(c.expected);
     ASSERT_GT(expected.size(), 1000u) << "expected report missing";
     const std::string spool = f.dir.Read("LORANDIX.DRK");
-    EXPECT_TRUE(MaskTime(spool) == expected) << "the spool file differs from " << c.expected;
-    if (MaskTime(spool) != expected) {
-      // The first line that differs, readable.
-      Spool got = SplitSpool(MaskTime(spool)), want = SplitSpool(expected);
-      for (std::size_t i = 0; i < std::min(got.lines.size(), want.lines.size()); ++i)
-        if (got.lines[i] != want.lines[i]) {
-          ADD_FAILURE() << "line " << i + 1 << "\n got: " << platform::Cp437ToUtf8(got.lines[i])
-                        << "\nwant: " << platform::Cp437ToUtf8(want.lines[i]);
-          break;
-        }
-      EXPECT_EQ(got.lines.size(), want.lines.size());
-      EXPECT_EQ(got.rest, want.rest);
-    }
+    EXPECT_TRUE(SameReport(spool, expected)) << "against " << c.expected;
   }
 }
 
