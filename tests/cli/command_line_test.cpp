@@ -23,6 +23,7 @@
 namespace lora::cli {
 namespace {
 
+using ::testing::StartsWith;
 using lora::testing::ContainsBytes;
 using ::testing::Not;
 using namespace lora::cli::testing;
@@ -148,7 +149,7 @@ TEST(Overview, AnEmptyFolderSaysSoAndAnUnreadableFolderFails) {
   run = RunOptions(sheet::GeneralEdition(), dir.Path() / "fehlt", {"--liste"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("lorandix: Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. 76", 0), 0u) << run.err;
+  EXPECT_THAT(run.err, StartsWith("lorandix: Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. 76"));
 }
 
 // The first `count` lines of a file's bytes.
@@ -196,7 +197,7 @@ TEST(Overview, AFileThatEndedEarlyIsMarkedInItsRowAndLeftOutOfTheSums) {
     const std::vector<std::string> lines = Lines(table.out);
     ASSERT_GE(lines.size(), 7u) << table.out;
     EXPECT_EQ(Words(lines[3]).size(), 2u + 11) << "name, title and the figures: " << lines[3];
-    EXPECT_EQ(lines[3].rfind("KURZ.DAT*  Gek\u00fcrzt", 0), 0u) << table.out;
+    EXPECT_THAT(lines[3], StartsWith("KURZ.DAT*  Gek\u00fcrzt")) << table.out;
     EXPECT_EQ(lines.back(), std::string("* ") + c.warning);
     const std::vector<std::string> alpha = Words(lines[2]), sum = Words(lines[5]);
     ASSERT_EQ(sum.size(), 4u) << lines[5];
@@ -249,7 +250,7 @@ TEST(RunCommandLine, TheSheetAndTheReportOfAFileThatEndedEarlyWarnOnStderr) {
   ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[0], "Gek\u00fcrzt");
   EXPECT_EQ(lines[5].substr(0, 33), "Rabattsatz.............     40.00");
-  EXPECT_EQ(lines[6].rfind("Vertriebsst\u00fcckkosten...      0.00", 0), 0u) << lines[6];
+  EXPECT_THAT(lines[6], StartsWith("Vertriebsst\u00fcckkosten...      0.00"));
 }
 
 TEST(Overview, TheCsvOpensInAGermanSpreadsheetWithTheFiguresUnrounded) {

@@ -20,6 +20,7 @@
 namespace lora::cli {
 namespace {
 
+using ::testing::StartsWith;
 using lora::testing::ContainsBytes;
 using ::testing::Not;
 using namespace lora::cli::testing;
@@ -153,7 +154,7 @@ TEST(CsvText, AFormulaTitleInTheFoldersCsv) {
   const auto rows = ReadCsv(run.out.substr(3));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1][1], "'=1+1");
-  EXPECT_EQ(rows[1][7].rfind("-3510,28", 0), 0u) << "profit unquoted: " << rows[1][7];
+  EXPECT_THAT(rows[1][7], StartsWith("-3510,28")) << "profit unquoted";
   EXPECT_THAT(run.out, Not(ContainsBytes("\"-3510")));
 }
 
@@ -172,7 +173,7 @@ TEST(TerminalWidth, TheGridFitsTheWindow) {
                                  columns, 40);
     ASSERT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
     const std::string screen = t.Capture();
-    EXPECT_EQ(screen.rfind("ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u\n", 0), 0u) << screen;
+    EXPECT_THAT(screen, StartsWith("ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u\n"));
     int blocks = 0;
     for (const std::string& line : Lines(screen)) {
       EXPECT_LE(Characters(line), columns) << line;

@@ -21,6 +21,7 @@
 namespace lora::cli {
 namespace {
 
+using ::testing::StartsWith;
 using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 namespace keys = platform::keys;
@@ -366,8 +367,7 @@ TEST(PrintRunGoal, TheCopiesTypedBackReachTheProfitAndACopyLessDoesNot) {
       NamedCalculation calculation(*ed, dir.Path(), "T", [](const std::string&) {});
       if (!c.reached) {
         EXPECT_EQ(rows[1][1], "");
-        EXPECT_EQ(rows[1][2].rfind("nicht erreichbar in dieser Auflage: bei vollem Abverkauf (1000) Gewinn ", 0), 0u)
-            << rows[1][2];
+        EXPECT_THAT(rows[1][2], StartsWith("nicht erreichbar in dieser Auflage: bei vollem Abverkauf (1000) Gewinn "));
         const Shown full = TypedIntoTheSheet(*ed, file, {{1, 1000}, {2, 50}});
         EXPECT_TRUE(rows[1][2].ends_with(" " + full.profit.substr(full.profit.find_first_not_of(' ')))) << rows[1][2];
         continue;

@@ -26,6 +26,7 @@
 namespace lora::cli {
 namespace {
 
+using ::testing::StartsWith;
 using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 
@@ -892,7 +893,7 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
       SCOPED_TRACE(ed->programName + " " + args[0] + (args.back() == "--csv" ? " --csv" : ""));
       const Outcome run = RunOptions(*ed, f.dir.Path(), args);
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.err.rfind(Lower(ed->programName) + ": Warnung: KURZ.DAT endet nach Zeile 5 von 67", 0), 0u) << run.err;
+      EXPECT_THAT(run.err, StartsWith(Lower(ed->programName) + ": Warnung: KURZ.DAT endet nach Zeile 5 von 67"));
       EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
       EXPECT_FALSE(run.out.empty());
     }
