@@ -23,6 +23,7 @@
 namespace lora::cli::testing {
 namespace {
 
+using ::testing::StartsWith;
 using lora::testing::HavePdfTools;
 using lora::testing::PdfInfoField;
 using lora::testing::PdfTextPages;
@@ -93,7 +94,7 @@ TEST_F(PdfOption, MistakesAndAFileThatCannotBeWrittenGiveAGermanMessageAndStatus
     SCOPED_TRACE(m.args.back());
     const Outcome out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), m.args);
     EXPECT_EQ(out.status, 2);
-    EXPECT_TRUE(out.err.starts_with(m.message)) << out.err;
+    EXPECT_THAT(out.err, StartsWith(m.message));
     EXPECT_EQ(out.out, "");
   }
 }

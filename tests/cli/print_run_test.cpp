@@ -21,6 +21,7 @@
 namespace lora::cli {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::StartsWith;
 using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
@@ -369,7 +370,7 @@ TEST(PrintRunGoal, TheCopiesTypedBackReachTheProfitAndACopyLessDoesNot) {
         EXPECT_EQ(rows[1][1], "");
         EXPECT_THAT(rows[1][2], StartsWith("nicht erreichbar in dieser Auflage: bei vollem Abverkauf (1000) Gewinn "));
         const Shown full = TypedIntoTheSheet(*ed, file, {{1, 1000}, {2, 50}});
-        EXPECT_TRUE(rows[1][2].ends_with(" " + full.profit.substr(full.profit.find_first_not_of(' ')))) << rows[1][2];
+        EXPECT_THAT(rows[1][2], EndsWith(" " + full.profit.substr(full.profit.find_first_not_of(' '))));
         continue;
       }
       const double copies = GermanNumber(rows[1][1]);

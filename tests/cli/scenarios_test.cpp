@@ -26,6 +26,7 @@
 namespace lora::cli {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::StartsWith;
 using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
@@ -641,7 +642,7 @@ TEST(Grid, ABlockTakesTheColumnsThatFitItsWidthExactly) {
     const std::vector<GridBlock> two = blocks(whole - 1);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(Words(two[1].head), coverAlone);
-    ASSERT_TRUE(two[0].head.ends_with(" " + last)) << two[0].head;
+    ASSERT_THAT(two[0].head, EndsWith(" " + last));
 
     const int copiesOnly = two[0].width;
     ASSERT_GT(copiesOnly, 80);

@@ -23,6 +23,8 @@
 namespace lora::testing {
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 using platform::PdfDocument;
 
 // The lines of a page without the blanks they all have at their start
@@ -146,7 +148,7 @@ TEST_F(ReportPdf, UmlautsAndBoxCharactersOfTheTitleComeBackAsTheyAre) {
   const auto pages = PdfTextPages(f.dir / "LORANDIX.PDF");
   ASSERT_FALSE(pages.empty());
   ASSERT_FALSE(pages[0].empty());
-  EXPECT_TRUE(WithoutIndent(pages[0])[0].starts_with("┌─┐ Größe äöüÄÖÜ │░█ └─┘")) << pages[0][0];
+  EXPECT_THAT(WithoutIndent(pages[0])[0], StartsWith("┌─┐ Größe äöüÄÖÜ │░█ └─┘"));
   EXPECT_EQ(PdfInfoField(f.dir / "LORANDIX.PDF", "Title"), "┌─┐ Größe äöüÄÖÜ │░█ └─┘");
 }
 
@@ -203,7 +205,7 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
     c.arrange(f);
     FillWorkedExample(f);
     f.Key(keys::F(8)).Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "no message: " << f.Row(f.Ed().keyRow1);
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende")) << "no message: " << f.Row(f.Ed().keyRow1);
     });
     f.Quit();
     f.Run();
@@ -239,7 +241,7 @@ TEST_F(ReportPdf, WherePrintedTheSecondKeyLineNamesThePdfUntilTheNextKey) {
     // Typing into the field is no key the sheet acts on; Enter is.
     f.Type("2").Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben."); });
     f.Key(keys::Enter).Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << f.Row(f.Ed().keyRow2);
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende"));
       EXPECT_EQ(f.Screen().CursorRow(), row + 1) << "Enter went on to the next field";
     });
     f.Quit();
@@ -283,7 +285,7 @@ TEST_F(ReportPdf, AFailureOfCairoIsToldOnceAndLeavesNoFile) {
     pdf.PicturePage(tooWide, {"  Bild"});
     ADD_FAILURE() << "no failure told";
   } catch (const platform::LibraryError& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("cairo: ")) << e.what();
+    EXPECT_THAT(std::string(e.what()), StartsWith("cairo: "));
   }
   EXPECT_THROW(pdf.Finish(), platform::LibraryError) << "no file of a failed document";
 }

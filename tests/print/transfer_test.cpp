@@ -14,6 +14,7 @@
 namespace lora::testing {
 namespace {
 
+using ::testing::EndsWith;
 using platform::ScriptedPrinter;
 
 const std::string PrinterMessage = "Drucker das nächste Mal einschalten!";
@@ -72,7 +73,7 @@ TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete
       EXPECT_TRUE(f.Screen().CursorVisible());
     });
     f.Key("x").Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "the key lines are back";
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende")) << "the key lines are back";
       EXPECT_EQ(f.Input(0), "    20.00");
     });
     f.Quit();
@@ -165,7 +166,7 @@ TEST(Transfer, APrintQueueWithoutItsLibraryIsNamedUnderThePrinterMessage) {
    Für die Druckerwarteschlange fehlt libcups2. LORANDIX.PDF geschrieben.)");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1) << "the cursor waits after the first line";
     });
-    f.Key("x").Then([&] { EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")); });
+    f.Key("x").Then([&] { EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende")); });
     f.Quit();
     f.Run();
     EXPECT_TRUE(f.printer.Received().empty());
@@ -237,7 +238,7 @@ TEST(Transfer, ASpoolFileThatCannotBeWrittenShowsTheErrorNumberAndTheSheetGoesOn
       f.files.SetFaultHook(nullptr);
     });
     f.Key("x").Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende"));
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende"));
       EXPECT_EQ(f.Input(0), "    20.00");
       EXPECT_EQ(f.Result(0), "       11,214.953");
     });
