@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -66,6 +67,24 @@ inline Outcome RunOptions(const sheet::EditionSettings& ed, const std::filesyste
   run.out = slurp(out);
   run.err = slurp(err);
   return run;
+}
+
+// The arguments of a run as a command line writes them, for the trace of a
+// case.
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const std::string& a : args) joined += (joined.empty() ? "" : " ") + a;
+  return joined;
+}
+
+// A text as a regular expression that matches it and nothing else.
+inline std::string RegexEscaped(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
 }
 
 inline int Characters(const std::string& utf8) {

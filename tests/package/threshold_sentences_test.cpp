@@ -19,9 +19,12 @@
 #include "core/threshold_sentences.h"
 #include "platform/cp437.h"
 #include "tests/helpers.h"
+#include "tests/matchers.h"
 
 namespace lora::core {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 // Text with every run of blanks and line ends as one blank.
 std::string OneLine(const std::string& text) { return std::regex_replace(text, std::regex(R"(\s+)"), " "); }
@@ -278,6 +281,7 @@ TEST(ThresholdSentences, TheHelpsWordsOnThresholdsOfZeroHold) {
          const double printRun = r.inputs[CopiesSoldField] + r.inputs[FreeCopiesField];
          EXPECT_EQ(printRun, 1050);
          for (int ThresholdRows::*row : {&ThresholdRows::cover1, &ThresholdRows::cover2}) {
+           SCOPED_TRACE(row == &ThresholdRows::cover1 ? "Deckungsauflage I" : "Deckungsauflage II");
            EXPECT_GT(asGeneral.values[general.*row], printRun);
            if (e == Edition::Vga) {
              EXPECT_EQ(t.values[vga.*row], 0);
@@ -305,7 +309,7 @@ TEST(ThresholdSentences, TheHelpsWordsOnThresholdsOfZeroHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    EXPECT_NE(help.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_THAT(help, ContainsBytes(c.says)) << "the help says so";
     for (Edition e : Editions) {
       SCOPED_TRACE(Name(e));
       const CalcRecord record = Example(e, c.changes);

@@ -12,6 +12,7 @@
 #include "tests/cups_sandbox.h"
 #include "tests/print/pdf_tools.h"
 #include "tests/print/print_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::testing {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   f->Quit();
   f->Run();
   ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
-  const std::string pdf = f->dir.Read(print::PdfFileName);
+  const std::string pdf = f->dir.Read("LORANDIX.PDF");
   ASSERT_TRUE(pdf.starts_with("%PDF-"));
   // The document the scheduler received, kept in its spool.
   std::vector<std::filesystem::path> documents;
@@ -66,11 +67,11 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   std::sort(documents.begin(), documents.end());
   ASSERT_FALSE(documents.empty()) << cups.Log();
   EXPECT_TRUE(ReadFile(documents.back()) == pdf) << "the job is LORANDIX.PDF as it is";
-  EXPECT_NE(cups.Log().find("application/pdf"), std::string::npos) << cups.Log();
+  EXPECT_THAT(cups.Log(), ContainsBytes("application/pdf"));
   // What the printer made of it: the same pages with the same text.
   const auto printed = cups.Out("same.pdf");
   EXPECT_EQ(PdfInfoField(printed, "Pages"), "5");
-  EXPECT_EQ(PdfTextPages(printed), PdfTextPages(f->dir / print::PdfFileName));
+  EXPECT_EQ(PdfTextPages(printed), PdfTextPages(f->dir / "LORANDIX.PDF"));
 }
 
 TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
@@ -96,8 +97,8 @@ TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
     ASSERT_TRUE(std::filesystem::exists(pdf)) << cups.Log();
     lora::testing::CommandRun info = cups.Run("pdfinfo '" + pdf.string() + "'");
     ASSERT_TRUE(info.Ok()) << info.out;
-    EXPECT_NE(info.out.find(c.pages), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+    EXPECT_THAT(info.out, ContainsBytes(c.pages));
+    EXPECT_THAT(info.out, ContainsBytes("(A4)"));
   }
 }
 
@@ -111,7 +112,7 @@ TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
   });
   f->Key("x").Quit();
   f->Run();
-  EXPECT_NE(f->dir.Read(print::SpoolFileName), "");
+  EXPECT_NE(f->dir.Read("LORANDIX.DRK"), "");
   EXPECT_EQ(cups.Run("lpstat -W all -o stopped").out, "");
 }
 
