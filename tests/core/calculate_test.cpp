@@ -16,34 +16,9 @@
 namespace lora::core {
 namespace {
 
-using testing::Describe;
-using testing::EditionName;
-using testing::InputChange;
-using testing::SetRate;
-using testing::Shown;
-using testing::WorkedExample;
-
 constexpr Edition kEditions[] = {Edition::General, Edition::Vga};
 
 // ---------------------------------------------------------------- labels
-
-TEST(LabelLists, CountsAndLengths) {
-  for (Edition edition : kEditions) {
-    SCOPED_TRACE(EditionName(edition));
-    const auto& inputs = InputLabelList(edition);
-    const auto& results = ResultLabelList(edition);
-    ASSERT_EQ(static_cast<int>(inputs.size()), FieldCount(edition));
-    ASSERT_EQ(static_cast<int>(results.size()), ResultCount(edition));
-    for (const std::string& label : inputs) EXPECT_EQ(label.size(), 24u) << '"' << label << '"';
-    for (const std::string& label : results) EXPECT_EQ(label.size(), 21u) << '"' << label << '"';
-  }
-  EXPECT_EQ(FieldCount(Edition::General), 20);
-  EXPECT_EQ(FieldCount(Edition::Vga), 26);
-  ASSERT_EQ(ConstantLabelList().size(), 5u);
-  ASSERT_EQ(DetailLabelList().size(), 20u);
-  for (const std::string& label : ConstantLabelList()) EXPECT_EQ(label.size(), 24u) << label;
-  for (const std::string& label : DetailLabelList()) EXPECT_EQ(label.size(), 24u) << label;
-}
 
 TEST(LabelLists, TextsInCodePage437) {
   struct Case {
@@ -138,10 +113,6 @@ TEST(LabelLists, EachNameIsTheRowOfItsLabel) {
       EXPECT_EQ(general, -1) << t.vga;
     EXPECT_EQ(ResultLabelList(Edition::Vga)[ThresholdRowsOf(Edition::Vga).*t.row], t.vga);
   }
-}
-
-TEST(LabelLists, SeparatorIs33BoxLines) {
-  EXPECT_EQ(SeparatorLine(), std::string(33, '\xC4'));
 }
 
 TEST(MakeCalcRecord, FreshRecordOfEachEdition) {

@@ -1,0 +1,189 @@
+// The labels of the inputs, results, rates and detail items as the user
+// reads them: a row each on the sheet and in the editors, the separator of
+// box lines below the last rate and the last detail item, and the report in
+// which every label is followed by its value, so that the values stand in
+// their columns only where each label has its width.
+#include <gtest/gtest.h>
+
+#include "print/report.h"
+#include "tests/helpers.h"
+#include "tests/program_fixture.h"
+
+namespace lora::shell {
+using namespace sheet;
+namespace {
+
+using lora::testing::ProgramFixture;
+namespace keys = platform::keys;
+
+// The first `count` lines of the report F8 leaves in the spool file, as
+// UTF-8.
+std::string ReportLines(ProgramFixture& f, std::size_t count) {
+  const std::vector<std::string> lines = print::SpoolLines(f.dir.Read(print::SpoolFileName));
+  std::string text;
+  for (std::size_t i = 0; i < lines.size() && i < count; ++i)
+    text += (i > 0 ? "\n" : "") + platform::Cp437ToUtf8(lines[i]);
+  return text;
+}
+
+// The VGA sheet has a row for each of its 26 fields; in the detail editor
+// the 20 items take the first rows, their separator the 21st, the fields
+// below it stay.
+TEST(LabelRows, TheVgaDetailEditorListsTwentyItemsAndASeparatorInTheFrame) {
+  ProgramFixture f(VgaEdition());
+  f.Key(keys::Tab).Then([&] {
+    EXPECT_EQ(f.Region(f.Ed().frameTopRow, 1, f.Ed().frameBottomRow - f.Ed().frameTopRow + 1, 38),
+              R"( ┌───────────────────────────────────┬
+ │ HK-fix 1                     0.00 │
+ │ HK-fix 2                     0.00 │
+ │ HK-fix 3                     0.00 │
+ │ HK-fix 4                     0.00 │
+ │ HK-fix 5                     0.00 │
+ │ Hk-var. 1                    0.00 │
+ │ Hk-var. 2                    0.00 │
+ │ Hk-var. 3                    0.00 │
+ │ Hk-var. 4                    0.00 │
+ │ Hk-var. 5                    0.00 │
+ │ So. Kosten 1                 0.00 │
+ │ So. Kosten 2                 0.00 │
+ │ So. Kosten 3                 0.00 │
+ │ So. Kosten 4                 0.00 │
+ │ So. Kosten 5                 0.00 │
+ │ Sonst. Erlöse 1              0.00 │
+ │ Sonst. Erlöse 2              0.00 │
+ │ Sonst. Erlöse 3              0.00 │
+ │ Sonst. Erlöse 4              0.00 │
+ │ Sonst. Erlöse 5              0.00 │
+ │ ───────────────────────────────── │
+ │ Vertriebskostensatz/Np.      0.00 │
+ │ Werbekostensatz/Np.....      0.00 │
+ │ Gemeinkostensatz/Np....      0.00 │
+ │ Gewinnsatz/Np..........      0.00 │
+ │ Deckungsbeitrag........      0.00 │
+ └───────────────────────────────────┴)");
+  });
+  f.Key(keys::F(10)).Quit();
+  f.Run();
+}
+
+// F3 puts the five rates over the first rows of the sheet and their
+// separator over the sixth; the seventh row is the sheet's.
+TEST(LabelRows, TheRatesEditorShowsFiveRatesAndASeparator) {
+  ProgramFixture f(GeneralEdition());
+  f.Key(keys::F(3)).Then([&] {
+    EXPECT_EQ(f.Region(f.Ed().firstRow, 1, 7, 38),
+              R"( │ Mehrwertsteuersatz.....           │
+ │ Vertriebskostensatz/Np.      0.00 │
+ │ Werbekostensatz/Np.....      0.00 │
+ │ Gemeinkostensatz/Np....      0.00 │
+ │ Gewinnsatz/Np..........      0.00 │
+ │ ───────────────────────────────── │
+ │ Fixe Herstellkosten....      0.00 │)");
+  });
+  f.Key(keys::F(10)).Quit();
+  f.Run();
+}
+
+// The report of the general edition: the 20 rows of the sheet, the five
+// rates and the 20 detail items (all above 0), each value right after its
+// label; the form feed ends the page.
+TEST(LabelRows, TheGeneralReportListsEveryLabelWithItsValueInItsColumn) {
+  ProgramFixture f(GeneralEdition());
+  f.Then([&] {
+    for (int i = 1; i <= core::DetailCount; ++i) f.P().record.details[i] = 100 * i + 0.5;
+    for (int k = 1; k <= core::ConstantCount; ++k) f.P().record.constants[k] = k;
+  });
+  f.Key(keys::F(8)).Quit();
+  f.Run();
+  const std::vector<std::string> lines = print::SpoolLines(f.dir.Read(print::SpoolFileName));
+  ASSERT_EQ(lines.size(), 50u) << "49 lines and the form feed";
+  EXPECT_EQ(lines.back(), "\f");
+  EXPECT_EQ(ReportLines(f, 49), R"(                                                                     09:30:00
+   --------------------------------------------------------------------------
+   Ladenpreis.............      0.00     Umsatz.............            0.000
+   Verkaufsauflage........      0.00   - Vertriebskosten....            0.000
+   Freiexemplare..........      0.00   - Werbekosten........            0.000
+   Rabattsatz.............      0.00   - Herstellungskosten.            0.000
+   Vertriebsstückkosten...      0.00   - Honorarkosten......            0.000
+   Fester Werbeetat.......      0.00   - Sonstige Kosten....            0.000
+   Fixe Herstellkosten....      0.00   + Sonstige Erlöse....            0.000
+   Var.Herstellstückkosten      0.00   = Deckungsbeitrag....            0.000
+   Honorarsatz/Lp.........      0.00     * Deckungsspanne.%.            0.000
+   Honorarsatz/Nlp........      0.00   - Gemeinkosten.......            0.000
+   Honorarsatz/Np.........      0.00   = Gewinn.............            0.000
+   Honorarstückkosten.....      0.00     * Gewinnspanne...%.            0.000
+   Honorarpauschale.......      0.00     Investitionskosten.            0.000
+   Honorarsatz/Lp  (anr.).      0.00     Absatzhon.  (anr.).            0.000
+   Honorarsatz/Nlp (anr.).      0.00     DS-Ladenpreis......            0.000
+   Honorarsatz/Np  (anr.).      0.00     DS-Verkaufsauflage.            0.000
+   Honorarstückko. (anr.).      0.00     Mindest-Lp ......I.            0.000
+   Honorargarantie (anr.).      0.00     Mindest-Lp .....II.            0.000
+   Sonstige Kosten........      0.00     Deckungsauflage  I.            0.000
+   Sonstige Erlöse........      0.00     Deckungsauflage II.            0.000
+   --------------------------------------------------------------------------
+   Mehrwertsteuersatz.....      1.00
+   Vertriebskostensatz/Np.      2.00
+   Werbekostensatz/Np.....      3.00
+   Gemeinkostensatz/Np....      4.00
+   Gewinnsatz/Np..........      5.00
+   --------------------------------------------------------------------------
+   HK-fix 1                   100.50
+   HK-fix 2                   200.50
+   HK-fix 3                   300.50
+   HK-fix 4                   400.50
+   HK-fix 5                   500.50
+   Hk-var. 1                  600.50
+   Hk-var. 2                  700.50
+   Hk-var. 3                  800.50
+   Hk-var. 4                  900.50
+   Hk-var. 5                 1000.50
+   So. Kosten 1              1100.50
+   So. Kosten 2              1200.50
+   So. Kosten 3              1300.50
+   So. Kosten 4              1400.50
+   So. Kosten 5              1500.50
+   Sonst. Erlöse 1           1600.50
+   Sonst. Erlöse 2           1700.50
+   Sonst. Erlöse 3           1800.50
+   Sonst. Erlöse 4           1900.50
+   Sonst. Erlöse 5           2000.50)");
+}
+
+// The report of the VGA edition begins with its 26 rows of the sheet.
+TEST(LabelRows, TheVgaReportBeginsWithTheTwentySixRowsOfTheSheet) {
+  ProgramFixture f(VgaEdition());
+  f.Key(keys::F(8)).Quit();
+  f.Run();
+  EXPECT_EQ(ReportLines(f, 29), R"(                                                                     09:30:00
+   --------------------------------------------------------------------------
+   Ladenpreis.............      0.00     Umsatz.............            0.000
+   Verkaufsauflage........      0.00   - Vertriebskosten....            0.000
+   Freiexemplare..........      0.00   - Werbekosten........            0.000
+   Rabattsatz.............      0.00   - Herstellungskosten.            0.000
+   Vertriebsstückkosten...      0.00   - Honorarkosten......            0.000
+   Fester Werbeetat.......      0.00   - Sonstige Kosten....            0.000
+   Fixe Herstellkosten....      0.00   + Sonstige Erlöse....            0.000
+   Var.Herstellstückkosten      0.00   = Deckungsbeitrag....            0.000
+   Honorarsatz/Lp.........      0.00     * Deckungsspanne.%.            0.000
+   Honorarsatz/Nlp........      0.00   - Gemeinkosten.......            0.000
+   Honorarsatz/Np.........      0.00   = Gewinn.............            0.000
+   Honorarstückkosten.....      0.00     * Gewinnspanne...%.            0.000
+   Honorarpauschale.......      0.00     Investitionskosten.            0.000
+   Honorarsatz/Lp  (anr.).      0.00     Absatzhon.  (anr.).            0.000
+   Honorarsatz/Nlp (anr.).      0.00     Druckauflage.......            0.000
+   Honorarsatz/Np  (anr.).      0.00     Multiplikator......            0.000
+   Honorarstückko. (anr.).      0.00   * DS-Ladenpreis......            0.000
+   Honorargarantie (anr.).      0.00     DS-Verkaufsauflage.            0.000
+   Sonstige Kosten........      0.00   * Mindest-Lp  I......            0.000
+   Sonstige Erlöse........      0.00     Mindest-Lp II......            0.000
+   Mehrwertsteuersatz.....      0.00   * Deckungsauflage  I.            0.000
+   Vertriebskostensatz/Np.      0.00     Deckungsauflage II.            0.000
+   Werbekostensatz/Np.....      0.00   * Verkaufsauflage  I.            0.000
+   Gemeinkostensatz/Np....      0.00     Verkaufsauflage II.            0.000
+   Gewinnsatz/Np..........      0.00   * DB-Ladenpreis......            0.000
+   Deckungsbeitrag........      0.00     DB-Verkaufsauflage.            0.000
+   --------------------------------------------------------------------------)");
+}
+
+}  // namespace
+}  // namespace lora::shell
