@@ -19,11 +19,15 @@
 #include "platform/cp437.h"
 #include "platform/raster.h"
 #include "sheet/sheet.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::shell {
 namespace {
 
+using lora::testing::ContainsBytes;
+using ::testing::Contains;
+using ::testing::Not;
 using core::Edition;
 
 constexpr int PageLines = 20;
@@ -363,7 +367,7 @@ TEST(HelpText, TypedNumbersAreReadAsTheHelpSays) {
   for (const std::string& line : Help().lines) text += line + " ";
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << Utf8(c.says) << ": " << c.typed);
-    EXPECT_NE(text.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_THAT(text, ContainsBytes(c.says)) << "the help says so";
     EXPECT_EQ(core::ValueFromFieldText(c.typed), c.value);
   }
 }
@@ -418,7 +422,7 @@ TEST(HelpText, TheExamplesChartsAreAllowedAndRefusedAsTheHelpSays) {
   for (const std::string& line : Help().lines) text += line + " ";
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.says << " (" << Name(c.edition) << ")");
-    EXPECT_NE(text.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_THAT(text, ContainsBytes(c.says)) << "the help says so";
     core::CalcRecord record = ExampleInputs(c.edition);
     record.inputs[0] = c.price;
     const core::ChartBlocks blocks = core::ChartsBlocked(c.edition, Calculated(record).totals, c.dbChart);
@@ -441,8 +445,8 @@ TEST(HelpText, TheClockRunsAndStandsWhereTheHelpSays) {
         "Uhr steht",
         "Geht der Drucker mitten im Ausdruck aus, wartet das Programm, und die Uhr steht so lange",
         "Die Uhr oben rechts l\x84uft in den Dialogen weiter; wann sie steht, sagen"})
-    EXPECT_NE(text.find(says), std::string::npos) << "the help says: " << Utf8(says);
-  EXPECT_EQ(text.find("jedem Dialog"), std::string::npos) << "not every wait keeps the clock going";
+    EXPECT_THAT(text, ContainsBytes(says)) << "the help says: " << Utf8(says);
+  EXPECT_THAT(text, Not(ContainsBytes("jedem Dialog"))) << "not every wait keeps the clock going";
 
   struct Case {
     Edition edition;
@@ -526,8 +530,8 @@ TEST(HelpText, AuflageStandsOnlyInCompoundsThatSayWhichOneIsMeant) {
     const bool alone = at == 0 || !(IsLetter(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '-');
     EXPECT_FALSE(alone) << "\"Auflage\" alone: ..." << Utf8(outside.substr(at > 30 ? at - 30 : 0, 60)) << "...";
   }
-  EXPECT_NE(text.find("Druckauflage"), std::string::npos);
-  EXPECT_NE(text.find("Verkaufsauflage"), std::string::npos);
+  EXPECT_THAT(text, ContainsBytes("Druckauflage"));
+  EXPECT_THAT(text, ContainsBytes("Verkaufsauflage"));
 }
 
 TEST(HelpText, TheAbbreviationsOfBothSheetsAreExplained) {
@@ -576,11 +580,11 @@ TEST(HelpText, TheAbbreviationsOfBothSheetsAreExplained) {
   for (const std::string& label : core::DetailLabelList()) programTexts += label + "|";
   for (const auto& [abbreviation, where] : abbreviations) {
     const std::string text = platform::Utf8ToCp437(where);
-    EXPECT_NE(programTexts.find(text), std::string::npos) << "the program shows " << where;
-    EXPECT_TRUE(explained.contains(platform::Utf8ToCp437(abbreviation))) << abbreviation << " is explained";
+    EXPECT_THAT(programTexts, ContainsBytes(text)) << "the program shows " << where;
+    EXPECT_THAT(explained, Contains(platform::Utf8ToCp437(abbreviation))) << abbreviation << " is explained";
   }
   // The short words of the chart messages.
-  for (const char* word : {"LP", "VA", "Fehler-Nr."}) EXPECT_TRUE(explained.contains(word)) << word;
+  for (const char* word : {"LP", "VA", "Fehler-Nr."}) EXPECT_THAT(explained, Contains(word)) << word;
 }
 
 // The label without its sign, its dots and what follows them: the name a
@@ -614,8 +618,8 @@ TEST(HelpFile, TheShippedHelpIsCodePage437TextOfShortLinesThatExplainsTheSheet) 
   EXPECT_GE(lines, 200u) << "several pages of 20 lines";
 
   // Code page 437, not UTF-8: the umlauts are single bytes.
-  EXPECT_NE(text.find("f\x81r"), std::string::npos);
-  EXPECT_EQ(text.find("\xC3"), std::string::npos);
+  EXPECT_THAT(text, ContainsBytes("f\x81r"));
+  EXPECT_THAT(text, Not(ContainsBytes("\xC3")));
 
   std::vector<std::string> terms = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "Tab", "Esc",
                                     "Alt+1", "Alt+0", "Alt+T", "Alt+R", "Bild auf", "Bild ab", "Einfg", "Entf",
@@ -626,7 +630,7 @@ TEST(HelpFile, TheShippedHelpIsCodePage437TextOfShortLinesThatExplainsTheSheet) 
     for (const std::string& label : core::ResultLabelList(e)) terms.push_back(Stem(label));
   }
   for (const std::string& term : terms)
-    EXPECT_NE(text.find(term), std::string::npos) << "the help does not mention " << platform::Cp437ToUtf8(term);
+    EXPECT_THAT(text, ContainsBytes(term)) << "the help does not mention " << platform::Cp437ToUtf8(term);
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "files/catalogue.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::files {
 namespace {
 
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
 using sheet::EditionSettings;
@@ -702,8 +705,8 @@ TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
       for (int row = 1; row <= f.Screen().Rows(); ++row) {
         const std::string text = f.Row(row);
-        EXPECT_EQ(text.find("nan"), std::string::npos) << row << ": " << text;
-        EXPECT_EQ(text.find("inf"), std::string::npos) << row << ": " << text;
+        EXPECT_THAT(text, Not(ContainsBytes("nan"))) << "row " << row;
+        EXPECT_THAT(text, Not(ContainsBytes("inf"))) << "row " << row;
       }
       EXPECT_EQ(f.Input(1), "     0.00");
       EXPECT_EQ(f.Input(3), "     0.00");
@@ -712,8 +715,8 @@ TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
     }).Key(keys::F(4)).Key(keys::F(9)).Key(keys::F(5)).Key(keys::Enter).Quit();
     f.Run();
     const std::string saved = f.dir.Read("KAPUTT.DAT");
-    EXPECT_EQ(saved.find("nan"), std::string::npos);
-    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_THAT(saved, Not(ContainsBytes("nan")));
+    EXPECT_THAT(saved, Not(ContainsBytes("inf")));
   }
 }
 

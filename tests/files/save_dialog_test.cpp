@@ -12,11 +12,13 @@
 
 #include "files/calc_file.h"
 #include "platform/temp_files.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::files {
 namespace {
 
+using lora::testing::ContainsBytes;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
 using sheet::GeneralEdition;
@@ -235,7 +237,7 @@ TEST(SaveDialog, F5CarriesTheDetailSumsBeforeSaving) {
   f.Then([&] { f.P().record.details[6] = 2.5; }).Key(keys::F(5)).Key(keys::Enter).Quit();
   f.Run();
   std::string bytes = f.dir.Read("LORANDIX.DAT");
-  EXPECT_NE(bytes.find("\r\n 2.5 \r\n"), std::string::npos);
+  EXPECT_THAT(bytes, ContainsBytes("\r\n 2.5 \r\n"));
   EXPECT_EQ(f.P().record.inputs[7], 2.5);
 }
 
@@ -322,7 +324,7 @@ TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
     f.Then([&] {
        EXPECT_EQ(f.Row(f.Ed().keyRow1), "   KALK.DAT existiert bereits. J = Ersetzen, sonst anderer Name");
        EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Titel: Erster Titel");
-       EXPECT_NE(f.dir.Read("KALK.DAT").find("Erster Titel"), std::string::npos);
+       EXPECT_THAT(f.dir.Read("KALK.DAT"), ContainsBytes("Erster Titel"));
      }).Key("J");
     f.Then([&] {
        EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(f.P().record));
@@ -475,7 +477,7 @@ TEST(SaveDialog, TheLoadedCalculationIsSavedAgainWithoutAQuestion) {
     f.Then([&] {
        EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
        EXPECT_EQ(f.dir.Read("kalk.dat"), FileBytes(f.P().record));
-       EXPECT_NE(f.dir.Read("kalk.dat").find(" 19.8 \r\n"), std::string::npos);
+       EXPECT_THAT(f.dir.Read("kalk.dat"), ContainsBytes(" 19.8 \r\n"));
      });
     f.Enter("2000").Key(keys::F(10)).Key(keys::Enter);
     f.Run();

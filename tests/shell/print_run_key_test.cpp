@@ -11,11 +11,13 @@
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "sheet/print_run.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::shell {
 namespace {
 
+using lora::testing::ContainsBytes;
 using namespace sheet;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
@@ -91,7 +93,7 @@ TEST(PrintRunKey, AltAShowsTheGridOfTheSheetOverTheResultPanelUntilAKey) {
       EXPECT_EQ(Words(panel[14])[0], "-") << "no profit within the sheet's own print run";
       EXPECT_EQ(panel[15].rfind("* h\u00f6chster Gewinn der Zeile", 0), 0u);
       EXPECT_EQ(panel[16].rfind("- nicht erreichbar in dieser Auflage", 0), 0u);
-      EXPECT_NE(panel[18].find("50 Freiexemplare"), std::string::npos) << "the legend fits the panel";
+      EXPECT_THAT(panel[18], ContainsBytes("50 Freiexemplare")) << "the legend fits the panel";
       // The inputs stay; the field the key ended is shown in its picture.
       for (int row = ed->firstRow; row <= ed->lastRow; ++row)
         if (row != ed->firstRow + 1) {
