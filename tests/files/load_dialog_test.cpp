@@ -16,6 +16,9 @@
 namespace lora::files {
 namespace {
 
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
+
 using lora::testing::ContainsBytes;
 using ::testing::Not;
 using lora::testing::ProgramFixture;
@@ -79,11 +82,11 @@ TEST(LoadDialog, SaveThenLoadGivesBackTheCalculationAndSavingAgainTheSameBytes) 
     f.Enter("5").Key(keys::F(6));
     f.Then([&] {
        EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "KALK    .DAT");
-       EXPECT_EQ(f.Screen().At(f.Ed().lastRow, CatalogueCol).attr, sheet::EditAttr);
+       EXPECT_EQ(f.Screen().At(f.Ed().lastRow, CatalogueCol).attr, Attr(colour::BrightWhite, colour::Red));
        EXPECT_EQ(f.Text(f.Ed().lastRow - 1, CatalogueCol, 12), "            ");
        EXPECT_EQ(f.Row(f.Ed().keyRow1), "       Titel mit Pfeil- und Bild-Tasten ausw\u00e4hlen und mit F10 best\u00e4tigen!");
        EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), platform::Cp437ToUtf8(example.titleLine));
-       EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, 16 * sheet::KeyLineBack + sheet::TextFore);
+       EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, Attr(colour::BrightWhite, colour::LightRed));
      }).Key(keys::F(10)).Key("J");
     f.Then([&] {
        EXPECT_EQ(f.P().record, example) << ed->programName;
@@ -313,7 +316,7 @@ TEST(LoadDialog, AWrongFileShowsItsMessageAndKeepsTheCalculationOnTheSheet) {
          EXPECT_EQ(f.Row(2), "");
          EXPECT_EQ(f.Row(3), "Unterverzeichnis darf nur DAT-Dateien f\u00fcr Kalkulation enthalten");
          if (!ed->requiresVga) {
-           EXPECT_EQ(f.Screen().At(1, 1).attr, 0x07);
+           EXPECT_EQ(f.Screen().At(1, 1).attr, Attr(colour::LightGrey, colour::Black));
          }
          EXPECT_FALSE(f.P().files.HasCurrentFile);
        }).Tick(2);
@@ -506,7 +509,7 @@ TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore
     f.Key(keys::F(6)).Key(keys::Up).Key(keys::Up).Then([&] {
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), "Warnung: Keine Lorandixdatei!" + r.titleLine.substr(29))
           << firstLine;
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, 16 * sheet::KeyLineBack + sheet::TextFore);
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, Attr(colour::BrightWhite, colour::LightRed));
     });
     f.Key(keys::Down).Key(keys::Down).Then([&] {
       // An empty file shows nothing: the title before stays.
@@ -601,10 +604,10 @@ TEST(LoadDialog, AFolderWithoutCalculationFilesShowsItsMessageAndTheSheetComesBa
     f.Enter("24.8").Key(keys::F(6)).Then([&] {
       EXPECT_EQ(f.Screen().Rows(), 25);
       EXPECT_EQ(f.Row(10), "Keine passenden Namen mit Maske ????????.dat gefunden!");
-      EXPECT_EQ(f.Screen().At(10, 1).attr, 16 * 12 + 15);
+      EXPECT_EQ(f.Screen().At(10, 1).attr, Attr(colour::BrightWhite, colour::LightRed));
       EXPECT_EQ(f.Row(11), "");
       EXPECT_EQ(f.Row(12), "Wahrscheinlich alle DAT-Dateien inkl. LORANDIX.DAT gel\u00f6scht");
-      EXPECT_EQ(f.Screen().At(12, 1).attr, 16 * 1 + 7);
+      EXPECT_EQ(f.Screen().At(12, 1).attr, Attr(colour::LightGrey, colour::Blue));
       EXPECT_EQ(f.Row(1), "");
     }).Key("x").Then([&] {
       EXPECT_EQ(f.Screen().Rows(), ed->screenRows);

@@ -18,6 +18,9 @@
 namespace lora::files {
 namespace {
 
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
+
 using lora::testing::ContainsBytes;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
@@ -38,7 +41,7 @@ TEST(SaveDialog, TheFirstSaveOffersLorandixAndEnterWritesTheCalculation) {
   f.Then([&] {
      const int row = f.Ed().keyRow1;
      EXPECT_EQ(f.Row(row), "   ESC = Abbruch, Dateiname OHNE '.DAT': LORANDIX");
-     EXPECT_EQ(f.Screen().At(row, 42).attr, sheet::EditAttr);
+     EXPECT_EQ(f.Screen().At(row, 42).attr, Attr(colour::BrightWhite, colour::Red));
      EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
    }).Key(keys::Enter);
   // The file there is none of this run's: replaced once the user says so.

@@ -10,9 +10,13 @@
 #include "core/number_text.h"
 #include "platform/cp437.h"
 #include "platform/headless/scripted_console.h"
+#include "tests/matchers.h"
 
 namespace lora::sheet {
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 // A program state as it is made, for the sheet operations alone.
 class SheetTest : public ::testing::Test {
@@ -104,12 +108,13 @@ TEST_F(SheetTest, ClearPanelRemovesTheMiddleLineAndDrawFramePutsItBack) {
 
 TEST_F(SheetTest, ClearKeyLinesBlanks79ColumnsInTheCurrentColours) {
   ShowKeyLines(p);
-  EXPECT_EQ(p.screen.Attr(), 0x1F);
-  p.screen.SetColor(14, 0);
+  EXPECT_EQ(p.screen.Attr(), Attr(colour::BrightWhite, colour::Blue));
+  p.screen.SetColor(colour::Yellow, colour::Black);
   ClearKeyLines(p);
   for (int row : {p.ed.keyRow1, p.ed.keyRow2}) {
-    for (int col = 1; col <= 79; ++col) ASSERT_EQ(p.screen.At(row, col), (platform::Cell{' ', 14})) << row << "," << col;
-    EXPECT_EQ(p.screen.At(row, 80).attr, 0x1F);
+    for (int col = 1; col <= 79; ++col)
+      ASSERT_EQ(p.screen.At(row, col), (platform::Cell{' ', Attr(colour::Yellow, colour::Black)})) << row << "," << col;
+    EXPECT_EQ(p.screen.At(row, 80).attr, Attr(colour::BrightWhite, colour::Blue));
   }
 }
 

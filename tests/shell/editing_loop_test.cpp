@@ -2,10 +2,14 @@
 
 #include "core/number_text.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::shell {
 using namespace sheet;
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
@@ -84,7 +88,7 @@ TEST(EditingLoop, OutOfRangeAndOddTextsAreStoredAsTheReadingRuleGives) {
     f.Enter(c.typed).Then([&] {
        EXPECT_EQ(f.Input(0), c.shown) << c.typed;
        EXPECT_DOUBLE_EQ(f.P().record.inputs[0], c.stored) << c.typed;
-       EXPECT_EQ(f.Screen().At(f.Ed().firstRow, ValueCol).attr, 0x1F) << c.typed;
+       EXPECT_EQ(f.Screen().At(f.Ed().firstRow, ValueCol).attr, Attr(colour::BrightWhite, colour::Blue)) << c.typed;
      }).Quit();
     f.Run();
   }

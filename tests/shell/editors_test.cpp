@@ -4,10 +4,14 @@
 
 #include "core/number_text.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::shell {
 using namespace sheet;
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
@@ -36,7 +40,7 @@ TEST(DetailItems, TabListsTheItemsAndTheirSumsGoIntoTheSheetOnF10) {
     EXPECT_EQ(f.Result(0), "        2,000.000");  // the right half stays
     EXPECT_EQ(EditedItem(f), 1);
     EXPECT_TRUE(InLabel(f));
-    EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, EditAttr);
+    EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, Attr(colour::BrightWhite, colour::Red));
   });
   // Items 1 and 2 of the fixed production costs, item 6 (the first of the
   // variable ones), item 16 of the other revenues.
@@ -320,14 +324,14 @@ TEST(TitleLine, AFreshTitleIsStampedWithTodaysDate) {
     f.Key(opener).Then([&] {
       EXPECT_EQ(f.Text(f.Ed().titleRow, StampCol, 11), "05.03.2027 ");
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 54), std::string(54, ' '));
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, EditAttr);
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol + 64).attr, EditAttr);
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, Attr(colour::BrightWhite, colour::Red));
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol + 64).attr, Attr(colour::BrightWhite, colour::Red));
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().titleRow);
       EXPECT_EQ(f.Screen().CursorCol(), LabelCol);
     });
     f.Type("Die Uckermark").Key(keys::Enter).Then([&] {
       EXPECT_EQ(f.P().record.titleLine, "Die Uckermark" + std::string(41, ' ') + "05.03.2027 ");
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, StampCol).attr, NormalAttr);
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, StampCol).attr, Attr(colour::BrightWhite, colour::Blue));
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow) << "back in field 0";
       EXPECT_EQ(f.Screen().CursorCol(), ValueCol);
     });

@@ -4,10 +4,14 @@
 #include <functional>
 
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::shell {
 using namespace sheet;
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
@@ -28,7 +32,7 @@ TEST(Ending, F10ThenEscAndJEndsWithoutSavingAndSaysGoodbye) {
     f.Run(ExitNormal);
     EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
     EXPECT_EQ(f.Screen().Rows(), 25);
-    EXPECT_EQ(f.Screen().At(1, 1), (platform::Cell{'A', 0x07}));
+    EXPECT_EQ(f.Screen().At(1, 1), (platform::Cell{'A', Attr(colour::LightGrey, colour::Black)}));
     EXPECT_EQ(f.dir.Listing(), "");
     EXPECT_FALSE(f.machine.TickerRunning());
   }
@@ -50,7 +54,7 @@ TEST(Ending, AnyOtherKeyThanJBringsTheSheetBack) {
            if (row == f.Ed().titleRow) continue;  // the clock
            EXPECT_EQ(f.Screen().RowText(row), before[row - 1]) << ed->programName << " row " << row;
          }
-         EXPECT_EQ(f.Screen().At(f.Ed().keyRow1, LabelCol).attr, 16 * KeyLineBack + TextFore);
+         EXPECT_EQ(f.Screen().At(f.Ed().keyRow1, LabelCol).attr, Attr(colour::BrightWhite, colour::LightRed));
          EXPECT_EQ(f.Text(f.Ed().titleRow, ClockCol, 8), "09:30:01");  // the clock runs again
          EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow + 1);
          EXPECT_EQ(f.P().record.inputs[0], 20);
@@ -199,7 +203,7 @@ TEST(Ending, TheFatalErrorScreensColours) {
     f.files.SetFaultHook([](platform::FileOp op, std::string_view) { return op == platform::FileOp::Read ? EIO : 0; });
     f.Enter("24.8").Key(keys::F(1));
     f.Run(ExitFatal);
-    constexpr int expected = 0x07;
+    constexpr int expected = Attr(colour::LightGrey, colour::Black);
     const platform::TextScreen& s = f.Screen();
     EXPECT_EQ(s.Rows(), 25);
     EXPECT_EQ(s.RowText(1).substr(0, 40), "Programmabbruch durch technischen Fehler");

@@ -11,10 +11,14 @@
 #include <iterator>
 
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::shell {
 using namespace sheet;
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 using lora::testing::ProgramFixture;
 using lora::testing::TempDir;
@@ -40,7 +44,7 @@ void ExpectPage(ProgramFixture& f, int from, int to) {
     const int line = from + i;
     EXPECT_EQ(Panel(f, f.Ed().firstRow + i), line <= to ? "Zeile " + std::to_string(line) : "") << "row " << i;
   }
-  EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, 16 * TextBack + HelpFore);
+  EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, Attr(colour::Yellow, colour::Blue));
   EXPECT_EQ(f.Text(f.Ed().frameTopRow, FrameMidCol, 1), "\u2500") << "the middle line is gone";
   EXPECT_EQ(f.Text(f.Ed().firstRow + 5, FrameMidCol, 1), " ");
 }
@@ -126,7 +130,7 @@ TEST(Help, TheClockTicksWhileAPageWaits) {
 void ExpectMissing(ProgramFixture& f) {
   const int row = f.Ed().edition == core::Edition::General ? 10 : 15;
   EXPECT_EQ(f.Row(row), " \u2502 Hilfe-Datei fehlt!" + std::string(57, ' ') + "\u2502");
-  EXPECT_EQ(f.Screen().At(row, 4).attr, NormalAttr);
+  EXPECT_EQ(f.Screen().At(row, 4).attr, Attr(colour::BrightWhite, colour::Blue));
   EXPECT_EQ(Panel(f, f.Ed().firstRow), "");
 }
 

@@ -17,6 +17,9 @@
 namespace lora::shell {
 namespace {
 
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
+
 using lora::testing::ContainsBytes;
 using namespace sheet;
 using lora::testing::ProgramFixture;
@@ -71,7 +74,7 @@ TEST(PrintRunKey, AltAShowsTheGridOfTheSheetOverTheResultPanelUntilAKey) {
       // The sheet's print run is offered: 1000 sold and 50 free copies.
       EXPECT_EQ(f.Row(ed->keyRow1), "   ESC = Abbruch, Druckauflagen: 1050");
       EXPECT_EQ(f.Row(ed->keyRow2), "   Bis zu 4 Druckauflagen, durch Leerzeichen getrennt; Alt+T leert");
-      EXPECT_EQ(f.Screen().At(ed->keyRow1, LabelCol + 30).attr, EditAttr);
+      EXPECT_EQ(f.Screen().At(ed->keyRow1, LabelCol + 30).attr, Attr(colour::BrightWhite, colour::Red));
     });
     f.Key(keys::AltT).Type("1050 2000 3000").Key(keys::Enter).Then([&] {
       const PrintRunGrid grid = ComputePrintRunGrid(f.P(), {1050, 2000, 3000}, DefaultSellThrough());

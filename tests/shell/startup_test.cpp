@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::shell {
 using namespace sheet;
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
@@ -61,12 +65,12 @@ TEST(Startup, TheSheetIsInItsColours) {
   ProgramFixture f(GeneralEdition());
   f.Then([&] {
      const platform::TextScreen& s = f.Screen();
-     EXPECT_EQ(s.At(2, 2), (platform::Cell{0xDA, 0x1F}));  // frame: white on blue
-     EXPECT_EQ(s.At(4, 4).attr, 0x1F);                     // labels
-     EXPECT_EQ(s.At(24, 4), (platform::Cell{'F', 12 * 16 + 15}));  // key lines: white on light red
-     EXPECT_EQ(s.At(25, 77).attr, 12 * 16 + 15);
-     EXPECT_EQ(s.At(25, 78).attr, 0x1F);
-     EXPECT_EQ(s.At(3, 28).attr, 79);  // field 0 is being edited: white on red
+     EXPECT_EQ(s.At(2, 2), (platform::Cell{0xDA, Attr(colour::BrightWhite, colour::Blue)}));  // the frame
+     EXPECT_EQ(s.At(4, 4).attr, Attr(colour::BrightWhite, colour::Blue));  // the labels
+     EXPECT_EQ(s.At(24, 4), (platform::Cell{'F', Attr(colour::BrightWhite, colour::LightRed)}));  // the key lines
+     EXPECT_EQ(s.At(25, 77).attr, Attr(colour::BrightWhite, colour::LightRed));
+     EXPECT_EQ(s.At(25, 78).attr, Attr(colour::BrightWhite, colour::Blue));
+     EXPECT_EQ(s.At(3, 28).attr, Attr(colour::BrightWhite, colour::Red));  // field 0 is being edited
      EXPECT_EQ(s.CursorRow(), 3);
      EXPECT_EQ(s.CursorCol(), 28);
    }).Quit();
