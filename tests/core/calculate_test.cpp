@@ -106,6 +106,7 @@ TEST(LabelLists, EachNameIsTheRowOfItsLabel) {
       {&ThresholdRows::dbCopies, nullptr, "  DB-Verkaufsauflage."},
   };
   for (const Threshold& t : thresholds) {
+    SCOPED_TRACE(t.vga);
     const int general = ThresholdRowsOf(Edition::General).*t.row;
     if (t.general)
       EXPECT_EQ(ResultLabelList(Edition::General)[general], t.general);
@@ -124,6 +125,7 @@ TEST(MakeCalcRecord, FreshRecordOfEachEdition) {
     EXPECT_EQ(record.inputs, std::vector<double>(FieldCount(edition), 0.0));
     EXPECT_EQ(record.inputLabels, InputLabelList(edition));
     for (int i = 1; i <= 20; ++i) {
+      SCOPED_TRACE(::testing::Message() << "detail " << i);
       EXPECT_EQ(record.details[i], 0.0);
       EXPECT_EQ(record.detailLabels[i], DetailLabelList()[i - 1]);
       EXPECT_EQ(record.defaultDetailLabels[i], DetailLabelList()[i - 1]);
@@ -132,7 +134,7 @@ TEST(MakeCalcRecord, FreshRecordOfEachEdition) {
     if (edition == Edition::General) {
       EXPECT_EQ(record.constants, std::vector<double>(6, 0.0));
       ASSERT_EQ(record.constantLabels.size(), 7u);
-      for (int n = 1; n <= 5; ++n) EXPECT_EQ(record.constantLabels[n], ConstantLabelList()[n - 1]);
+      for (int n = 1; n <= 5; ++n) EXPECT_EQ(record.constantLabels[n], ConstantLabelList()[n - 1]) << "rate " << n;
       EXPECT_EQ(record.constantLabels[6], SeparatorLine());
     } else {
       EXPECT_TRUE(record.constants.empty());

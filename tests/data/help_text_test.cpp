@@ -120,7 +120,7 @@ TEST(HelpText, EveryPageShowsItsNumberAndTheContentsAndReferencesPointAtTheRight
   int next = 2;  // every page after the first, once
   for (const Entry& e : entries) {
     EXPECT_EQ(e.from, next) << "contents entry " << Utf8(e.name);
-    EXPECT_GE(e.to, e.from);
+    EXPECT_GE(e.to, e.from) << "contents entry " << Utf8(e.name);
     for (int p = e.from; p <= e.to && p <= h.Pages(); ++p)
       EXPECT_TRUE(HeadingIs(p, e.name)) << "contents: " << Utf8(e.name) << " on page " << p << ", which is "
                                         << Utf8(h.Heading(p));
@@ -495,7 +495,7 @@ TEST(HelpText, TheExampleTypedIntoTheSheetShowsTheResultsOfTheHelp) {
         ++rows;
         const int screenRow = f.Ed().firstRow + r.row;
         EXPECT_EQ(f.Text(screenRow, sheet::ResultLabelCol, core::ResultLabelLength),
-                  Utf8(core::ResultLabelList(e)[r.row]));
+                  Utf8(core::ResultLabelList(e)[r.row])) << "result row " << r.row;
         EXPECT_EQ(Trim(f.Text(screenRow, sheet::ResultValueCol, 17)), r.figure) << Utf8(core::ResultLabelList(e)[r.row]);
       }
       EXPECT_EQ(rows, core::ResultCount(e));
@@ -606,7 +606,7 @@ TEST(HelpFile, TheShippedHelpIsCodePage437TextOfShortLinesThatExplainsTheSheet) 
   std::size_t lines = 0;
   for (std::size_t pos = 0; pos < text.size(); ++lines) {
     const std::size_t end = text.find("\r\n", pos);
-    ASSERT_NE(end, std::string::npos);
+    ASSERT_NE(end, std::string::npos) << "line " << lines + 1 << " ends with CR LF";
     const std::string line = text.substr(pos, end - pos);
     EXPECT_LE(line.size(), 74u) << "line " << lines + 1 << ": " << platform::Cp437ToUtf8(line);
     for (unsigned char c : line) EXPECT_GE(c, 32) << "control character in line " << lines + 1;

@@ -76,6 +76,7 @@ TEST(CalcFile, TheTitleLineIsAlways65Characters) {
 
 TEST(CalcFile, ReadingGivesBackWhatWasWrittenAndStopsAfterTheLayout) {
   for (core::Edition edition : {core::Edition::General, core::Edition::Vga}) {
+    SCOPED_TRACE(edition == core::Edition::Vga ? "VGA edition" : "general edition");
     lora::testing::TempDir dir;
     platform::FileSystem files(dir.Path());
     core::CalcRecord written = Example(edition);
@@ -85,6 +86,7 @@ TEST(CalcFile, ReadingGivesBackWhatWasWrittenAndStopsAfterTheLayout) {
     dir.Write("LANG.DAT", dir.Read("KALK.DAT") + "Satz und Layout         \r\n 99 \r\n");
 
     for (const char* name : {"KALK.DAT", "LANG.DAT"}) {
+      SCOPED_TRACE(name);
       core::CalcRecord read = core::MakeCalcRecord(edition);
       ASSERT_TRUE(ReadCalcFile(read, files, name).isCalcFile) << name;
       core::CalcRecord expected = written;
@@ -102,6 +104,7 @@ TEST(CalcFile, AnEmptyFileIsNoCalculationAndChangesNothing) {
   dir.Write("LEER.DAT", "");
   dir.Write("ZETT.DAT", "\x1a" "Text hinter Ctrl-Z\r\n");
   for (const char* name : {"LEER.DAT", "ZETT.DAT"}) {
+    SCOPED_TRACE(name);
     core::CalcRecord r = Example(core::Edition::General);
     const core::CalcRecord before = r;
     EXPECT_FALSE(ReadCalcFile(r, files, name).isCalcFile) << name;
@@ -124,6 +127,7 @@ TEST(CalcFile, OnlyTheFirstMegabyteOfAFileIsRead) {
 
 TEST(CalcFile, ReadingCountsTheLinesAFileHas) {
   for (core::Edition edition : {core::Edition::General, core::Edition::Vga}) {
+    SCOPED_TRACE(edition == core::Edition::Vga ? "VGA edition" : "general edition");
     lora::testing::TempDir dir;
     platform::FileSystem files(dir.Path());
     std::vector<std::string> lines = CalcFileLines(Example(edition));
@@ -140,6 +144,7 @@ TEST(CalcFile, ReadingCountsTheLinesAFileHas) {
     }
     // A last line without its line end is a line; lines past the layout are not counted.
     for (const std::string& tail : {std::string(), std::string("Satz und Layout         \r\n 99 \r\n")}) {
+      SCOPED_TRACE(tail.empty() ? "the last line without its line end" : "a line after the last");
       dir.Write("KALK.DAT", bytes.substr(0, tail.empty() ? bytes.size() - 2 : bytes.size()) + tail);
       core::CalcRecord r = core::MakeCalcRecord(edition);
       EXPECT_EQ(ReadCalcFile(r, files, "KALK.DAT").lines, CalcFileLineCount);

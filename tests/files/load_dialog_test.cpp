@@ -76,6 +76,7 @@ std::vector<std::string> CatalogueColumn(ProgramFixture& f) {
 
 TEST(LoadDialog, SaveThenLoadGivesBackTheCalculationAndSavingAgainTheSameBytes) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     const core::CalcRecord example = Example(ed->edition);
     f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(example)));
@@ -201,6 +202,7 @@ TEST(LoadDialog, TheDetailSumsAreCarriedIntoTheSheetAsEachEditionDoes) {
     bool carriedAfterEsc;
   };
   for (Case c : {Case{&GeneralEdition(), false}, Case{&VgaEdition(), true}}) {
+    SCOPED_TRACE(c.ed->programName);
     ProgramFixture f(*c.ed);
     f.dir.Write("EINZELN.DAT", uncarried(c.ed->edition));
     f.Then([&] { f.P().record.details[6] = 7; }).Key(keys::F(6)).Key(keys::Esc).Then([&] {
@@ -282,6 +284,7 @@ TEST(LoadDialog, AFileThatEndedEarlyIsNamedInTheKeyLinesUntilAKey) {
 
 TEST(LoadDialog, AWholeFileLoadsWithoutAWord) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.dir.Write("GANZ.DAT", FileBytes(CalcFileLines(Example(ed->edition))) + "Satz und Layout         \r\n");
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
@@ -305,6 +308,7 @@ TEST(LoadDialog, AWrongFileShowsItsMessageAndKeepsTheCalculationOnTheSheet) {
   };
   for (const EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(ed->programName + ": " + c.name);
       ProgramFixture f(*ed);
       f.dir.Write(c.name, c.bytes);
       core::CalcRecord before;
@@ -500,6 +504,7 @@ TEST(LoadDialog, LoadingOverUnsavedChangesAsksFirst) {
 TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore) {
   // A first line shorter or longer than a title line.
   for (const std::string& firstLine : {std::string("kein Titel"), std::string(66, 'y')}) {
+    SCOPED_TRACE("first line \"" + firstLine + "\"");
     ProgramFixture f(GeneralEdition());
     core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
     r.titleLine = Title("Ein langer Titel, der bis weit nach rechts in die Zeile reicht");
@@ -539,6 +544,7 @@ TEST(LoadDialog, AFileThatCannotBeOpenedShowsTheWarningAndLoadsNothing) {
 
 TEST(LoadDialog, EscLoadsNothingAndRedrawsTheSheet) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
     f.Enter("5").Key(keys::F(6)).Key(keys::Esc).Then([&] {
@@ -596,6 +602,7 @@ TEST(LoadDialog, OnlyALoadedFileCountsAsSaved) {
 
 TEST(LoadDialog, AFolderWithoutCalculationFilesShowsItsMessageAndTheSheetComesBack) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.dir.Write("NOTIZ.TXT", "x\r\n");
     f.dir.Write(".VERSTECK.DAT", "x\r\n");
@@ -676,6 +683,7 @@ TEST(LoadDialog, AFolderThatCannotBeListedShowsTheErrorNumberAndKeepsTheCalculat
 
 TEST(LoadDialog, AFileWithValuesOutOfRangeCountsAsSavedOnceShown) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     std::vector<std::string> lines = CalcFileLines(Example(ed->edition));
     lines[4] = "-17 ";         // shown, and kept, as 0
@@ -692,6 +700,7 @@ TEST(LoadDialog, AFileWithValuesOutOfRangeCountsAsSavedOnceShown) {
 
 TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     std::vector<std::string> lines = CalcFileLines(core::MakeCalcRecord(ed->edition));
     lines[0] = Title("Kaputt");

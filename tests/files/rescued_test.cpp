@@ -62,6 +62,7 @@ TEST(Rescued, ASignalLeavesTheChangesNotSavedInANewRescueFile) {
 // that they may go.
 TEST(Rescued, TheTerminalGoingAwayRescuesTheChangesTheUserEndingDoesNot) {
   for (auto reason : {SessionEnded::Reason::TerminalGone, SessionEnded::Reason::UserEnded}) {
+    SCOPED_TRACE(reason == SessionEnded::Reason::UserEnded ? "ended by the user" : "terminal gone");
     ProgramFixture f(GeneralEdition());
     f.Enter("24.8");
     f.console.EndSession(reason);

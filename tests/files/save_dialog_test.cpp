@@ -72,6 +72,7 @@ TEST(SaveDialog, TheNextSaveOffersTheLastNameInUpperCase) {
 
 TEST(SaveDialog, AnyKeyButEscSavesAndEscCancels) {
   for (const std::string& key : {keys::F(10), keys::Tab, keys::Down, keys::Up, keys::F(1)}) {
+    SCOPED_TRACE("key " + lora::testing::Visible(key));
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(key).Quit();
     f.Run();
@@ -90,6 +91,7 @@ TEST(SaveDialog, IllegalNamesAreRefusedAndNothingIsWritten) {
   // Typed over the offered name after blanking it.
   const char* const names[] = {"1993", " abc", "", "a.b", "a b", "A/../x", "..", "\x9B" "cent", "a\xE0", "\xC4\xC4", "a*", "ab?", "-abc", "$x"};
   for (const char* name : names) {
+    SCOPED_TRACE(name);
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(keys::AltT).Type(name).Key(keys::Enter);
     f.Then([&] {
@@ -119,6 +121,7 @@ TEST(SaveDialog, LegalNames) {
                         {"\x82t\x82", "\xC3\x89T\xC3\x89.DAT"}, {"gar\x87on", "GAR\xC3\x87ON.DAT"},
                         {"\x86r\x91", "\xC3\x85R\xC3\x86.DAT"}, {"\x85l\x83\xA0", "\xC3\xA0L\xC3\xA2\xC3\xA1.DAT"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(keys::AltT).Type(c.typed).Key(keys::Enter).Quit();
     f.Run();
@@ -142,6 +145,7 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
     const char* message;
   };
   for (Case c : {Case{ENOSPC, "Fehler-Nr. 61 "}, Case{EACCES, "Fehler-Nr. 70 "}, Case{EIO, "Fehler-Nr. 57 "}}) {
+    SCOPED_TRACE(c.message);
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.DAT", "alt\r\n");
     f.files.SetFaultHook([&](platform::FileOp op, std::string_view) { return op == platform::FileOp::Write ? c.err : 0; });
@@ -204,6 +208,7 @@ TEST(SaveDialog, AnUmlautNameReplacesItsFileWhateverTheCaseOnDiskAndListsAgain) 
 
 TEST(SaveDialog, SavingOverAFileKeepsItsPermissions) {
   for (mode_t mode : {0600, 0640, 0666}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.DAT", "alt\r\n");
     ASSERT_EQ(::chmod((f.dir / "LORANDIX.DAT").c_str(), mode), 0);
@@ -219,6 +224,7 @@ TEST(SaveDialog, SavingOverAFileKeepsItsPermissions) {
 TEST(SaveDialog, WithBothCasesOnDiskTheExactNameIsReplaced) {
   // Created in both orders, so that the directory's own order cannot decide.
   for (bool upperFirst : {true, false}) {
+    SCOPED_TRACE(upperFirst ? "ABC.DAT written first" : "abc.dat written first");
     ProgramFixture f(GeneralEdition());
     for (int i = 0; i < 2; ++i) {
       if ((i == 0) == upperFirst) {
@@ -266,6 +272,7 @@ void SetTitle(ProgramFixture& f, const std::string& title) {
 TEST(SaveDialog, AnUnloadedSheetDoesNotReplaceTheSampleUnasked) {
   for (const sheet::EditionSettings* ed : Editions()) {
     for (const std::string& answer : {std::string("n"), std::string(keys::Enter), std::string(keys::Esc)}) {
+      SCOPED_TRACE(ed->programName + ", answer " + lora::testing::Visible(answer));
       ProgramFixture f(*ed);
       f.dir.Write("LORANDIX.DAT", SampleBytes());
       f.Key(keys::F(10)).Key(keys::Enter);
@@ -319,6 +326,7 @@ TEST(SaveDialog, AfterTheQuestionAnotherNameOrJ) {
 // file of the same title.
 TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
   for (const sheet::EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     SetTitle(f, "Erster Titel");
     f.Key(keys::F(5)).Key(keys::AltT).Type("kalk").Key(keys::Enter);
@@ -352,6 +360,7 @@ TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
       {"Mein Titel", "   Titel: Mein Titel"},  // the same title, but not this run's file
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileTitle);
     ProgramFixture f(GeneralEdition());
     core::CalcRecord other = core::MakeCalcRecord(core::Edition::General);
     other.titleLine = c.fileTitle;
@@ -421,6 +430,7 @@ TEST(SaveDialog, AWriteProtectedFileIsNotAskedAboutAndStays) {
 TEST(SaveDialog, AFileChangedOnDiskSinceItWasLoadedOrSavedAsks) {
   for (bool loaded : {true, false}) {
     for (const sheet::EditionSettings* ed : Editions()) {
+      SCOPED_TRACE(ed->programName + (loaded ? ", a loaded calculation" : ", a new calculation"));
       ProgramFixture f(*ed);
       core::CalcRecord mine = core::MakeCalcRecord(ed->edition);
       mine.titleLine = "Gemeinsamer Titel";
@@ -474,6 +484,7 @@ TEST(SaveDialog, AChangeAtTheEndOfTheFirstMegabyteIsNoticed) {
 // after changes, under any case of the name and at the end.
 TEST(SaveDialog, TheLoadedCalculationIsSavedAgainWithoutAQuestion) {
   for (const sheet::EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.dir.Write("kalk.dat", SampleBytes());
     f.Key(keys::F(6)).Key(keys::F(10)).Enter("19.80").Key(keys::F(5)).Key(keys::Enter);

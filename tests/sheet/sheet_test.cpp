@@ -52,6 +52,7 @@ TEST_F(SheetTest, ShownInputsAreBroughtIntoTheirRange) {
       {std::numeric_limits<double>::quiet_NaN(), "     0.00", 0},
   };
   for (const RangeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "input " << c.value);
     p.record.inputs[5] = c.value;
     const core::CalcRecord stored = p.record;
     ShowInputs(p);
@@ -74,6 +75,7 @@ TEST_F(SheetTest, ShownResultsAreBroughtIntoTheirRange) {
       {std::numeric_limits<double>::infinity(), "            0.000", 0},
   };
   for (const RangeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "result " << c.value);
     p.results.values[19] = c.value;
     ShowResults(p);
     EXPECT_EQ(Text(p.ed.firstRow + 19, ResultValueCol, 17), c.shown) << c.value;

@@ -136,8 +136,10 @@ TEST(EditingLoop, CursorKeysMoveBetweenFieldsWithoutWrappingAround) {
   // Shift-Tab and Esc do nothing on the sheet: the field stays, in the
   // middle of the sheet as on its last field.
   f.Key(keys::Up).Key(keys::Up);
+  // The checks run when the script is played, after the loop: the key is
+  // kept by value, and each check names it.
   for (const std::string& ignored : {keys::ShiftTab, keys::Esc}) {
-    f.Key(ignored).Then([&] { EXPECT_EQ(editedRow(), 17) << (ignored == keys::Esc ? "Esc" : "Shift-Tab"); });
+    f.Key(ignored).Then([&, ignored] { EXPECT_EQ(editedRow(), 17) << (ignored == keys::Esc ? "Esc" : "Shift-Tab"); });
   }
   f.Quit();
   f.Run(ExitNormal);

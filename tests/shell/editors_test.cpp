@@ -273,7 +273,9 @@ TEST(Constants, UpStopsAtTheFirstAndEveryOtherKeyLeaves) {
     EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
   });
   for (const std::string& leave : {keys::Tab, keys::ShiftTab, keys::PgUp, keys::PgDn, keys::F(1), keys::F(3)}) {
-    f.Key(keys::F(3)).Key(leave).Then([&] {
+    // The checks run when the script is played, after the loop.
+    f.Key(keys::F(3)).Key(leave).Then([&, shown = lora::testing::Visible(leave)] {
+      SCOPED_TRACE("left with " + shown);
       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow);
     });
@@ -319,6 +321,7 @@ constexpr int StampCol = LabelCol + 54;
 
 TEST(TitleLine, AFreshTitleIsStampedWithTodaysDate) {
   for (const std::string& opener : {keys::F(2), keys::Up}) {
+    SCOPED_TRACE(opener == keys::Up ? "opened with Up" : "opened with F2");
     ProgramFixture f(GeneralEdition());
     f.clock.Set({2027, 3, 5, 8, 15, 0});
     f.Key(opener).Then([&] {

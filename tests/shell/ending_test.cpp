@@ -20,6 +20,7 @@ namespace keys = platform::keys;
 // ends without saving.
 TEST(Ending, F10ThenEscAndJEndsWithoutSavingAndSaysGoodbye) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.Enter("20").Key(keys::F(10)).Key(keys::Esc);
     f.Then([&] {
@@ -43,6 +44,7 @@ TEST(Ending, F10ThenEscAndJEndsWithoutSavingAndSaysGoodbye) {
 TEST(Ending, AnyOtherKeyThanJBringsTheSheetBack) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
     for (const std::string& key : {std::string("n"), std::string(keys::Esc), std::string(keys::Enter), keys::F(10)}) {
+      SCOPED_TRACE(ed->programName + ", key " + lora::testing::Visible(key));
       ProgramFixture f(*ed);
       std::vector<std::string> before;
       f.Enter("20").Then([&] {
@@ -82,6 +84,7 @@ TEST(Ending, F10ThenEscWithoutChangesEndsAtOnce) {
   };
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(ed->programName + ": " + c.what);
       ProgramFixture f(*ed);
       if (std::string(c.what) == "loaded") {
         std::string file = std::string(65, 'T') + "\r\n 12 \r\n";
@@ -127,6 +130,7 @@ TEST(Ending, AFailedSaveGoesBackToTheSheetSoNothingIsLost) {
 TEST(Ending, EndedFromTheTerminalsSideSaysGoodbyeWithoutSaving) {
   for (auto reason : {platform::SessionEnded::Reason::UserEnded, platform::SessionEnded::Reason::TerminalGone}) {
     for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+      SCOPED_TRACE(ed->programName + (reason == platform::SessionEnded::Reason::UserEnded ? ", ended by the user" : ", terminal gone"));
       ProgramFixture f(*ed);
       f.Then([&] { EXPECT_FALSE(f.console.UnsavedChanges()) << "nothing changed at the start"; });
       f.Enter("20").Then([&] { EXPECT_TRUE(f.console.UnsavedChanges()); });
@@ -177,6 +181,7 @@ TEST(Ending, ADirectoryThatCannotTakeFilesEndsOnTheFatalErrorScreen) {
       {&VgaEdition(), false, "70", "Zugriff verweigert"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.ed->programName + ": " + c.report);
     ProgramFixture f(*c.ed);
     if (c.folderGone) {
       std::filesystem::remove_all(f.dir.Path());

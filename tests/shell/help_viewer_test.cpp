@@ -198,6 +198,7 @@ TEST(Help, AnInstalledCopyThatIsADirectoryIsMissingHelp) {
 
 TEST(Help, AFileThatCannotBeOpenedIsMissingHelpAndTheCalculationStays) {
   for (int error : {EACCES, EIO}) {
+    SCOPED_TRACE(error == EACCES ? "EACCES" : "EIO");
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.HLP", HelpLines(30));
     f.files.SetFaultHook([error](platform::FileOp op, std::string_view name) {

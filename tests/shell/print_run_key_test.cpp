@@ -100,7 +100,7 @@ TEST(PrintRunKey, AltAShowsTheGridOfTheSheetOverTheResultPanelUntilAKey) {
       // The inputs stay; the field the key ended is shown in its picture.
       for (int row = ed->firstRow; row <= ed->lastRow; ++row)
         if (row != ed->firstRow + 1) {
-          EXPECT_EQ(f.Text(row, 1, ResultLabelCol - 1), left[row - ed->firstRow]);
+          EXPECT_EQ(f.Text(row, 1, ResultLabelCol - 1), left[row - ed->firstRow]) << "row " << row;
         }
       EXPECT_EQ(f.Input(1), "  1000.00");
       EXPECT_EQ(f.Row(ed->keyRow1), "   Druckauflagen: 1050 2000 3000");

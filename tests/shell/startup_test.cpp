@@ -102,6 +102,7 @@ TEST(Startup, TheGraphicsModeIsTheBestTheDisplayOffers) {
   };
   const Case cases[] = {{{1, 2, 7, 8, 9, 10, 11, 12, 13}, 12}, {{2, 9, 10}, 9}, {{2, 10, 11}, 2}, {{}, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "expected graphics mode " << c.graphicsMode);
     ProgramFixture f(GeneralEdition(), c.modes);
     f.Quit();
     f.Run(ExitNormal);
@@ -137,6 +138,7 @@ TEST(Startup, TheProbeLeavesNoFileAndAnExistingProbeFileAlone) {
 
 TEST(Startup, TheRecordStartsEmptyAndTheFirstCalculationGivesZeros) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.Then([&] {
        EXPECT_EQ(f.P().record.titleLine, std::string(65, ' '));
