@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
-#include "tests/program_fixture.h"
-#include "tests/matchers.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
-
-using lora::testing::Attr;
-namespace colour = lora::testing::colour;
-
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 // Blanks the field, types a value and ends the field with `key`.
 void Value(ProgramFixture& f, const std::string& text, const std::string& key = keys::Enter) {

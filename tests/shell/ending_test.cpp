@@ -3,18 +3,10 @@
 #include <cerrno>
 #include <functional>
 
-#include "tests/program_fixture.h"
-#include "tests/matchers.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
-
-using lora::testing::Attr;
-namespace colour = lora::testing::colour;
-
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 // With unsaved changes, Esc in the save dialog at the end asks first; J
 // ends without saving.

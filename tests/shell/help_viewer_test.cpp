@@ -10,19 +10,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/program_fixture.h"
-#include "tests/matchers.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
 
-using lora::testing::Attr;
-namespace colour = lora::testing::colour;
-
-using lora::testing::ProgramFixture;
 using lora::testing::TempDir;
-namespace keys = platform::keys;
 
 // A help file of `count` lines "Zeile 1" … with CR LF.
 std::string HelpLines(int count) {

@@ -7,22 +7,18 @@
 
 #include "print/report.h"
 #include "tests/helpers.h"
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
 
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
-
-// The first `count` lines of the report F8 leaves in the spool file, as
-// UTF-8.
-std::string ReportLines(ProgramFixture& f, std::size_t count) {
+// `count` lines of the report F8 leaves in the spool file after the first
+// `skipped`, as UTF-8.
+std::string ReportLines(ProgramFixture& f, std::size_t skipped, std::size_t count) {
   const std::vector<std::string> lines = print::SpoolLines(f.dir.Read(print::SpoolFileName));
   std::string text;
-  for (std::size_t i = 0; i < lines.size() && i < count; ++i)
-    text += (i > 0 ? "\n" : "") + platform::Cp437ToUtf8(lines[i]);
+  for (std::size_t i = skipped; i < lines.size() && i < skipped + count; ++i)
+    text += (i > skipped ? "\n" : "") + platform::Cp437ToUtf8(lines[i]);
   return text;
 }
 
@@ -98,7 +94,7 @@ TEST(LabelRows, TheGeneralReportListsEveryLabelWithItsValueInItsColumn) {
   const std::vector<std::string> lines = print::SpoolLines(f.dir.Read(print::SpoolFileName));
   ASSERT_EQ(lines.size(), 50u) << "49 lines and the form feed";
   EXPECT_EQ(lines.back(), "\f");
-  EXPECT_EQ(ReportLines(f, 49), R"(                                                                     09:30:00
+  EXPECT_EQ(ReportLines(f, 0, 49), R"(                                                                     09:30:00
    --------------------------------------------------------------------------
    Ladenpreis.............      0.00     Umsatz.............            0.000
    Verkaufsauflage........      0.00   - Vertriebskosten....            0.000
@@ -149,28 +145,13 @@ TEST(LabelRows, TheGeneralReportListsEveryLabelWithItsValueInItsColumn) {
    Sonst. Erlöse 5           2000.50)");
 }
 
-// The report of the VGA edition begins with its 26 rows of the sheet.
-TEST(LabelRows, TheVgaReportBeginsWithTheTwentySixRowsOfTheSheet) {
+// The rows of the VGA edition's report from the 15th on: the results and
+// inputs the general edition does not have, and the line below the last.
+TEST(LabelRows, TheVgaReportShowsTheRowsOnlyTheVgaEditionHas) {
   ProgramFixture f(VgaEdition());
   f.Key(keys::F(8)).Quit();
   f.Run();
-  EXPECT_EQ(ReportLines(f, 29), R"(                                                                     09:30:00
-   --------------------------------------------------------------------------
-   Ladenpreis.............      0.00     Umsatz.............            0.000
-   Verkaufsauflage........      0.00   - Vertriebskosten....            0.000
-   Freiexemplare..........      0.00   - Werbekosten........            0.000
-   Rabattsatz.............      0.00   - Herstellungskosten.            0.000
-   Vertriebsstückkosten...      0.00   - Honorarkosten......            0.000
-   Fester Werbeetat.......      0.00   - Sonstige Kosten....            0.000
-   Fixe Herstellkosten....      0.00   + Sonstige Erlöse....            0.000
-   Var.Herstellstückkosten      0.00   = Deckungsbeitrag....            0.000
-   Honorarsatz/Lp.........      0.00     * Deckungsspanne.%.            0.000
-   Honorarsatz/Nlp........      0.00   - Gemeinkosten.......            0.000
-   Honorarsatz/Np.........      0.00   = Gewinn.............            0.000
-   Honorarstückkosten.....      0.00     * Gewinnspanne...%.            0.000
-   Honorarpauschale.......      0.00     Investitionskosten.            0.000
-   Honorarsatz/Lp  (anr.).      0.00     Absatzhon.  (anr.).            0.000
-   Honorarsatz/Nlp (anr.).      0.00     Druckauflage.......            0.000
+  EXPECT_EQ(ReportLines(f, 16, 13), R"(   Honorarsatz/Nlp (anr.).      0.00     Druckauflage.......            0.000
    Honorarsatz/Np  (anr.).      0.00     Multiplikator......            0.000
    Honorarstückko. (anr.).      0.00   * DS-Ladenpreis......            0.000
    Honorargarantie (anr.).      0.00     DS-Verkaufsauflage.            0.000

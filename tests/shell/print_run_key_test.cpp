@@ -11,19 +11,10 @@
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "sheet/print_run.h"
-#include "tests/matchers.h"
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
 namespace {
-
-using lora::testing::Attr;
-namespace colour = lora::testing::colour;
-
-using lora::testing::ContainsBytes;
-using namespace sheet;
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 const EditionSettings* const Editions[] = {&GeneralEdition(), &VgaEdition()};
 

@@ -13,7 +13,7 @@
 #include "core/number_text.h"
 #include "shell/editing_loop.h"
 #include "shell/editors.h"
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
 
@@ -25,9 +25,6 @@ void PrintTo(const Reaction& r, std::ostream* os) {
 }
 
 namespace {
-using namespace sheet;
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 const Reaction Stay{}, Next{.move = Move::Next}, Previous{.move = Move::Previous},
     NextInRow{.move = Move::NextInRow}, Leave{.leave = true};

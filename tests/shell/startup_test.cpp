@@ -1,17 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/program_fixture.h"
-#include "tests/matchers.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
-
-using lora::testing::Attr;
-namespace colour = lora::testing::colour;
-
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 // The first screen of the general edition, before the clock has ticked.
 const char* const FirstGeneralScreen = R"(   LORANDIX  Verlagskalkulation für Buchtitel  Version 5.0
@@ -54,7 +46,7 @@ TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
 // start: they are the first field's.
 TEST(Startup, KeysTypedBeforeTheFirstScreenArriveInTheFirstField) {
   ProgramFixture f(GeneralEdition());
-  f.Type("4711").Key(platform::keys::Enter).Then([&] {
+  f.Type("4711").Key(keys::Enter).Then([&] {
      EXPECT_EQ(f.Input(0), "  4711.00");
      EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow + 1);
    }).Quit();
