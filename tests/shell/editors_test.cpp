@@ -182,12 +182,17 @@ TEST(DetailItems, TheVgaEditionShowsTheSeparatorInsideTheFrameAndKeepsTheLastFie
     const int first = f.Ed().firstRow;
     EXPECT_EQ(f.Row(f.Ed().keyRow1),
               "   Mit TAB oder Hoch/Tief-Pfeil Spalte wechseln, mit F10 Dateneingabe beenden");
-    std::string separator;
-    for (int i = 0; i < 33; ++i) separator += "\u2500";
-    EXPECT_EQ(f.Text(first + 20, LabelCol, 33), separator);
-    EXPECT_EQ(f.Text(first + 20, FrameLeftCol, 1), "\u2502");
-    EXPECT_EQ(f.Text(first + 21, LabelCol, 33), "Vertriebskostensatz/Np.      7.00");
-    EXPECT_EQ(f.Text(first + 25, LabelCol, 24), "Deckungsbeitrag........ ");
+    // Items 19 and 20, the separator in the 21st row, the fields 21 to 25
+    // below it and the frame's bottom line.
+    EXPECT_EQ(f.Region(first + 18, 1, 9, 38), R"( │ Sonst. Erlöse 4              0.00 │
+ │ Sonst. Erlöse 5              0.00 │
+ │ ───────────────────────────────── │
+ │ Vertriebskostensatz/Np.      7.00 │
+ │ Werbekostensatz/Np.....      0.00 │
+ │ Gemeinkostensatz/Np....      0.00 │
+ │ Gewinnsatz/Np..........      0.00 │
+ │ Deckungsbeitrag........      0.00 │
+ └───────────────────────────────────┴)");
   });
   f.Key(keys::F(10)).Then([&] { EXPECT_EQ(f.Text(f.Ed().firstRow + 20, LabelCol, 24), "Mehrwertsteuersatz..... "); });
   f.Quit();
@@ -213,15 +218,15 @@ TEST(Constants, F3EditsTheFiveRatesAndTheSheetIsCalculatedWithThem) {
     const int first = f.Ed().firstRow;
     EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Mit F10 Konstanteneingabe beenden");
     EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
-    EXPECT_EQ(f.Text(first, LabelCol, 33), "Mehrwertsteuersatz.....          ");  // 0: an empty field
-    EXPECT_EQ(f.Text(first + 4, LabelCol, 33), "Gewinnsatz/Np..........      0.00");
-    EXPECT_EQ(f.Text(first + 5, LabelCol, 33), std::string("\u2500") + [] {
-      std::string s;
-      for (int i = 1; i < 33; ++i) s += "\u2500";
-      return s;
-    }());
-    // Below the separator the sheet's own fields stay visible.
-    EXPECT_EQ(f.Text(first + 6, LabelCol, 33), "Fixe Herstellkosten....      0.00");
+    // The five rates (0 in an empty field), their separator, and below it
+    // the sheet's own fields.
+    EXPECT_EQ(f.Region(first, 1, 7, 38), R"( │ Mehrwertsteuersatz.....           │
+ │ Vertriebskostensatz/Np.      0.00 │
+ │ Werbekostensatz/Np.....      0.00 │
+ │ Gemeinkostensatz/Np....      0.00 │
+ │ Gewinnsatz/Np..........      0.00 │
+ │ ───────────────────────────────── │
+ │ Fixe Herstellkosten....      0.00 │)");
     EXPECT_EQ(f.Screen().CursorRow(), first);
   });
   Value(f, "7");

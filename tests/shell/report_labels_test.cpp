@@ -1,8 +1,8 @@
-// The labels of the inputs, results, rates and detail items as the user
-// reads them: a row each on the sheet and in the editors, the separator of
-// box lines below the last rate and the last detail item, and the report in
-// which every label is followed by its value, so that the values stand in
-// their columns only where each label has its width.
+// The labels of the inputs, results, rates and detail items as the report
+// shows them: every label followed by its value, so that the values stand
+// in their columns only where each label has its width, and a line for each
+// row of the sheet, each rate and each detail item. (The rows on the screen
+// are compared in the startup and editor tests.)
 #include <gtest/gtest.h>
 
 #include "print/report.h"
@@ -22,68 +22,10 @@ std::string ReportLines(ProgramFixture& f, std::size_t skipped, std::size_t coun
   return text;
 }
 
-// The VGA sheet has a row for each of its 26 fields; in the detail editor
-// the 20 items take the first rows, their separator the 21st, the fields
-// below it stay.
-TEST(LabelRows, TheVgaDetailEditorListsTwentyItemsAndASeparatorInTheFrame) {
-  ProgramFixture f(VgaEdition());
-  f.Key(keys::Tab).Then([&] {
-    EXPECT_EQ(f.Region(f.Ed().frameTopRow, 1, f.Ed().frameBottomRow - f.Ed().frameTopRow + 1, 38),
-              R"( ┌───────────────────────────────────┬
- │ HK-fix 1                     0.00 │
- │ HK-fix 2                     0.00 │
- │ HK-fix 3                     0.00 │
- │ HK-fix 4                     0.00 │
- │ HK-fix 5                     0.00 │
- │ Hk-var. 1                    0.00 │
- │ Hk-var. 2                    0.00 │
- │ Hk-var. 3                    0.00 │
- │ Hk-var. 4                    0.00 │
- │ Hk-var. 5                    0.00 │
- │ So. Kosten 1                 0.00 │
- │ So. Kosten 2                 0.00 │
- │ So. Kosten 3                 0.00 │
- │ So. Kosten 4                 0.00 │
- │ So. Kosten 5                 0.00 │
- │ Sonst. Erlöse 1              0.00 │
- │ Sonst. Erlöse 2              0.00 │
- │ Sonst. Erlöse 3              0.00 │
- │ Sonst. Erlöse 4              0.00 │
- │ Sonst. Erlöse 5              0.00 │
- │ ───────────────────────────────── │
- │ Vertriebskostensatz/Np.      0.00 │
- │ Werbekostensatz/Np.....      0.00 │
- │ Gemeinkostensatz/Np....      0.00 │
- │ Gewinnsatz/Np..........      0.00 │
- │ Deckungsbeitrag........      0.00 │
- └───────────────────────────────────┴)");
-  });
-  f.Key(keys::F(10)).Quit();
-  f.Run();
-}
-
-// F3 puts the five rates over the first rows of the sheet and their
-// separator over the sixth; the seventh row is the sheet's.
-TEST(LabelRows, TheRatesEditorShowsFiveRatesAndASeparator) {
-  ProgramFixture f(GeneralEdition());
-  f.Key(keys::F(3)).Then([&] {
-    EXPECT_EQ(f.Region(f.Ed().firstRow, 1, 7, 38),
-              R"( │ Mehrwertsteuersatz.....           │
- │ Vertriebskostensatz/Np.      0.00 │
- │ Werbekostensatz/Np.....      0.00 │
- │ Gemeinkostensatz/Np....      0.00 │
- │ Gewinnsatz/Np..........      0.00 │
- │ ───────────────────────────────── │
- │ Fixe Herstellkosten....      0.00 │)");
-  });
-  f.Key(keys::F(10)).Quit();
-  f.Run();
-}
-
 // The report of the general edition: the 20 rows of the sheet, the five
 // rates and the 20 detail items (all above 0), each value right after its
 // label; the form feed ends the page.
-TEST(LabelRows, TheGeneralReportListsEveryLabelWithItsValueInItsColumn) {
+TEST(ReportLabels, TheGeneralReportListsEveryLabelWithItsValueInItsColumn) {
   ProgramFixture f(GeneralEdition());
   f.Then([&] {
     for (int i = 1; i <= core::DetailCount; ++i) f.P().record.details[i] = 100 * i + 0.5;
@@ -147,7 +89,7 @@ TEST(LabelRows, TheGeneralReportListsEveryLabelWithItsValueInItsColumn) {
 
 // The rows of the VGA edition's report from the 15th on: the results and
 // inputs the general edition does not have, and the line below the last.
-TEST(LabelRows, TheVgaReportShowsTheRowsOnlyTheVgaEditionHas) {
+TEST(ReportLabels, TheVgaReportShowsTheRowsOnlyTheVgaEditionHas) {
   ProgramFixture f(VgaEdition());
   f.Key(keys::F(8)).Quit();
   f.Run();
