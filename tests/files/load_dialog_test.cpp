@@ -610,12 +610,22 @@ TEST(LoadDialog, AFolderWithoutCalculationFilesShowsItsMessageAndTheSheetComesBa
     ASSERT_EQ(::mkfifo((f.dir / "X.DAT").c_str(), 0644), 0);  // never opened, never waited on
     f.Enter("24.8").Key(keys::F(6)).Then([&] {
       EXPECT_EQ(f.Screen().Rows(), 25);
-      EXPECT_EQ(f.Row(10), "Keine passenden Namen mit Maske ????????.dat gefunden!");
+      // The screen holds the two lines of the message in rows 10 and 12
+      // alone.
+      EXPECT_EQ(f.Snapshot(), R"(
+
+
+
+
+
+
+
+
+Keine passenden Namen mit Maske ????????.dat gefunden!
+
+Wahrscheinlich alle DAT-Dateien inkl. LORANDIX.DAT gelöscht)");
       EXPECT_EQ(f.Screen().At(10, 1).attr, Attr(colour::BrightWhite, colour::LightRed));
-      EXPECT_EQ(f.Row(11), "");
-      EXPECT_EQ(f.Row(12), "Wahrscheinlich alle DAT-Dateien inkl. LORANDIX.DAT gel\u00f6scht");
       EXPECT_EQ(f.Screen().At(12, 1).attr, Attr(colour::LightGrey, colour::Blue));
-      EXPECT_EQ(f.Row(1), "");
     }).Key("x").Then([&] {
       EXPECT_EQ(f.Screen().Rows(), ed->screenRows);
       EXPECT_EQ(f.Input(0), "    24.80");
