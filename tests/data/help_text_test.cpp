@@ -6,8 +6,6 @@
 // abbreviations of the sheets are explained.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/raster.h"
 #include "sheet/sheet.h"
+#include "tests/helpers.h"
 #include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
@@ -28,6 +27,7 @@ namespace {
 using lora::testing::ContainsBytes;
 using ::testing::Contains;
 using ::testing::Not;
+using lora::testing::Trim;
 using core::Edition;
 
 constexpr int PageLines = 20;
@@ -37,26 +37,11 @@ const char* Name(Edition e) { return e == Edition::Vga ? "LORAPIX" : "LORANDIX";
 
 std::string Utf8(std::string_view cp437) { return platform::Cp437ToUtf8(cp437); }
 
-std::string Trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
-  return s;
-}
-
 // The help file as lines (CR LF taken off), in pages of 20 lines.
 struct HelpText {
   std::vector<std::string> lines;
 
-  HelpText() {
-    std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (std::size_t pos = 0; pos < text.size();) {
-      std::size_t end = text.find("\r\n", pos);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(pos, end - pos));
-      pos = end + 2;
-    }
-  }
+  HelpText() : lines(lora::testing::CrLfLines(lora::testing::ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP"))) {}
   int Pages() const { return static_cast<int>((lines.size() + PageLines - 1) / PageLines); }
   const std::string& Line(int page, int i) const { return lines[(page - 1) * PageLines + i]; }
   int LinesOn(int page) const { return std::min<int>(PageLines, static_cast<int>(lines.size()) - (page - 1) * PageLines); }
@@ -599,8 +584,7 @@ std::string Stem(std::string label) {
 }
 
 TEST(HelpFile, TheShippedHelpIsCodePage437TextOfShortLinesThatExplainsTheSheet) {
-  std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP", std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = lora::testing::ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP");
   ASSERT_FALSE(text.empty());
   ASSERT_TRUE(text.ends_with("\r\n"));
   std::size_t lines = 0;

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "core/number_text.h"
+#include "tests/helpers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::files {
@@ -192,16 +190,10 @@ TEST(CalcFile, TheFirstValueWithoutALineIsNamedAsTheSheetCallsIt) {
 }
 
 TEST(SampleFile, TheShippedCalculationIsInTheFileFormat) {
-  std::ifstream in(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT", std::ios::binary);
-  ASSERT_TRUE(in) << "data/LORANDIX.DAT";
-  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0; pos < data.size();) {
-    std::size_t end = data.find("\r\n", pos);
-    ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
-    lines.push_back(data.substr(pos, end - pos));
-    pos = end + 2;
-  }
+  const std::string data = lora::testing::ReadFile(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT");
+  ASSERT_FALSE(data.empty()) << "data/LORANDIX.DAT";
+  ASSERT_TRUE(data.ends_with("\r\n")) << "every line ends with CR LF";
+  const std::vector<std::string> lines = lora::testing::CrLfLines(data);
   ASSERT_EQ(lines.size(), 67u);
   EXPECT_EQ(lines[0].size(), 65u);
   EXPECT_EQ(lines[26], "");

@@ -10,6 +10,7 @@
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "files/catalogue.h"
+#include "tests/helpers.h"
 #include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
@@ -21,6 +22,7 @@ namespace colour = lora::testing::colour;
 
 using lora::testing::ContainsBytes;
 using ::testing::Not;
+using lora::testing::CrLfText;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
 using sheet::EditionSettings;
@@ -32,12 +34,6 @@ std::string Title(const std::string& text) {
   std::string t = text;
   t.resize(core::TitleLength, ' ');
   return t;
-}
-
-std::string FileBytes(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
 }
 
 // Line `number` (from 1) of a file's bytes, without its line end.
@@ -79,7 +75,7 @@ TEST(LoadDialog, SaveThenLoadGivesBackTheCalculationAndSavingAgainTheSameBytes) 
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     const core::CalcRecord example = Example(ed->edition);
-    f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(example)));
+    f.dir.Write("KALK.DAT", CrLfText(CalcFileLines(example)));
     f.Enter("5").Key(keys::F(6));
     f.Then([&] {
        EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "KALK    .DAT");
@@ -100,14 +96,14 @@ TEST(LoadDialog, SaveThenLoadGivesBackTheCalculationAndSavingAgainTheSameBytes) 
      }).Key(keys::F(5));
     f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, 42, 8), "KALK    "); }).Key(keys::Enter).Quit();
     f.Run();
-    EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(CalcFileLines(example))) << ed->programName;
+    EXPECT_EQ(f.dir.Read("KALK.DAT"), CrLfText(CalcFileLines(example))) << ed->programName;
   }
 }
 
 TEST(LoadDialog, FilesOfEitherEditionLoadIntoTheOther) {
   {  // General-edition file in the VGA edition: line 27 is empty, input 25 becomes 0.
     ProgramFixture f(VgaEdition());
-    f.dir.Write("ALLG.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+    f.dir.Write("ALLG.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
     for (int i = 0; i < 25; ++i) f.Key(keys::Down);
     f.Enter("1234").Then([&] { EXPECT_EQ(f.P().record.inputs[25], 1234); });
     f.Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
@@ -124,7 +120,7 @@ TEST(LoadDialog, FilesOfEitherEditionLoadIntoTheOther) {
     ProgramFixture f(GeneralEdition());
     core::CalcRecord vga = Example(core::Edition::Vga);
     vga.inputs[25] = 777;
-    f.dir.Write("VGA.DAT", FileBytes(CalcFileLines(vga)));
+    f.dir.Write("VGA.DAT", CrLfText(CalcFileLines(vga)));
     f.Key(keys::F(6)).Key(keys::Enter).Then([&] {
       const core::CalcRecord& r = f.P().record;
       for (int n = 1; n <= 5; ++n) EXPECT_EQ(r.constants[n], vga.inputs[19 + n]) << "constant " << n;
@@ -161,11 +157,11 @@ TEST(LoadDialog, AFileOfTheOtherEditionIsSavedBackWithEverythingItHeld) {
     std::vector<std::string> expected = lines;
     expected[26] = c.savedLine27;
     ProgramFixture f(c.loadedBy);
-    f.dir.Write("PLAN.DAT", FileBytes(lines));
+    f.dir.Write("PLAN.DAT", CrLfText(lines));
     f.Key(keys::F(6)).Key(keys::Enter).Key(keys::F(5)).Key(keys::Enter);
     f.Then([&] {
        EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe") << "saved without a question";
-       EXPECT_EQ(f.dir.Read("PLAN.DAT"), FileBytes(expected));
+       EXPECT_EQ(f.dir.Read("PLAN.DAT"), CrLfText(expected));
      }).Quit();
     f.Run();
   }
@@ -177,10 +173,10 @@ TEST(LoadDialog, TheGeneralEditionTakesLine27OnlyFromTheFileThatHasIt) {
   ProgramFixture f(GeneralEdition());
   core::CalcRecord vga = Example(core::Edition::Vga);
   vga.inputs[25] = 1500;
-  f.dir.Write("A.DAT", FileBytes(CalcFileLines(vga)));
+  f.dir.Write("A.DAT", CrLfText(CalcFileLines(vga)));
   std::vector<std::string> shortFile = CalcFileLines(Example(core::Edition::General));
   shortFile.resize(26);
-  f.dir.Write("B.DAT", FileBytes(shortFile));
+  f.dir.Write("B.DAT", CrLfText(shortFile));
   f.Key(keys::F(6)).Key(keys::Up).Key(keys::Enter).Then([&] { EXPECT_EQ(f.P().record.reservedLine, " 1500 "); });
   f.Key(keys::F(6)).Key(keys::Enter).Key("x").Then([&] { EXPECT_EQ(f.P().record.reservedLine, ""); });
   f.Key(keys::F(5)).Key(keys::AltT).Type("C").Key(keys::Enter).Quit();
@@ -195,7 +191,7 @@ TEST(LoadDialog, TheDetailSumsAreCarriedIntoTheSheetAsEachEditionDoes) {
     r.titleLine = Title("Einzeln");
     r.details[1] = 40;
     r.details[2] = 2;
-    return FileBytes(CalcFileLines(r));
+    return CrLfText(CalcFileLines(r));
   };
   struct Case {
     const EditionSettings* ed;
@@ -262,7 +258,7 @@ TEST(LoadDialog, AFileThatEndedEarlyIsNamedInTheKeyLinesUntilAKey) {
     ProgramFixture f(*c.ed);
     std::vector<std::string> lines = CalcFileLines(Example(c.ed->edition));
     lines.resize(c.lines);
-    f.dir.Write("kurz.dat", FileBytes(lines));
+    f.dir.Write("kurz.dat", CrLfText(lines));
     f.Enter("5").Enter("200").Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: KURZ.DAT endet nach Zeile " + std::to_string(c.lines) + " von 67!");
       EXPECT_EQ(f.Row(f.Ed().keyRow2), std::string("   ") + c.which);
@@ -286,7 +282,7 @@ TEST(LoadDialog, AWholeFileLoadsWithoutAWord) {
   for (const EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
-    f.dir.Write("GANZ.DAT", FileBytes(CalcFileLines(Example(ed->edition))) + "Satz und Layout         \r\n");
+    f.dir.Write("GANZ.DAT", CrLfText(CalcFileLines(Example(ed->edition))) + "Satz und Layout         \r\n");
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe") << ed->programName;
       EXPECT_EQ(f.Input(1), "    11.25");
@@ -342,7 +338,7 @@ TEST(LoadDialog, ALabelOfAnotherLengthIsReplacedByTheDefault) {
   std::vector<std::string> lines = CalcFileLines(Example(core::Edition::General));
   lines[27 + 2 * 2] = "Umschlag Vierfarbdruck ";  // item 3, 23 characters
   lines[27] = "Satz und Layout, neu     ";      // item 1, 25 characters
-  f.dir.Write("LABEL.DAT", FileBytes(lines));
+  f.dir.Write("LABEL.DAT", CrLfText(lines));
   f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
     const core::CalcRecord& r = f.P().record;
     EXPECT_EQ(r.detailLabels[1], r.defaultDetailLabels[1]);
@@ -355,9 +351,9 @@ TEST(LoadDialog, ALabelOfAnotherLengthIsReplacedByTheDefault) {
 
 TEST(LoadDialog, RefusedFilesAreListedButNotLoaded) {
   ProgramFixture f(GeneralEdition());
-  f.dir.Write("FEST.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+  f.dir.Write("FEST.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
   ASSERT_EQ(::chmod((f.dir / "FEST.DAT").c_str(), 0444), 0);
-  f.dir.Write("WEG.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+  f.dir.Write("WEG.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
   f.Enter("5").Key(keys::F(6)).Then([&] {
     EXPECT_EQ(CatalogueColumn(f).back(), "WEG     .DAT");
     EXPECT_EQ(CatalogueColumn(f)[CatalogueColumn(f).size() - 2], "FEST    .DAT");
@@ -379,7 +375,7 @@ TEST(LoadDialog, RefusedFilesAreListedButNotLoaded) {
 TEST(LoadDialog, ALowerCaseNameIsListedInUpperCaseLoadedAndSavedUnderItsOwnName) {
   ProgramFixture f(VgaEdition());
   const core::CalcRecord example = Example(core::Edition::Vga);
-  f.dir.Write("abc.dat", FileBytes(CalcFileLines(example)));
+  f.dir.Write("abc.dat", CrLfText(CalcFileLines(example)));
   f.Key(keys::F(6)).Then([&] { EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "ABC     .DAT"); });
   f.Key(keys::F(10)).Then([&] { EXPECT_EQ(f.P().record.inputs[0], 10.25); });
   f.Enter("12").Key(keys::F(5)).Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, 42, 8), "ABC     "); });
@@ -394,8 +390,8 @@ TEST(LoadDialog, BothCasesOfANameAreListedAndEachOpensItsOwnFile) {
   core::CalcRecord lower = Example(core::Edition::General), upper = lower;
   lower.titleLine = Title("klein");
   upper.titleLine = Title("GROSS");
-  f.dir.Write("abc.dat", FileBytes(CalcFileLines(lower)));
-  f.dir.Write("ABC.DAT", FileBytes(CalcFileLines(upper)));
+  f.dir.Write("abc.dat", CrLfText(CalcFileLines(lower)));
+  f.dir.Write("ABC.DAT", CrLfText(CalcFileLines(upper)));
   f.Key(keys::F(6)).Then([&] {
     EXPECT_EQ(f.Text(f.Ed().lastRow - 1, CatalogueCol, 12), "ABC     .DAT");
     EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "ABC     .DAT");
@@ -412,7 +408,7 @@ TEST(LoadDialog, TwentyFiveFilesWithPageUpAndPageDown) {
     std::snprintf(name, sizeof name, "K%02d.DAT", i);
     core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
     r.titleLine = Title("Titel " + std::to_string(i));
-    f.dir.Write(name, FileBytes(CalcFileLines(r)));
+    f.dir.Write(name, CrLfText(CalcFileLines(r)));
   }
   const auto at = [&](int index) {
     return [&f, index] {
@@ -476,7 +472,7 @@ TEST(LoadDialog, LoadingOverUnsavedChangesAsksFirst) {
   for (const EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
-    f.dir.Write("ALT.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+    f.dir.Write("ALT.DAT", CrLfText(CalcFileLines(Example(ed->edition))));
     f.Enter("33").Key(keys::F(6)).Key(keys::Esc).Then([&] { EXPECT_EQ(f.Input(0), "    33.00"); });
     f.Key(keys::F(6)).Key(keys::Enter).Then([&] {
        EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zur\u00fcck");
@@ -509,7 +505,7 @@ TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore
     core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
     r.titleLine = Title("Ein langer Titel, der bis weit nach rechts in die Zeile reicht");
     f.dir.Write("A.DAT", firstLine + "\r\n");
-    f.dir.Write("B.DAT", FileBytes(CalcFileLines(r)));
+    f.dir.Write("B.DAT", CrLfText(CalcFileLines(r)));
     f.dir.Write("C.DAT", "");
     f.Key(keys::F(6)).Key(keys::Up).Key(keys::Up).Then([&] {
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), "Warnung: Keine Lorandixdatei!" + r.titleLine.substr(29))
@@ -526,7 +522,7 @@ TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore
 
 TEST(LoadDialog, AFileThatCannotBeOpenedShowsTheWarningAndLoadsNothing) {
   ProgramFixture f(GeneralEdition());
-  f.dir.Write("ZU.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+  f.dir.Write("ZU.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
   f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
     return op == platform::FileOp::Open && name == "ZU.DAT" ? EACCES : 0;
   });
@@ -546,7 +542,7 @@ TEST(LoadDialog, EscLoadsNothingAndRedrawsTheSheet) {
   for (const EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
-    f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+    f.dir.Write("KALK.DAT", CrLfText(CalcFileLines(Example(ed->edition))));
     f.Enter("5").Key(keys::F(6)).Key(keys::Esc).Then([&] {
       EXPECT_EQ(f.P().record.inputs[0], 5);
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 10), "          ");
@@ -567,7 +563,7 @@ TEST(LoadDialog, OnlyALoadedFileCountsAsSaved) {
     std::vector<std::string> keys;  // in the catalogue, and after
     bool saved;
   };
-  const std::string whole = FileBytes(CalcFileLines(Example(core::Edition::General)));
+  const std::string whole = CrLfText(CalcFileLines(Example(core::Edition::General)));
   const Case cases[] = {
       {"Esc", [&](ProgramFixture& f) { f.dir.Write("KALK.DAT", whole); }, {keys::Esc}, false},
       {"read-only",
@@ -664,7 +660,7 @@ TEST(LoadDialog, AFolderThatCannotBeListedShowsTheErrorNumberAndKeepsTheCalculat
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << ed->programName << ", " << c.what);
       ProgramFixture f(*ed);
-      f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+      f.dir.Write("KALK.DAT", CrLfText(CalcFileLines(Example(ed->edition))));
       core::CalcRecord before;
       f.Enter("24.8").Enter("2500").Then([&] {
         before = f.P().record;
@@ -698,7 +694,7 @@ TEST(LoadDialog, AFileWithValuesOutOfRangeCountsAsSavedOnceShown) {
     std::vector<std::string> lines = CalcFileLines(Example(ed->edition));
     lines[4] = "-17 ";         // shown, and kept, as 0
     lines[5] = " 2000000 ";    // likewise
-    f.dir.Write("WEIT.DAT", FileBytes(lines));
+    f.dir.Write("WEIT.DAT", CrLfText(lines));
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
       EXPECT_EQ(f.Input(3), "     0.00");
       EXPECT_EQ(f.Input(4), "     0.00");
@@ -723,7 +719,7 @@ TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
     lines[21] = "-100 ";                      // VAT rate of -100
     lines[28] = " 1D+308 ";                    // detail 1
     lines[30] = " 1D+308 ";                    // detail 2: the group sum overflows
-    f.dir.Write("KAPUTT.DAT", FileBytes(lines));
+    f.dir.Write("KAPUTT.DAT", CrLfText(lines));
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
       for (int row = 1; row <= f.Screen().Rows(); ++row) {
         const std::string text = f.Row(row);
@@ -744,7 +740,7 @@ TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
 
 TEST(LoadDialog, UmlautNamesAreListedInCodePage437LoadedAndSavedUnderTheirName) {
   ProgramFixture f(GeneralEdition());
-  f.dir.Write("m\xC3\xBCller.dat", FileBytes(CalcFileLines(Example(core::Edition::General))));  // müller.dat
+  f.dir.Write("m\xC3\xBCller.dat", CrLfText(CalcFileLines(Example(core::Edition::General))));  // müller.dat
   f.dir.Write("\xE2\x82\xAC.DAT", "x\r\n");  // €.DAT: cannot be shown, not listed
   f.Key(keys::F(6)).Then([&] {
     EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "M\u00dcLLER  .DAT");

@@ -6,12 +6,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "files/calc_file.h"
 #include "platform/temp_files.h"
+#include "tests/helpers.h"
 #include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
@@ -28,11 +27,7 @@ using sheet::GeneralEdition;
 using sheet::LabelCol;
 using sheet::VgaEdition;
 
-std::string FileBytes(const core::CalcRecord& record) {
-  std::string bytes;
-  for (const std::string& line : CalcFileLines(record)) bytes += line + "\r\n";
-  return bytes;
-}
+std::string FileBytes(const core::CalcRecord& record) { return lora::testing::CrLfText(CalcFileLines(record)); }
 
 TEST(SaveDialog, TheFirstSaveOffersLorandixAndEnterWritesTheCalculation) {
   ProgramFixture f(GeneralEdition());
@@ -254,10 +249,7 @@ TEST(SaveDialog, F5CarriesTheDetailSumsBeforeSaving) {
 // own statics are made).
 std::vector<const sheet::EditionSettings*> Editions() { return {&GeneralEdition(), &VgaEdition()}; }
 
-std::string SampleBytes() {
-  std::ifstream in(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string SampleBytes() { return lora::testing::ReadFile(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT"); }
 
 constexpr const char* SampleTitleShown = "   Titel: Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage       14.11.2026";
 

@@ -3,9 +3,7 @@
 // what each kind of redraw puts back on the screen.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "core/number_text.h"
 #include "shell/editing_loop.h"
 #include "shell/editors.h"
+#include "tests/helpers.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
@@ -84,10 +83,7 @@ struct SheetCase {
 };
 
 std::string DataFile(const std::string& name) {
-  std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return lora::testing::ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/" + name);
 }
 
 TEST(Reactions, EveryKeyOfTheSheetSaysWhatTheLoopRedrawsAndWhetherItEnds) {
