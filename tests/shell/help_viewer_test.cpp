@@ -10,15 +10,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
 
-using lora::testing::ProgramFixture;
 using lora::testing::TempDir;
-namespace keys = platform::keys;
 
 // A help file of `count` lines "Zeile 1" … with CR LF.
 std::string HelpLines(int count) {
@@ -40,7 +37,7 @@ void ExpectPage(ProgramFixture& f, int from, int to) {
     const int line = from + i;
     EXPECT_EQ(Panel(f, f.Ed().firstRow + i), line <= to ? "Zeile " + std::to_string(line) : "") << "row " << i;
   }
-  EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, 16 * TextBack + HelpFore);
+  EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, Attr(colour::Yellow, colour::Blue));
   EXPECT_EQ(f.Text(f.Ed().frameTopRow, FrameMidCol, 1), "\u2500") << "the middle line is gone";
   EXPECT_EQ(f.Text(f.Ed().firstRow + 5, FrameMidCol, 1), " ");
 }
@@ -126,7 +123,7 @@ TEST(Help, TheClockTicksWhileAPageWaits) {
 void ExpectMissing(ProgramFixture& f) {
   const int row = f.Ed().edition == core::Edition::General ? 10 : 15;
   EXPECT_EQ(f.Row(row), " \u2502 Hilfe-Datei fehlt!" + std::string(57, ' ') + "\u2502");
-  EXPECT_EQ(f.Screen().At(row, 4).attr, NormalAttr);
+  EXPECT_EQ(f.Screen().At(row, 4).attr, Attr(colour::BrightWhite, colour::Blue));
   EXPECT_EQ(Panel(f, f.Ed().firstRow), "");
 }
 
@@ -194,6 +191,7 @@ TEST(Help, AnInstalledCopyThatIsADirectoryIsMissingHelp) {
 
 TEST(Help, AFileThatCannotBeOpenedIsMissingHelpAndTheCalculationStays) {
   for (int error : {EACCES, EIO}) {
+    SCOPED_TRACE(error == EACCES ? "EACCES" : "EIO");
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.HLP", HelpLines(30));
     f.files.SetFaultHook([error](platform::FileOp op, std::string_view name) {
