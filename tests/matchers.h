@@ -90,7 +90,11 @@ class ContainsBytesMatcher {
     if (bestAt != std::string_view::npos && best > 1)
       *os << "; its first " << best << " bytes stand at byte " << bestAt << ": "
           << VisibleAround(text, bestAt, best, 60);
-    if (text.size() <= 2000) *os << "\nall the bytes, made visible:\n" << Visible(text);
+    // Visible only lengthens what it makes visible: a text in which nothing
+    // but its line feeds is marked reads as gtest prints it already.
+    const std::string shown = Visible(text);
+    const bool plain = shown.size() == text.size() + std::count(text.begin(), text.end(), '\n') * 2;
+    if (text.size() <= 2000 && !plain) *os << "\nall the bytes, made visible:\n" << shown;
     return false;
   }
   void DescribeTo(std::ostream* os) const { *os << "contains the bytes \"" << Visible(wanted_) << "\""; }

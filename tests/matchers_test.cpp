@@ -35,6 +35,11 @@ TEST(ContainsBytes, SaysWhereTheNearestStartStandsWhenTheBytesAreMissing) {
             "all the bytes, made visible:\nESC[2JESC[3;28HESC[41m  4711.00");
   EXPECT_EQ(::testing::DescribeMatcher<std::string>(ContainsBytes("\r\n")), "contains the bytes \"\\r\\n\n\"");
 
+  ::testing::StringMatchResultListener plain;
+  EXPECT_FALSE(::testing::ExplainMatchResult(ContainsBytes("Gewinn:"), "Umsatz\nGewinne", &plain));
+  EXPECT_EQ(plain.str(), "not found in the 14 bytes; its first 6 bytes stand at byte 7: Umsatz\\n\nGewinne")
+      << "a text without escapes is not shown twice";
+
   ::testing::StringMatchResultListener where;
   EXPECT_TRUE(::testing::ExplainMatchResult(ContainsBytes("4711"), sent, &where));
   EXPECT_EQ(where.str(), "found at byte 18: ESC[2JESC[3;28HESC[41m  4711.00");

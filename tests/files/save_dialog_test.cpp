@@ -158,6 +158,39 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
   }
 }
 
+// The user reads each kind of failure the system reports as the number
+// the original gave it: a full disk, a refused access, a broken device, too
+// many open files, a name the system cannot take, memory that runs out, a
+// device that is not there; anything else is an access error of the file.
+TEST(SaveDialog, EachFailureTheSystemReportsShowsTheNumberOfItsKind) {
+  const struct Case {
+    const char* name;
+    int err;
+    const char* shown;  // the second key line
+  } cases[] = {
+      {"ENOENT", ENOENT, "Fehler-Nr. 53"},     {"ENOTDIR", ENOTDIR, "Fehler-Nr. 76"},
+      {"EACCES", EACCES, "Fehler-Nr. 70"},     {"EPERM", EPERM, "Fehler-Nr. 70"},
+      {"EROFS", EROFS, "Fehler-Nr. 70"},       {"ETXTBSY", ETXTBSY, "Fehler-Nr. 70"},
+      {"ENOSPC", ENOSPC, "Fehler-Nr. 61"},     {"EDQUOT", EDQUOT, "Fehler-Nr. 61"},
+      {"EFBIG", EFBIG, "Fehler-Nr. 61"},       {"EIO", EIO, "Fehler-Nr. 57"},
+      {"EMFILE", EMFILE, "Fehler-Nr. 67"},     {"ENFILE", ENFILE, "Fehler-Nr. 67"},
+      {"ENAMETOOLONG", ENAMETOOLONG, "Fehler-Nr. 64"}, {"EILSEQ", EILSEQ, "Fehler-Nr. 64"},
+      {"ENOMEM", ENOMEM, "Fehler-Nr. 7"},      {"ENXIO", ENXIO, "Fehler-Nr. 68"},
+      {"ENODEV", ENODEV, "Fehler-Nr. 68"},     {"EISDIR", EISDIR, "Fehler-Nr. 75"},
+      {"EEXIST", EEXIST, "Fehler-Nr. 75"},     {"EBUSY", EBUSY, "Fehler-Nr. 75"},
+      {"ELOOP", ELOOP, "Fehler-Nr. 75"},       {"EINVAL", EINVAL, "Fehler-Nr. 75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f(GeneralEdition());
+    f.files.SetFaultHook([&](platform::FileOp op, std::string_view) { return op == platform::FileOp::Write ? c.err : 0; });
+    f.Enter("20").Key(keys::F(5)).Key(keys::Enter);
+    f.Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow2), std::string("   ") + c.shown); }).Key("x");
+    f.Then([&] { f.files.SetFaultHook({}); }).Quit();
+    f.Run(shell::ExitNormal);
+  }
+}
+
 // Looking for a file of the name in another case lists the folder: a folder
 // that is gone fails the save like a failed write, for F5 and at the end
 // alike, and the calculation stays on the sheet. A folder that may be
