@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include <string>
 
 namespace lora::platform {
