@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/matchers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::testing {
@@ -184,7 +185,7 @@ TEST_F(PdfE2e, ASignalDuringTheWriteLeavesNothingBehind) {
     int status = 0;
     ASSERT_EQ(::waitpid(c.Pid(), &status, WUNTRACED), c.Pid());
     ASSERT_TRUE(WIFSTOPPED(status)) << "ended before the hidden file was written: " << status << " " << c.Err();
-    EXPECT_NE(dir.Listing().find(".LORANDIX.PDF."), std::string::npos) << dir.Listing();
+    EXPECT_THAT(dir.Listing(), ContainsBytes(".LORANDIX.PDF."));
     ::kill(c.Pid(), sig);
     ::kill(c.Pid(), SIGCONT);
     status = c.Wait();

@@ -3,18 +3,22 @@
 // pane shows.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "tests/matchers.h"
 #include "tests/temp_dir.h"
 #include "tests/tmux_session.h"
 
 namespace lora::testing {
 
 using namespace std::chrono_literals;
+using ::testing::Not;
+using ::testing::StartsWith;
 
 class Programs : public ::testing::Test {
  protected:

@@ -23,11 +23,9 @@ using namespace std::chrono_literals;
 
 TEST_F(Programs, TheSheetShowsItsFrameUmlautsAndKeyLinesInTheirColours) {
   TmuxSession& t = StartSheet();
-  EXPECT_TRUE(Line(2).starts_with(" ┌───")) << Line(2);
-  EXPECT_NE(Line(7).find("│ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │"),
-            std::string::npos)
-      << Line(7);
-  EXPECT_NE(Line(22).find("Sonstige Erlöse........"), std::string::npos);
+  EXPECT_THAT(Line(2), StartsWith(" ┌───"));
+  EXPECT_THAT(Line(7), ContainsBytes("│ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │"));
+  EXPECT_THAT(Line(22), ContainsBytes("Sonstige Erlöse........"));
   EXPECT_EQ(Line(25), "   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende");
 
   PaneGrid cells = t.CaptureCells();
@@ -69,7 +67,7 @@ TEST_F(Programs, TypingAValueAndEnterChangesTheResults) {
   t.Type("2500");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("62,000.000")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << Line(3);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80"));
   EXPECT_EQ(CursorRow(), 5);
 }
 
@@ -82,7 +80,7 @@ TEST_F(Programs, ADecimalCommaTypedInAFieldIsADecimalMark) {
   t.Type("1000");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("12,500.000")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     12.50"), std::string::npos) << Line(3);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     12.50"));
   t.Keys("F5");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT'")) << t.Capture();
   t.Keys("Enter");
@@ -164,7 +162,7 @@ TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
   t.Keys("F6");
   ASSERT_TRUE(t.WaitFor("Titel mit Pfeil- und Bild-Tasten auswählen")) << t.Capture();
   EXPECT_TRUE(t.WaitUntil([&] { return Line(22).ends_with("LORANDIX.DAT │"); })) << t.Capture();
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß - Wanderführer, 2. Auflage")) << Line(1);
+  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fuß - Wanderführer, 2. Auflage"));
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
   // The first field is being edited: its text, then the values and results.
@@ -172,11 +170,10 @@ TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
     return Line(3).find("│ Ladenpreis............. 24.8      │   Umsatz.............       33,607.477 │") !=
            std::string::npos;
   })) << t.Capture();
-  EXPECT_NE(Line(4).find("Verkaufsauflage........   2500.00"), std::string::npos) << Line(4);
-  EXPECT_NE(Line(22).find("Sonstige Erlöse........    400.00 │   Deckungsauflage II.        2,471.738 │"),
-            std::string::npos)
-      << "the sheet is redrawn over the list: " << Line(22);
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß")) << Line(1);
+  EXPECT_THAT(Line(4), ContainsBytes("Verkaufsauflage........   2500.00"));
+  EXPECT_THAT(Line(22), ContainsBytes("Sonstige Erlöse........    400.00 │   Deckungsauflage II.        2,471.738 │"))
+      << "the sheet is redrawn over the list";
+  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fuß"));
 }
 
 TEST_F(Programs, AFileThatEndsEarlyLoadsWithAWarningInTheKeyLinesUntilAKey) {
@@ -193,12 +190,12 @@ TEST_F(Programs, AFileThatEndsEarlyLoadsWithAWarningInTheKeyLinesUntilAKey) {
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("Warnung: KURZ.DAT endet nach Zeile 10 von 67!")) << t.Capture();
   EXPECT_TRUE(t.WaitFor("Ab Honorarsatz/Nlp Werte der vorigen Kalkulation, auch Konstanten!")) << t.Capture();
-  EXPECT_NE(Line(4).find("Verkaufsauflage........   2500.00"), std::string::npos) << t.Capture();
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß")) << Line(1);
-  EXPECT_EQ(t.Capture().find("F1 = Hilfe"), std::string::npos) << "the message stands in the key lines";
+  EXPECT_THAT(Line(4), ContainsBytes("Verkaufsauflage........   2500.00")) << t.Capture();
+  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fuß"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("F1 = Hilfe"))) << "the message stands in the key lines";
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Warnung"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Warnung")));
 }
 
 TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
@@ -215,7 +212,7 @@ TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
   ASSERT_TRUE(t.WaitFor("Fehler-Nr. 61")) << t.Capture();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80")) << t.Capture();
   EXPECT_EQ(dir.Read("LORANDIX.DAT"), "alt\r\n");
   EXPECT_EQ(dir.Listing(), "LORANDIX.DAT") << "no hidden file left";
 }
@@ -227,8 +224,8 @@ TEST_F(Programs, F10EscLeavesTheFarewellOnTheTerminal) {
   t.Keys("Escape");
   EXPECT_EQ(ExitStatus(), 0);
   const std::string screen = t.Capture();
-  EXPECT_NE(screen.find("Auf Wiedersehen"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("F1 = Hilfe"), std::string::npos) << "the sheet is gone";
+  EXPECT_THAT(screen, ContainsBytes("Auf Wiedersehen"));
+  EXPECT_THAT(screen, Not(ContainsBytes("F1 = Hilfe"))) << "the sheet is gone";
   EXPECT_FALSE(dir.Exists("LORANDIX.DAT"));
 }
 
@@ -270,7 +267,7 @@ TEST_F(Programs, TheSampleIsReplacedAndAChangedCalculationLeftOnlyWhenTheUserSay
   ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert! J = Ende ohne Speichern, sonst zurück")) << t.Capture();
   t.Keys("n");
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80")) << t.Capture();
   EXPECT_EQ(dir.Read("LORANDIX.DAT"), sample);
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
@@ -278,7 +275,7 @@ TEST_F(Programs, TheSampleIsReplacedAndAChangedCalculationLeftOnlyWhenTheUserSay
   ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert!")) << t.Capture();
   t.Keys("J");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
   EXPECT_EQ(dir.Read("LORANDIX.DAT"), sample);
   EXPECT_EQ(dir.Listing(), "LORANDIX.DAT");
 }
@@ -302,7 +299,7 @@ TEST_F(Programs, AltAShowsThePrintRunGridOverTheResultsUntilAKey) {
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("Gewinn je Druckauflage und Abverkauf")) << t.Capture();
   EXPECT_EQ(Line(4), " \u2502 Verkaufsauflage........   2500.00 \u2502 Abverk.   2620    6000                 \u2502");
-  EXPECT_NE(Line(12).find("\u2502 100 %    -5795 "), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(12), ContainsBytes("\u2502 100 %    -5795 ")) << t.Capture();
   EXPECT_EQ(Line(24), "   Druckauflagen: 2620 6000");
   t.Keys("x");
   // The sheet as it was, but for the clock, which may have gone on.
@@ -319,8 +316,8 @@ TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
   t.Keys("F1");
   ASSERT_TRUE(t.WaitFor("LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe")) << t.Capture();
   EXPECT_EQ(Line(3), " │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe            Seite 1 │");
-  EXPECT_NE(Line(22).find("LORAPIX (VGA-Version): 26 Felder"), std::string::npos) << t.Capture();
-  EXPECT_EQ(Line(2).find("┬"), std::string::npos) << "the middle line is gone";
+  EXPECT_THAT(Line(22), ContainsBytes("LORAPIX (VGA-Version): 26 Felder")) << t.Capture();
+  EXPECT_THAT(Line(2), Not(ContainsBytes("┬"))) << "the middle line is gone";
   PaneGrid cells = t.CaptureCells();
   ASSERT_GE(cells.size(), 3u);
   EXPECT_EQ(cells[2][3].fore, 11) << "help text in yellow";
@@ -339,7 +336,7 @@ TEST_F(Programs, AltWithOtherKeysDoesNothing) {
   t.Keys("Home M-x");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitUntil([&] { return CursorRow() == 4; })) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     12.50"), std::string::npos) << Line(3);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     12.50"));
   t.Keys("M-s");  // on the sheet
   t.Keys("F5");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
@@ -385,7 +382,7 @@ TEST_F(Programs, TooSmallWindowF10EndsAtOnceWhenNothingChanged) {
   t.Keys("Escape C-c C-z Enter");  // nothing of these ends it
   t.Keys("F10");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
   EXPECT_EQ(dir.Listing(), "");
 }
 
@@ -404,13 +401,13 @@ TEST_F(Programs, TooSmallWindowWarnsBeforeEndingWithUnsavedChanges) {
   ASSERT_TRUE(t.WaitFor("Nochmals F10")) << t.Capture();
   t.Keys("F10");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
 }
 
 TEST_F(Programs, TheWindowsOwnSizeWinsOverStaleLinesAndColumns) {
   TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "LINES=24 COLUMNS=70 ");
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Fenster zu klein"), std::string::npos);
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Fenster zu klein")));
 }
 
 // lorapix's chart has 60 text rows: as block symbols in 30 rows of 80
@@ -431,23 +428,23 @@ TEST_F(Programs, LorapixChartFiguresStandAsText) {
 
 TEST_F(Programs, LorapixShowsItsSheetOn43Rows) {
   TmuxSession& t = StartSheet(LORAPIX, 80, 43);
-  EXPECT_NE(Line(29).find("Deckungsbeitrag........      0.00 │   DB-Verkaufsauflage."), std::string::npos) << Line(29);
-  EXPECT_NE(Line(32).find("F3 = DB-Grafik"), std::string::npos) << Line(32);
-  EXPECT_TRUE(Line(3).starts_with(" ┌───")) << Line(3);
+  EXPECT_THAT(Line(29), ContainsBytes("Deckungsbeitrag........      0.00 │   DB-Verkaufsauflage."));
+  EXPECT_THAT(Line(32), ContainsBytes("F3 = DB-Grafik"));
+  EXPECT_THAT(Line(3), StartsWith(" ┌───"));
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("ESC=Abbruch, Dateiname OHNE '.DAT':")) << t.Capture();
   t.Keys("Escape");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos);
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
 }
 
 TEST_F(Programs, LorapixIn25RowsShowsTheNoticeUntilTheWindowGrows) {
   TmuxSession& t = Start(LORAPIX, 80, 25);
   ASSERT_TRUE(t.WaitFor("Fenster zu klein")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("F10 = Ende"), std::string::npos);
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("F10 = Ende")));
   t.Resize(80, 43);
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_NE(Line(32).find("F3 = DB-Grafik"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(32), ContainsBytes("F3 = DB-Grafik")) << t.Capture();
 }
 
 TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
@@ -469,9 +466,9 @@ TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("gesichert") == std::string::npos; })) << t.Capture();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
-  EXPECT_TRUE(Line(2).starts_with(" ┌───")) << Line(2);
-  EXPECT_EQ(t.Capture().find("2500"), std::string::npos);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80")) << t.Capture();
+  EXPECT_THAT(Line(2), StartsWith(" ┌───"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("2500")));
 }
 
 // A terminal type without a terminfo entry (common over ssh from a newer
@@ -488,7 +485,7 @@ TEST_F(Programs, AnUnknownOrMissingTerminalTypeIsNamed) {
     SCOPED_TRACE(c.before);
     TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", c.before);
     EXPECT_EQ(ExitStatus(), 2);
-    EXPECT_NE(t.Capture().find(c.message), std::string::npos) << t.Capture();
+    EXPECT_THAT(t.Capture(), ContainsBytes(c.message));
   }
 }
 
@@ -497,9 +494,9 @@ TEST_F(Programs, AFolderThatCannotBeWrittenEndsOnTheFatalErrorScreen) {
   TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "rm -r \"$PWD\" && ");
   EXPECT_EQ(ExitStatus(), 1);
   const std::string screen = t.Capture();
-  EXPECT_NE(screen.find("Programmabbruch durch technischen Fehler"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("- Drucker am Anschluß LPT 1"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Fehler-Nr. 76"), std::string::npos) << screen;
+  EXPECT_THAT(screen, ContainsBytes("Programmabbruch durch technischen Fehler"));
+  EXPECT_THAT(screen, ContainsBytes("- Drucker am Anschluß LPT 1"));
+  EXPECT_THAT(screen, ContainsBytes("Fehler-Nr. 76"));
 }
 
 TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
@@ -534,7 +531,7 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   EXPECT_EQ(dir.Read("LORANDIX.PNG").substr(1, 3), "PNG");
   // 80 x 25 cells for the 30 text rows of the chart: each text in the row
   // that holds its middle, in its own columns.
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage")) << Line(1);
+  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage"));
   EXPECT_EQ(Line(3).substr(0, 12), "    54530.96") << Line(3);
   EXPECT_EQ(Line(19).substr(0, 12), "     9088.49") << Line(19);
   // The x axis' ticks reach into the row of its figures, ending after each.
@@ -544,11 +541,11 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   EXPECT_TRUE(t.WaitUntil([&] { return Line(1).substr(Line(1).size() - 8) != clock; })) << "the clock runs: " << clock;
   t.Keys("x");  // ignored: the chart stays
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(t.Capture().find("F10 = Ende"), std::string::npos);
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("F10 = Ende")));
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_TRUE(Line(3).starts_with(" │ Ladenpreis............. 24.8")) << Line(3);
-  EXPECT_EQ(t.Capture().find("\u2594"), std::string::npos) << "nothing of the chart is left";
+  EXPECT_THAT(Line(3), StartsWith(" │ Ladenpreis............. 24.8"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("\u2594"))) << "nothing of the chart is left";
   t.Keys("F10 Escape");
   EXPECT_EQ(ExitStatus(), 0);
 }
@@ -566,13 +563,13 @@ TEST_F(Programs, AChartInAShrunkenWindowGivesWayToTheNotice) {
   t.Resize(70, 20);
   ASSERT_TRUE(t.WaitFor("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergr\u00f6\u00dfern")) << t.Capture();
   std::this_thread::sleep_for(1200ms);  // a tick of the clock leaves the notice standing
-  EXPECT_NE(t.Capture().find("Fenster zu klein"), std::string::npos) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Wanderf"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Fenster zu klein"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Wanderf")));
 
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitUntil([&] { return Line(1).starts_with(head); })) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Fenster zu klein"), std::string::npos) << t.Capture();
-  EXPECT_NE(t.Capture().find("Ladenpreis-Grafik"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Fenster zu klein")));
+  EXPECT_THAT(t.Capture(), ContainsBytes("Ladenpreis-Grafik"));
   const std::string clock = Line(1).substr(Line(1).size() - 8);
   EXPECT_TRUE(t.WaitUntil([&] { return Line(1).substr(Line(1).size() - 8) != clock; })) << "the clock runs: " << clock;
   t.Keys("Escape");
@@ -656,7 +653,7 @@ TEST_F(Programs, TheProtocolVariableDecidesHowTheChartIsSent) {
     ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.PNG"); })) << t.Capture();
     ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("Grafik anzeigen") == std::string::npos; })) << t.Capture();
     std::this_thread::sleep_for(300ms);
-    EXPECT_NE(t.Capture().find("Ladenpreis-Grafik"), std::string::npos) << t.Capture();
+    EXPECT_THAT(t.Capture(), ContainsBytes("Ladenpreis-Grafik"));
     EXPECT_EQ(Line(26), std::string(word) == "sixel" ? "tmux l\u00e4sst keine Bildpunkte durch: set -g allow-passthrough on" : "")
         << t.Capture();
     t.Keys("Escape");

@@ -95,7 +95,7 @@ TEST_F(Programs, LoadingOverAChangedCalculationAsksFirst) {
   LoadLast(t, "Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zurück");
   t.Keys("n");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............      7.00"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............      7.00")) << t.Capture();
   LoadLast(t, "Kalkulation nicht gespeichert!");
   t.Keys("j");
   EXPECT_TRUE(t.WaitFor("33,607.477")) << "the sample is loaded: " << t.Capture();
