@@ -6,13 +6,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <regex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/programs_fixture.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/temp_dir.h"
 #include "tests/tmux_session.h"
 
@@ -20,24 +21,46 @@ namespace lora::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::EndsWith;
 
+// The empty sheet as the user sees it: frame, umlauts and key lines, then
+// the colours of the frame, the key lines and the field being edited.
 TEST_F(Programs, TheSheetShowsItsFrameUmlautsAndKeyLinesInTheirColours) {
   TmuxSession& t = StartSheet();
-  EXPECT_THAT(Line(2), StartsWith(" ┌───"));
-  EXPECT_THAT(Line(7), ContainsBytes("│ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │"));
-  EXPECT_THAT(Line(22), ContainsBytes("Sonstige Erlöse........"));
-  EXPECT_EQ(Line(25), "   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende");
+  EXPECT_EQ(Snapshot(), R"(   LORANDIX  Verlagskalkulation für Buchtitel  Version 5.0                    1
+ ┌───────────────────────────────────┬────────────────────────────────────────┐
+ │ Ladenpreis.............           │   Umsatz.............            0.000 │
+ │ Verkaufsauflage........      0.00 │ - Vertriebskosten....            0.000 │
+ │ Freiexemplare..........      0.00 │ - Werbekosten........            0.000 │
+ │ Rabattsatz.............      0.00 │ - Herstellungskosten.            0.000 │
+ │ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │
+ │ Fester Werbeetat.......      0.00 │ - Sonstige Kosten....            0.000 │
+ │ Fixe Herstellkosten....      0.00 │ + Sonstige Erlöse....            0.000 │
+ │ Var.Herstellstückkosten      0.00 │ = Deckungsbeitrag....            0.000 │
+ │ Honorarsatz/Lp.........      0.00 │   * Deckungsspanne.%.            0.000 │
+ │ Honorarsatz/Nlp........      0.00 │ - Gemeinkosten.......            0.000 │
+ │ Honorarsatz/Np.........      0.00 │ = Gewinn.............            0.000 │
+ │ Honorarstückkosten.....      0.00 │   * Gewinnspanne...%.            0.000 │
+ │ Honorarpauschale.......      0.00 │   Investitionskosten.            0.000 │
+ │ Honorarsatz/Lp  (anr.).      0.00 │   Absatzhon.  (anr.).            0.000 │
+ │ Honorarsatz/Nlp (anr.).      0.00 │   DS-Ladenpreis......            0.000 │
+ │ Honorarsatz/Np  (anr.).      0.00 │   DS-Verkaufsauflage.            0.000 │
+ │ Honorarstückko. (anr.).      0.00 │   Mindest-Lp ......I.            0.000 │
+ │ Honorargarantie (anr.).      0.00 │   Mindest-Lp .....II.            0.000 │
+ │ Sonstige Kosten........      0.00 │   Deckungsauflage  I.            0.000 │
+ │ Sonstige Erlöse........      0.00 │   Deckungsauflage II.            0.000 │
+ └───────────────────────────────────┴────────────────────────────────────────┘
+   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
+   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)");
 
   PaneGrid cells = t.CaptureCells();
   ASSERT_GE(cells.size(), 25u);
   const PaneCell frame = cells[1][1], keyLine = cells[23][3], field = cells[2][27];
   EXPECT_EQ(frame.ch, "┌");
-  EXPECT_EQ(frame.back, 4) << "blue";
-  EXPECT_EQ(frame.fore, 15) << "bright white";
+  EXPECT_THAT(frame, ShownIn(colour::BrightWhite, colour::Blue)) << "the frame";
   EXPECT_EQ(keyLine.ch, "F");
-  EXPECT_EQ(keyLine.back, 9) << "light red";
-  EXPECT_EQ(keyLine.fore, 15);
-  EXPECT_EQ(field.back, 1) << "the field being edited is red";
+  EXPECT_THAT(keyLine, ShownIn(colour::BrightWhite, colour::LightRed)) << "the key lines";
+  EXPECT_EQ(field.back, TerminalColour(colour::Red)) << "the field being edited is red";
 }
 
 // Without colours the field being edited and the key lines stand out in
@@ -84,8 +107,8 @@ TEST_F(Programs, ADecimalCommaTypedInAFieldIsADecimalMark) {
   t.Keys("F5");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT'")) << t.Capture();
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT") && dir.Read("LORANDIX.DAT").size() > 75; }));
-  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(67, 8), " 12.5 \r\n");
+  ASSERT_TRUE(t.WaitUntil([&] { return CrLfLines(dir.Read("LORANDIX.DAT")).size() >= 2; }));
+  EXPECT_EQ(CrLfLine(dir.Read("LORANDIX.DAT"), 2), " 12.5 ") << "the retail price";
 }
 
 // Typed while the program starts (tmux answers the query itself, the
@@ -149,11 +172,10 @@ TEST_F(Programs, F5EnterWritesTheCalculationFile) {
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
   ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT"); }));
   const std::string bytes = dir.Read("LORANDIX.DAT");
-  EXPECT_EQ(bytes.substr(0, 67), std::string(65, ' ') + "\r\n");
-  EXPECT_EQ(bytes.substr(67, 8), " 24.8 \r\n");
-  std::size_t lines = 0;
-  for (std::size_t pos = 0; (pos = bytes.find("\r\n", pos)) != std::string::npos; pos += 2) ++lines;
-  EXPECT_EQ(lines, 67u);
+  EXPECT_EQ(CrLfLines(bytes).size(), 67u);
+  EXPECT_THAT(bytes, EndsWith("\r\n")) << "the last line ends as the others";
+  EXPECT_EQ(CrLfLine(bytes, 1), std::string(65, ' ')) << "the title, none given";
+  EXPECT_EQ(CrLfLine(bytes, 2), " 24.8 ") << "the retail price";
 }
 
 TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
@@ -178,11 +200,9 @@ TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
 
 TEST_F(Programs, AFileThatEndsEarlyLoadsWithAWarningInTheKeyLinesUntilAKey) {
   // The first ten lines of the sample.
-  std::ifstream sample(SAMPLE_DAT, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
-  std::size_t end = 0;
-  for (int line = 0; line < 10; ++line) end = bytes.find("\r\n", end) + 2;
-  std::ofstream(dir / "kurz.dat", std::ios::binary) << bytes.substr(0, end);
+  const std::vector<std::string> lines = CrLfLines(ReadFile(SAMPLE_DAT));
+  ASSERT_GT(lines.size(), 10u);
+  dir.Write("kurz.dat", CrLfText({lines.begin(), lines.begin() + 10}));
 
   TmuxSession& t = StartSheet();
   t.Keys("F6");
@@ -219,10 +239,7 @@ TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
 
 TEST_F(Programs, F10EscLeavesTheFarewellOnTheTerminal) {
   TmuxSession& t = StartSheet();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-  t.Keys("Escape");
-  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(EndUnchanged(), 0);
   const std::string screen = t.Capture();
   EXPECT_THAT(screen, ContainsBytes("Auf Wiedersehen"));
   EXPECT_THAT(screen, Not(ContainsBytes("F1 = Hilfe"))) << "the sheet is gone";
@@ -291,23 +308,33 @@ TEST_F(Programs, AltAShowsThePrintRunGridOverTheResultsUntilAKey) {
   ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("-5,795.084")) << t.Capture();
-  const std::string sheet = t.Capture();
+  const std::string sheet = Snapshot();
   t.Keys("M-a");
   ASSERT_TRUE(t.WaitFor("ESC = Abbruch, Druckauflagen: 2620")) << t.Capture();
   t.Keys("M-t");
   t.Type("2620 6000");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("Gewinn je Druckauflage und Abverkauf")) << t.Capture();
-  EXPECT_EQ(Line(4), " \u2502 Verkaufsauflage........   2500.00 \u2502 Abverk.   2620    6000                 \u2502");
-  EXPECT_THAT(Line(12), ContainsBytes("\u2502 100 %    -5795 ")) << t.Capture();
+  // The result panel: the profit per print run (columns) and share sold
+  // (rows), the best of each row starred.
+  EXPECT_EQ(Region(3, 38, 11, 42), R"(│ Gewinn je Druckauflage und Abverkauf   │
+│ Abverk.   2620    6000                 │
+│ ───────────────────────                │
+│  40 %   -16342* -19781                 │
+│  50 %   -14119* -15914                 │
+│  60 %   -12372  -12047*                │
+│  70 %   -10728   -8180*                │
+│  80 %    -9083   -4313*                │
+│  90 %    -7439    -446*                │
+│ 100 %    -5795    3421*                │
+│ ───────────────────────                │)");
+  EXPECT_EQ(Line(4), " \u2502 Verkaufsauflage........   2500.00 \u2502 Abverk.   2620    6000                 \u2502")
+      << "the inputs stay beside the grid";
   EXPECT_EQ(Line(24), "   Druckauflagen: 2620 6000");
   t.Keys("x");
   // The sheet as it was, but for the clock, which may have gone on.
-  const auto withoutClock = [](std::string screen) {
-    return std::regex_replace(screen, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
-  };
-  EXPECT_TRUE(t.WaitUntil([&] { return withoutClock(t.Capture()) == withoutClock(sheet); }))
-      << t.Capture() << "\nbefore:\n" << sheet;
+  t.WaitUntil([&] { return Snapshot() == sheet; });
+  EXPECT_EQ(Snapshot(), sheet);
 }
 
 TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
@@ -315,12 +342,13 @@ TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
   TmuxSession& t = StartSheet();
   t.Keys("F1");
   ASSERT_TRUE(t.WaitFor("LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe")) << t.Capture();
-  EXPECT_EQ(Line(3), " │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe            Seite 1 │");
-  EXPECT_THAT(Line(22), ContainsBytes("LORAPIX (VGA-Version): 26 Felder")) << t.Capture();
-  EXPECT_THAT(Line(2), Not(ContainsBytes("┬"))) << "the middle line is gone";
+  // The frame without its middle line, the page's head line in it.
+  EXPECT_EQ(Region(2, 1, 2, 80), R"( ┌────────────────────────────────────────────────────────────────────────────┐
+ │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe            Seite 1 │)");
+  EXPECT_THAT(Line(22), ContainsBytes("LORAPIX (VGA-Version): 26 Felder")) << "the page's last line";
   PaneGrid cells = t.CaptureCells();
   ASSERT_GE(cells.size(), 3u);
-  EXPECT_EQ(cells[2][3].fore, 11) << "help text in yellow";
+  EXPECT_EQ(cells[2][3].fore, TerminalColour(colour::Yellow)) << "help text in yellow";
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("Ladenpreis............. ")) << t.Capture();
   EXPECT_EQ(Line(24), "   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern");
@@ -344,7 +372,7 @@ TEST_F(Programs, AltWithOtherKeysDoesNothing) {
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT"); })) << t.Capture();
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(67, 8), " 12.5 \r\n");
+  EXPECT_EQ(CrLfLine(dir.Read("LORANDIX.DAT"), 2), " 12.5 ") << "the retail price";
 
   t.Type("3");  // copies sold
   t.Keys("Enter");
@@ -353,7 +381,7 @@ TEST_F(Programs, AltWithOtherKeysDoesNothing) {
   t.Keys("M-s");  // F10 then Alt+S does not end without saving
   t.Keys("Enter");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(75, 5), " 3 \r\n") << "saved on the way out";
+  EXPECT_EQ(CrLfLine(dir.Read("LORANDIX.DAT"), 3), " 3 ") << "the copies sold, saved on the way out";
 }
 
 TEST_F(Programs, TheTerminalGoingAwayEndsTheProgram) {
@@ -364,15 +392,8 @@ TEST_F(Programs, TheTerminalGoingAwayEndsTheProgram) {
   const int pid = std::stoi(dir.Read("pid"));
   t.Type("24.80");
   t.ClosePane();
-  auto running = [pid] {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const std::size_t paren = line.rfind(')');
-    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
-  };
-  EXPECT_TRUE(t.WaitUntil([&] { return !running(); }, 5s)) << "the program still runs without its terminal";
-  if (running()) ::kill(pid, SIGKILL);
+  EXPECT_TRUE(t.WaitUntil([&] { return !ProcessRunning(pid); }, 5s)) << "the program still runs without its terminal";
+  if (ProcessRunning(pid)) ::kill(pid, SIGKILL);
   EXPECT_FALSE(dir.Exists("LORANDIX.DAT"));
 }
 
@@ -504,11 +525,8 @@ TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
   outside.Write("fremd.txt", "fremde Daten");
   ASSERT_EQ(::mkfifo((dir / "X2345678.ABC").c_str(), 0600), 0);
   std::filesystem::create_symlink(outside / "fremd.txt", dir / "x2345678.abc");
-  TmuxSession& t = StartSheet();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-  t.Keys("Escape");
-  EXPECT_EQ(ExitStatus(), 0);
+  StartSheet();
+  EXPECT_EQ(EndUnchanged(), 0);
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "X2345678.ABC"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "x2345678.abc"));
   EXPECT_EQ(outside.Read("fremd.txt"), "fremde Daten");
