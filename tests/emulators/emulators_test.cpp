@@ -237,7 +237,7 @@ class InEmulator : public ::testing::TestWithParam<Case> {
   }
   void TearDown() override {
     window_.reset();
-    if (GetParam().tmux) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+    if (GetParam().tmux) RunCommand("tmux -L " + socket_ + " kill-server >/dev/null 2>&1");
     x_.reset();
   }
 
