@@ -113,7 +113,7 @@ class Programs : public ::testing::Test {
     std::string screen;
     std::size_t pos = std::string::npos;
     tmux->WaitUntil([&] { return (pos = (screen = tmux->Capture()).find("[exit ")) != std::string::npos; }, 10s);
-    EXPECT_NE(pos, std::string::npos) << screen;
+    EXPECT_THAT(screen, ContainsBytes("[exit ")) << "the program has not ended";
     return pos == std::string::npos ? -1 : std::stoi(screen.substr(pos + 6));
   }
 

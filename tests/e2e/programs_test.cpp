@@ -238,11 +238,9 @@ TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
 }
 
 TEST_F(Programs, F10EscLeavesTheFarewellOnTheTerminal) {
-  TmuxSession& t = StartSheet();
+  StartSheet();
   EXPECT_EQ(EndUnchanged(), 0);
-  const std::string screen = t.Capture();
-  EXPECT_THAT(screen, ContainsBytes("Auf Wiedersehen"));
-  EXPECT_THAT(screen, Not(ContainsBytes("F1 = Hilfe"))) << "the sheet is gone";
+  EXPECT_EQ(Snapshot(), "Auf Wiedersehen\n[exit 0]") << "the sheet is gone, the farewell stays";
   EXPECT_FALSE(dir.Exists("LORANDIX.DAT"));
 }
 
@@ -512,12 +510,21 @@ TEST_F(Programs, AnUnknownOrMissingTerminalTypeIsNamed) {
 
 TEST_F(Programs, AFolderThatCannotBeWrittenEndsOnTheFatalErrorScreen) {
   // The folder is removed under the program's feet: nothing can be created.
-  TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "rm -r \"$PWD\" && ");
+  Start(LORANDIX, 80, 25, "xterm-256color", "rm -r \"$PWD\" && ");
   EXPECT_EQ(ExitStatus(), 1);
-  const std::string screen = t.Capture();
-  EXPECT_THAT(screen, ContainsBytes("Programmabbruch durch technischen Fehler"));
-  EXPECT_THAT(screen, ContainsBytes("- Drucker am Anschluß LPT 1"));
-  EXPECT_THAT(screen, ContainsBytes("Fehler-Nr. 76"));
+  EXPECT_EQ(Snapshot(), R"(Programmabbruch durch technischen Fehler
+========================================
+
+Technische Voraussetzungen
+
+- IBM-PS/2  mit VGA  640 x 480 color
+- IBM-XT/AT mit EGA  640 x 350 color
+- IBM XT/AT mit CGA  640 x 200 s/w
+- Drucker am Anschluß LPT 1
+
+Fehler-Nr. 76
+Pfad nicht gefunden
+[exit 1])");
 }
 
 TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
