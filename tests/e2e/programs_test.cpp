@@ -192,10 +192,33 @@ TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
     return Line(3).find("│ Ladenpreis............. 24.8      │   Umsatz.............       33,607.477 │") !=
            std::string::npos;
   })) << t.Capture();
-  EXPECT_THAT(Line(4), ContainsBytes("Verkaufsauflage........   2500.00"));
-  EXPECT_THAT(Line(22), ContainsBytes("Sonstige Erlöse........    400.00 │   Deckungsauflage II.        2,471.738 │"))
-      << "the sheet is redrawn over the list";
-  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fuß"));
+  // The whole sheet is redrawn over the list: the title with its date, the
+  // sample's inputs and its results.
+  EXPECT_EQ(Snapshot(), R"(   Die Uckermark zu Fuß - Wanderführer, 2. Auflage       14.11.2026           1
+ ┌───────────────────────────────────┬────────────────────────────────────────┐
+ │ Ladenpreis............. 24.8      │   Umsatz.............       33,607.477 │
+ │ Verkaufsauflage........   2500.00 │ - Vertriebskosten....        4,313.598 │
+ │ Freiexemplare..........    120.00 │ - Werbekosten........        4,508.224 │
+ │ Rabattsatz.............     42.00 │ - Herstellungskosten.       18,537.000 │
+ │ Vertriebsstückkosten...      0.65 │ - Honorarkosten......        5,794.393 │
+ │ Fester Werbeetat.......   3500.00 │ - Sonstige Kosten....          600.000 │
+ │ Fixe Herstellkosten....   8450.00 │ + Sonstige Erlöse....          400.000 │
+ │ Var.Herstellstückkosten      3.85 │ = Deckungsbeitrag....          254.262 │
+ │ Honorarsatz/Lp.........      0.00 │   * Deckungsspanne.%.            0.757 │
+ │ Honorarsatz/Nlp........      0.00 │ - Gemeinkosten.......        6,049.346 │
+ │ Honorarsatz/Np.........      0.00 │ = Gewinn.............       -5,795.084 │
+ │ Honorarstückkosten.....      0.00 │   * Gewinnspanne...%.          -17.243 │
+ │ Honorarpauschale.......      0.00 │   Investitionskosten.       25,237.000 │
+ │ Honorarsatz/Lp  (anr.).      0.00 │   Absatzhon.  (anr.).        5,794.393 │
+ │ Honorarsatz/Nlp (anr.).     10.00 │   DS-Ladenpreis......           40.240 │
+ │ Honorarsatz/Np  (anr.).      0.00 │   DS-Verkaufsauflage.        9,122.820 │
+ │ Honorarstückko. (anr.).      0.00 │   Mindest-Lp ......I.           32.755 │
+ │ Honorargarantie (anr.).   3000.00 │   Mindest-Lp .....II.           24.539 │
+ │ Sonstige Kosten........    600.00 │   Deckungsauflage  I.        3,144.148 │
+ │ Sonstige Erlöse........    400.00 │   Deckungsauflage II.        2,471.738 │
+ └───────────────────────────────────┴────────────────────────────────────────┘
+   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
+   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)");
 }
 
 TEST_F(Programs, AFileThatEndsEarlyLoadsWithAWarningInTheKeyLinesUntilAKey) {
