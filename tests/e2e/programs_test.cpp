@@ -80,7 +80,11 @@ TEST_F(Programs, OnAMonochromeTerminalTheEditedFieldAndTheKeyLinesStandOut) {
   EXPECT_EQ(label.ch, "L");
   EXPECT_FALSE(label.reverse);
   EXPECT_TRUE(label.bold) << "bright white";
-  for (const PaneCell& c : {field, label, keyLine}) EXPECT_EQ(c.back, -1) << "no colours";
+  for (const auto& [what, c] : {std::pair{"the field", field}, {"the label", label}, {"the key line", keyLine}}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(c.fore, -1) << "no colours";
+    EXPECT_EQ(c.back, -1) << "no colours";
+  }
 }
 
 TEST_F(Programs, TypingAValueAndEnterChangesTheResults) {
