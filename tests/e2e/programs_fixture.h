@@ -132,7 +132,8 @@ class Programs : public ::testing::Test {
     const std::vector<std::string> lines = Lines(tmux->Capture());
     std::string text;
     for (int r = top; r < top + rows; ++r) {
-      std::string line = r <= static_cast<int>(lines.size()) ? Columns(lines[static_cast<std::size_t>(r - 1)], left, cols) : "";
+      std::string line =
+          r >= 1 && r <= static_cast<int>(lines.size()) ? Columns(lines[static_cast<std::size_t>(r - 1)], left, cols) : "";
       line.erase(line.find_last_not_of(' ') + 1);
       text += (r > top ? "\n" : "") + line;
     }
