@@ -102,7 +102,7 @@ PaneGrid ParseCapture(const std::string& escaped) {
   return grid;
 }
 
-bool TmuxSession::Installed() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool TmuxSession::Installed() { return HasProgram("tmux"); }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows, const std::string& term) {
   static std::atomic<int> counter{0};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -100,19 +101,33 @@ Placed PlacedIn(const Image& shot, const Image& raster) {
   return best;
 }
 
-// Whether two pictures are the same below row `from`.
-bool SameBelow(const Image& a, const Image& b, int from) {
-  if (a.width != b.width || a.height != b.height) return false;
+std::string Hex(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
+  return text;
+}
+
+// Whether two pictures are the same below row `from`; where not, the first
+// pixel that differs.
+::testing::AssertionResult SameBelow(const Image& a, const Image& b, int from) {
+  if (a.width != b.width || a.height != b.height)
+    return ::testing::AssertionFailure() << "the sizes differ: " << a.width << " x " << a.height << " and " << b.width
+                                         << " x " << b.height;
   for (int y = std::max(from, 0); y < a.height; ++y)
     for (int x = 0; x < a.width; ++x)
-      if (a.At(x, y) != b.At(x, y)) return false;
-  return true;
+      if (a.At(x, y) != b.At(x, y))
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") below row " << from << " is #"
+                                             << Hex(a.At(x, y)) << " and then #" << Hex(b.At(x, y));
+  return ::testing::AssertionSuccess();
 }
 
 // Whether two pictures of the sheet differ only where the clock ticks and
-// where the cursor blinks: in two places at most, each within a text row.
-bool SameButClockAndCursor(const Image& a, const Image& b, int rowHeight) {
-  if (a.width != b.width || a.height != b.height) return false;
+// where the cursor blinks: in two places at most, each within a text row;
+// where not, the places that differ.
+::testing::AssertionResult SameButClockAndCursor(const Image& a, const Image& b, int rowHeight) {
+  if (a.width != b.width || a.height != b.height)
+    return ::testing::AssertionFailure() << "the sizes differ: " << a.width << " x " << a.height << " and " << b.width
+                                         << " x " << b.height;
   struct Place {
     int left, top, right, bottom;
   };
@@ -134,9 +149,15 @@ bool SameButClockAndCursor(const Image& a, const Image& b, int rowHeight) {
       near->top = std::min(near->top, y);
       near->bottom = std::max(near->bottom, y);
     }
-  return places.size() <= 2 && std::all_of(places.begin(), places.end(), [&](const Place& p) {
-           return p.bottom - p.top <= rowHeight && p.right - p.left <= 8 * rowHeight;
-         });
+  if (places.size() <= 2 && std::all_of(places.begin(), places.end(), [&](const Place& p) {
+        return p.bottom - p.top <= rowHeight && p.right - p.left <= 8 * rowHeight;
+      }))
+    return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << places.size() << " places differ (rows of " << rowHeight << " pixels):";
+  for (const Place& p : places)
+    failure << " (" << p.left << ", " << p.top << ")-(" << p.right << ", " << p.bottom << ")";
+  return failure;
 }
 
 // A line one pixel thin in the raster: white, of some length, with no
@@ -237,7 +258,7 @@ class InEmulator : public ::testing::TestWithParam<Case> {
   }
   void TearDown() override {
     window_.reset();
-    if (GetParam().tmux) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+    if (GetParam().tmux) RunCommand("tmux -L " + socket_ + " kill-server >/dev/null 2>&1");
     x_.reset();
   }
 
