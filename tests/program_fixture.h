@@ -89,13 +89,13 @@ class ProgramFixture {
     text.erase(text.find_last_not_of(' ') + 1);
     return platform::Cp437ToUtf8(text);
   }
-  // The whole screen as UTF-8 lines without trailing blanks, the clock and
-  // the chart-step digit blanked: compared with the screen as literal text.
+  // The whole screen as UTF-8 lines without trailing blanks, the clock
+  // blanked: compared with the screen as literal text.
   std::string Snapshot() {
     std::string text;
     for (int r = 1; r <= Screen().Rows(); ++r) {
       std::string row = Screen().RowText(r);
-      if (r == Ed().titleRow) row.replace(sheet::ClockCol - 1, 11, std::string(11, ' '));
+      if (r == Ed().titleRow) row.replace(sheet::ClockCol - 1, 8, std::string(8, ' '));
       row.erase(row.find_last_not_of(' ') + 1);
       text += (r > 1 ? "\n" : "") + platform::Cp437ToUtf8(row);
     }

@@ -1,36 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "tests/first_screens.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
 namespace {
 
-// The first screen of the general edition, before the clock has ticked.
-const char* const FirstGeneralScreen = R"(   LORANDIX  Verlagskalkulation für Buchtitel  Version 5.0
- ┌───────────────────────────────────┬────────────────────────────────────────┐
- │ Ladenpreis.............           │   Umsatz.............            0.000 │
- │ Verkaufsauflage........      0.00 │ - Vertriebskosten....            0.000 │
- │ Freiexemplare..........      0.00 │ - Werbekosten........            0.000 │
- │ Rabattsatz.............      0.00 │ - Herstellungskosten.            0.000 │
- │ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │
- │ Fester Werbeetat.......      0.00 │ - Sonstige Kosten....            0.000 │
- │ Fixe Herstellkosten....      0.00 │ + Sonstige Erlöse....            0.000 │
- │ Var.Herstellstückkosten      0.00 │ = Deckungsbeitrag....            0.000 │
- │ Honorarsatz/Lp.........      0.00 │   * Deckungsspanne.%.            0.000 │
- │ Honorarsatz/Nlp........      0.00 │ - Gemeinkosten.......            0.000 │
- │ Honorarsatz/Np.........      0.00 │ = Gewinn.............            0.000 │
- │ Honorarstückkosten.....      0.00 │   * Gewinnspanne...%.            0.000 │
- │ Honorarpauschale.......      0.00 │   Investitionskosten.            0.000 │
- │ Honorarsatz/Lp  (anr.).      0.00 │   Absatzhon.  (anr.).            0.000 │
- │ Honorarsatz/Nlp (anr.).      0.00 │   DS-Ladenpreis......            0.000 │
- │ Honorarsatz/Np  (anr.).      0.00 │   DS-Verkaufsauflage.            0.000 │
- │ Honorarstückko. (anr.).      0.00 │   Mindest-Lp ......I.            0.000 │
- │ Honorargarantie (anr.).      0.00 │   Mindest-Lp .....II.            0.000 │
- │ Sonstige Kosten........      0.00 │   Deckungsauflage  I.            0.000 │
- │ Sonstige Erlöse........      0.00 │   Deckungsauflage II.            0.000 │
- └───────────────────────────────────┴────────────────────────────────────────┘
-   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
-   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)";
+using lora::testing::FirstGeneralScreen;
+using lora::testing::FirstVgaScreen;
 
 TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
   ProgramFixture f(GeneralEdition());
@@ -68,42 +45,6 @@ TEST(Startup, TheSheetIsInItsColours) {
    }).Quit();
   f.Run();
 }
-
-// The first screen of the VGA edition: the banner in row 2, a row for each
-// of the 26 fields, the key lines below the frame.
-const char* const FirstVgaScreen = R"(
-   LORAPIX  Verlagskalkulation für Buchtitel  VGA-Version 5.0
- ┌───────────────────────────────────┬────────────────────────────────────────┐
- │ Ladenpreis.............           │   Umsatz.............            0.000 │
- │ Verkaufsauflage........      0.00 │ - Vertriebskosten....            0.000 │
- │ Freiexemplare..........      0.00 │ - Werbekosten........            0.000 │
- │ Rabattsatz.............      0.00 │ - Herstellungskosten.            0.000 │
- │ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │
- │ Fester Werbeetat.......      0.00 │ - Sonstige Kosten....            0.000 │
- │ Fixe Herstellkosten....      0.00 │ + Sonstige Erlöse....            0.000 │
- │ Var.Herstellstückkosten      0.00 │ = Deckungsbeitrag....            0.000 │
- │ Honorarsatz/Lp.........      0.00 │   * Deckungsspanne.%.            0.000 │
- │ Honorarsatz/Nlp........      0.00 │ - Gemeinkosten.......            0.000 │
- │ Honorarsatz/Np.........      0.00 │ = Gewinn.............            0.000 │
- │ Honorarstückkosten.....      0.00 │   * Gewinnspanne...%.            0.000 │
- │ Honorarpauschale.......      0.00 │   Investitionskosten.            0.000 │
- │ Honorarsatz/Lp  (anr.).      0.00 │   Absatzhon.  (anr.).            0.000 │
- │ Honorarsatz/Nlp (anr.).      0.00 │   Druckauflage.......            0.000 │
- │ Honorarsatz/Np  (anr.).      0.00 │   Multiplikator......            0.000 │
- │ Honorarstückko. (anr.).      0.00 │ * DS-Ladenpreis......            0.000 │
- │ Honorargarantie (anr.).      0.00 │   DS-Verkaufsauflage.            0.000 │
- │ Sonstige Kosten........      0.00 │ * Mindest-Lp  I......            0.000 │
- │ Sonstige Erlöse........      0.00 │   Mindest-Lp II......            0.000 │
- │ Mehrwertsteuersatz.....      0.00 │ * Deckungsauflage  I.            0.000 │
- │ Vertriebskostensatz/Np.      0.00 │   Deckungsauflage II.            0.000 │
- │ Werbekostensatz/Np.....      0.00 │ * Verkaufsauflage  I.            0.000 │
- │ Gemeinkostensatz/Np....      0.00 │   Verkaufsauflage II.            0.000 │
- │ Gewinnsatz/Np..........      0.00 │ * DB-Ladenpreis......            0.000 │
- │ Deckungsbeitrag........      0.00 │   DB-Verkaufsauflage.            0.000 │
- └───────────────────────────────────┴────────────────────────────────────────┘
-
-   F1 = Hilfe   F2 = Titel    F3 = DB-Grafik    F4 = Rechnen    F5  = Sichern
-   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)";
 
 TEST(Startup, TheVgaEditionHas43RowsAnd26Fields) {
   ProgramFixture f(VgaEdition());
