@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/helpers.h"
+
 namespace lora::testing {
 
 class CupsSandbox {
@@ -70,57 +72,40 @@ class CupsSandbox {
   const std::filesystem::path& Dir() const { return dir_; }
   std::filesystem::path Out(const std::string& name) const { return dir_ / "out" / name; }
 
-  // Runs a shell command against the scheduler; its output and whether it
-  // succeeded.
-  struct Result {
-    bool ok;
-    std::string output;
-  };
-  Result Run(const std::string& command) const {
-    std::string full = "CUPS_SERVER='" + Socket() + "' " + command + " 2>&1";
-    FILE* pipe = ::popen(full.c_str(), "r");
-    if (!pipe) return {false, "popen failed"};
-    std::string out;
-    std::array<char, 512> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) out.append(buf.data(), n);
-    int status = ::pclose(pipe);
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out};
+  // Runs a shell command against the scheduler; its output with its errors
+  // and whether it succeeded.
+  CommandRun Run(const std::string& command) const {
+    return RunCommand("CUPS_SERVER='" + Socket() + "' " + command + " 2>&1");
   }
 
   // A queue of the text-only driver writing code page 437 bytes, with
   // carriage return and line feed, into out/<name>.prn, without margins.
-  Result AddTextQueue(const std::string& name) const {
+  CommandRun AddTextQueue(const std::string& name) const {
     return Run("lpadmin -p " + name + " -E -v file://" + Out(name + ".prn").string() +
                " -m drv:///cupsfilters.drv/textonly.ppd -o PrinterEncoding-default=CP437"
                " -o page-left-default=0 -o page-right-default=0 -o page-top-default=0"
                " -o page-bottom-default=0 -o NewlineCharacters-default=CRLF");
   }
   // A queue of the generic PDF driver writing out/<name>.pdf.
-  Result AddPdfQueue(const std::string& name) const {
+  CommandRun AddPdfQueue(const std::string& name) const {
     return Run("lpadmin -p " + name + " -E -v file://" + Out(name + ".pdf").string() +
                " -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd");
   }
-  Result SetDefault(const std::string& name) const { return Run("lpadmin -d " + name); }
+  CommandRun SetDefault(const std::string& name) const { return Run("lpadmin -d " + name); }
 
   // Waits until no job is pending or being processed; false after `limit`.
   bool WaitForJobs(std::chrono::seconds limit = std::chrono::seconds(30)) const {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-      Result r = Run("lpstat -W not-completed -o");
-      if (r.ok && r.output.find_first_not_of(" \n") == std::string::npos) return true;
+      CommandRun r = Run("lpstat -W not-completed -o");
+      if (r.Ok() && r.out.find_first_not_of(" \n") == std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
   }
 
-  std::string ReadOut(const std::string& name) const {
-    std::ifstream in(Out(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::string Log() const {
-    std::ifstream in(dir_ / "log" / "error_log");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string ReadOut(const std::string& name) const { return ReadFile(Out(name)); }
+  std::string Log() const { return ReadFile(dir_ / "log" / "error_log"); }
 
   std::string Socket() const { return (dir_ / "cups.sock").string(); }
   // Where a client reaches the scheduler: its socket, or the TCP port where
@@ -185,10 +170,10 @@ class CupsSandbox {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        problem_ = "cupsd ended at once: " + Run("cat '" + d + "/log/stdout' '" + d + "/log/error_log'").output;
+        problem_ = "cupsd ended at once: " + Run("cat '" + d + "/log/stdout' '" + d + "/log/error_log'").out;
         return;
       }
-      if (Run("lpstat -r").output.find("scheduler is running") != std::string::npos) {
+      if (Run("lpstat -r").out.find("scheduler is running") != std::string::npos) {
         ::setenv("CUPS_SERVER", Socket().c_str(), 1);
         return;
       }

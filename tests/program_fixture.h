@@ -13,6 +13,7 @@
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "shell/main_program.h"
+#include "tests/matchers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::testing {
@@ -87,6 +88,31 @@ class ProgramFixture {
     std::string text = Screen().RowText(row);
     text.erase(text.find_last_not_of(' ') + 1);
     return platform::Cp437ToUtf8(text);
+  }
+  // The whole screen as UTF-8 lines without trailing blanks, the clock
+  // blanked: compared with the screen as literal text.
+  std::string Snapshot() {
+    std::string text;
+    for (int r = 1; r <= Screen().Rows(); ++r) {
+      std::string row = Screen().RowText(r);
+      if (r == Ed().titleRow) row.replace(sheet::ClockCol - 1, 8, std::string(8, ' '));
+      row.erase(row.find_last_not_of(' ') + 1);
+      text += (r > 1 ? "\n" : "") + platform::Cp437ToUtf8(row);
+    }
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  // The rectangle of `rows` rows and `cols` columns from (`top`, `left`), a
+  // line each, trailing blanks dropped: a box, a message or a part of the
+  // sheet as the user reads it.
+  std::string Region(int top, int left, int rows, int cols) {
+    std::string text;
+    for (int r = top; r < top + rows; ++r) {
+      std::string line = Text(r, left, cols);
+      line.erase(line.find_last_not_of(' ') + 1);
+      text += (r > top ? "\n" : "") + line;
+    }
+    return text;
   }
   // The shown value of input field i and result i.
   std::string Input(int i) { return Text(Ed().firstRow + i, sheet::ValueCol, 9); }

@@ -17,13 +17,16 @@
 #include "sheet/sheet.h"
 #include "tests/charts/chart_raster.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::charts {
 namespace {
 
+using lora::testing::ContainsBytes;
 using namespace sheet;
 using lora::testing::ProgramFixture;
 using lora::testing::TextAt;
+namespace colour = lora::testing::colour;
 namespace keys = platform::keys;
 
 struct Typed {
@@ -78,8 +81,8 @@ TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
       EXPECT_TRUE(f.Screen().CursorVisible());
     });
     f.Key("x").Then([&] {
-      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   L(adenpreis)   V(erkaufsauflage)  L/V:        F10:  Grafik anzeigen");
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   G(esamtkosten) S(tückkosten)      G/S:        Esc:  Grafik beenden");
+      EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   L(adenpreis)   V(erkaufsauflage)  L/V:        F10:  Grafik anzeigen
+   G(esamtkosten) S(tückkosten)      G/S:        Esc:  Grafik beenden)");
       EXPECT_EQ(f.Screen().CursorCol(), 43);
     });
     f.Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Then([&] {
@@ -89,9 +92,9 @@ TEST(ChartDialog, WorkedPriceChartShownSavedAndTheSheetBackAsItWas) {
       const int fh = shown.Geometry().fontHeight;
       EXPECT_EQ(fh, ed->edition == core::Edition::Vga ? 8 : 16);
       const int xRow = fh == 8 ? 57 : 28;
-      EXPECT_EQ(TextAt(shown, xRow, 74, 5, 14), "42.22");
+      EXPECT_EQ(TextAt(shown, xRow, 74, 5, colour::Yellow), "42.22");
       // The picture beside the calculation files is the chart as drawn.
-      auto picture = lora::testing::DecodePicture(lora::testing::ReadFileBytes(f.dir.Path() / PictureFileName),
+      auto picture = lora::testing::DecodePicture(lora::testing::ReadFile(f.dir.Path() / PictureFileName),
                                                   shown.Geometry());
       ASSERT_TRUE(picture) << "LORANDIX.PNG";
       EXPECT_TRUE(*picture == shown);
@@ -146,8 +149,8 @@ TEST(ChartDialog, NotEnoughDataForEitherChart) {
     EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
   });
   f.Key("x").Then([&] {
-    EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
-    EXPECT_EQ(f.Text(f.Ed().keyRow2, LabelCol, 10), "F6 = Laden");
+    EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
+   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)") << "the sheet's key lines";
     EXPECT_TRUE(f.console.Rasters().empty());
   });
   f.Quit();
@@ -168,8 +171,8 @@ TEST(ChartDialog, BothChartsAllowedAnswersInAnyCaseAndF10IgnoredWithoutValidAnsw
   // Up to the L/V answer, which is kept; "v" and "s": per copy over copies.
   f.Key(keys::Up).Type("v").Key(keys::Down).Type("s").Key(keys::F(10)).Then([&] {
     ASSERT_EQ(f.console.Rasters().size(), 1u);
-    EXPECT_EQ(TextAt(f.console.Rasters().back(), 30, 4, 15, 12), "Auflagen-Grafik");
-    EXPECT_NE(TextAt(f.console.Rasters().back(), 30, 40, 41, 12).find("St\x81" "ckumsatz"), std::string::npos);
+    EXPECT_EQ(TextAt(f.console.Rasters().back(), 30, 4, 15, colour::LightRed), "Auflagen-Grafik");
+    EXPECT_THAT(TextAt(f.console.Rasters().back(), 30, 40, 41, colour::LightRed), ContainsBytes("St\x81" "ckumsatz"));
   });
   f.Key(keys::Enter);
   // Esc in the dialog goes back without a chart.
@@ -208,7 +211,7 @@ TEST(ChartDialog, VgaF3DrawsTheContributionMarginChart) {
   });
   f.Key(keys::Up).Type("V").Key(keys::F(10)).Then([&] {
     ASSERT_TRUE(f.console.ShowingRaster());
-    EXPECT_EQ(TextAt(f.console.Rasters().back(), 57, 75, 4, 14), "2077") << "DB-Verkaufsauflage";
+    EXPECT_EQ(TextAt(f.console.Rasters().back(), 57, 75, 4, colour::Yellow), "2077") << "DB-Verkaufsauflage";
   });
   f.Key(keys::Enter).Quit();
   f.Run();
@@ -216,13 +219,14 @@ TEST(ChartDialog, VgaF3DrawsTheContributionMarginChart) {
 
 TEST(ChartDialog, TheClockTicksInTheHeadLineOfModes12And9Only) {
   for (int mode : {12, 2}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode);
     ProgramFixture f(GeneralEdition(), {mode});
     TypeFields(f, WorkedExample(GeneralEdition()));
     f.Key(keys::F(7)).Key("x").Type("L").Key(keys::Enter).Type("G").Key(keys::F(10)).Tick().Then([&] {
       ASSERT_TRUE(f.console.ShowingRaster());
       const platform::Raster& shown = f.console.Rasters().back();
       if (mode == 12)
-        EXPECT_EQ(TextAt(shown, 1, ClockCol, 8, 12), "09:30:01");
+        EXPECT_EQ(TextAt(shown, 1, ClockCol, 8, colour::LightRed), "09:30:01");
       else
         EXPECT_EQ(shown.Height(), 200);
       EXPECT_EQ(f.machine.TickerRunning(), mode == 12);

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/png_picture.h"
 #include "platform/raster.h"
+#include "tests/helpers.h"
 
 namespace lora::testing {
 
@@ -78,11 +78,6 @@ inline std::optional<platform::Raster> DecodePicture(const std::string& bytes, c
   return r;
 }
 
-inline std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Compares a raster with the reviewed picture `name`.png in the golden
 // folder, saying where they differ. With LORA_UPDATE_GOLDEN=1 in the
 // environment the picture is written instead (to be reviewed before it is
@@ -93,7 +88,7 @@ inline void ExpectGolden(const platform::Raster& r, const std::string& name) {
     std::ofstream(path, std::ios::binary) << platform::EncodePng(r);
     return;
   }
-  auto golden = DecodePicture(ReadFileBytes(path), r.Geometry());
+  auto golden = DecodePicture(ReadFile(path), r.Geometry());
   ASSERT_TRUE(golden) << path << " is missing or of another size";
   int differ = 0, firstX = -1, firstY = -1;
   for (int y = 0; y < r.Height(); ++y)

@@ -10,6 +10,8 @@
 #include "sheet/sheet.h"
 #include "tests/charts/chart_raster.h"
 #include "tests/core/worked_example.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::charts {
@@ -20,6 +22,8 @@ using platform::Raster;
 using lora::testing::CountColour;
 using lora::testing::ExpectGolden;
 using lora::testing::TextAt;
+using lora::testing::Trim;
+namespace colour = lora::testing::colour;
 
 constexpr int XL = 112, XR = 624;
 const std::string Title = [] {
@@ -55,12 +59,6 @@ struct ChartSetUp {
   ChartFigures figures;
 };
 
-std::string Trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
 TEST(AxisLabels, CutNotRoundedAndWholeNumbersOnTheRunAxis) {
   struct Case { double value; bool whole; const char* text; };
   for (const Case& c : std::vector<Case>{{42.224 / 4, false, "10.55"}, {42.224 * 3 / 4, false, "31.66"},
@@ -84,35 +82,35 @@ TEST(DrawChart, WorkedPriceChartInMode12) {
   EXPECT_NEAR(fig.points, 512, 1);
 
   // X labels under their ticks, y labels at the long ticks.
-  EXPECT_EQ(TextAt(r, 28, 26, 5, 14), "10.55");
-  EXPECT_EQ(TextAt(r, 28, 42, 5, 14), "21.11");
-  EXPECT_EQ(TextAt(r, 28, 58, 5, 14), "31.66");
-  EXPECT_EQ(TextAt(r, 28, 74, 5, 14), "42.22");
-  EXPECT_EQ(TextAt(r, 3, 5, 8, 14), "23677.13");
-  EXPECT_EQ(r.At(5 * 8 - 8 + 1, 2 * 16 + 4), 0) << "the label cell's background";
-  EXPECT_EQ(Trim(TextAt(r, 23, 1, 12, 14)), AxisLabel(23677.13 / 6, false));
+  EXPECT_EQ(TextAt(r, 28, 26, 5, colour::Yellow), "10.55");
+  EXPECT_EQ(TextAt(r, 28, 42, 5, colour::Yellow), "21.11");
+  EXPECT_EQ(TextAt(r, 28, 58, 5, colour::Yellow), "31.66");
+  EXPECT_EQ(TextAt(r, 28, 74, 5, colour::Yellow), "42.22");
+  EXPECT_EQ(TextAt(r, 3, 5, 8, colour::Yellow), "23677.13");
+  EXPECT_EQ(r.At(5 * 8 - 8 + 1, 2 * 16 + 4), colour::Black) << "the label cell's background";
+  EXPECT_EQ(Trim(TextAt(r, 23, 1, 12, colour::Yellow)), AxisLabel(23677.13 / 6, false));
 
   // Head line and caption.
-  EXPECT_EQ(TextAt(r, 1, 1, 80, 12), "   " + Title + " 09:30:00   ");
-  EXPECT_EQ(TextAt(r, 30, 1, 80, 12),
+  EXPECT_EQ(TextAt(r, 1, 1, 80, colour::LightRed), "   " + Title + " 09:30:00   ");
+  EXPECT_EQ(TextAt(r, 30, 1, 80, colour::LightRed),
             "   Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)  ");
-  EXPECT_EQ(r.At(8 * 3 + 2, 4), 12) << "head line in ChartHeadColour";
+  EXPECT_EQ(r.At(8 * 3 + 2, 4), colour::LightRed) << "the head line in light red";
 
   // Axes, ticks, the break-even line down to the x axis.
-  EXPECT_EQ(CountColour(r, XL, 32, XL, 416, 15), 416 - 32 + 1);
-  EXPECT_EQ(CountColour(r, XL, 416, XR, 416, 15), XR - XL + 1);
-  EXPECT_EQ(CountColour(r, XL - 6, 32, XL + 6, 32, 15), 13) << "long tick at the top";
-  EXPECT_EQ(CountColour(r, XL - 6, 64, XL + 6, 64, 15), 7) << "short tick";
-  EXPECT_EQ(CountColour(r, XR, 410, XR, 422, 15), 13) << "long tick at the right end";
+  EXPECT_EQ(CountColour(r, XL, 32, XL, 416, colour::BrightWhite), 416 - 32 + 1);
+  EXPECT_EQ(CountColour(r, XL, 416, XR, 416, colour::BrightWhite), XR - XL + 1);
+  EXPECT_EQ(CountColour(r, XL - 6, 32, XL + 6, 32, colour::BrightWhite), 13) << "long tick at the top";
+  EXPECT_EQ(CountColour(r, XL - 6, 64, XL + 6, 64, colour::BrightWhite), 7) << "short tick";
+  EXPECT_EQ(CountColour(r, XR, 410, XR, 422, colour::BrightWhite), 13) << "long tick at the right end";
   const int beX = static_cast<int>(std::nearbyint(fig.breakEvenAxisValue * 512 / fig.xmax + XL));
-  EXPECT_EQ(r.At(beX, 415), 15);
-  EXPECT_EQ(r.At(beX, 300), 15);
+  EXPECT_EQ(r.At(beX, 415), colour::BrightWhite);
+  EXPECT_EQ(r.At(beX, 300), colour::BrightWhite);
 
   // Profit right of the break-even between the curves, loss left of it.
-  EXPECT_EQ(r.At(XR - 3, 60), 10) << "profit area";
-  EXPECT_EQ(r.At(XL + 3, 405), 12) << "loss area";
-  EXPECT_EQ(r.At(XL + 20, 40), 9) << "above the curves: background";
-  EXPECT_EQ(CountColour(r, 0, 0, 639, 479, 10) > 10000, true);
+  EXPECT_EQ(r.At(XR - 3, 60), colour::LightGreen) << "profit area";
+  EXPECT_EQ(r.At(XL + 3, 405), colour::LightRed) << "loss area";
+  EXPECT_EQ(r.At(XL + 20, 40), colour::LightBlue) << "above the curves: background";
+  EXPECT_EQ(CountColour(r, 0, 0, 639, 479, colour::LightGreen) > 10000, true);
   ExpectGolden(r, "general-12-LG");
 }
 
@@ -120,12 +118,14 @@ TEST(DrawChart, ModesNineAndTwoWithTheirGeometry) {
   ChartSetUp nine(sheet::GeneralEdition(), WorkedExample(core::Edition::General), 9);
   const Raster r9 = nine.Draw({'L', 'G'});
   EXPECT_EQ(r9.Height(), 350);
-  EXPECT_EQ(TextAt(r9, 24, 74, 5, 14), "42.22");
-  EXPECT_EQ(TextAt(r9, 3, 5, 8, 14), "23677.13");
-  EXPECT_EQ(Trim(TextAt(r9, 19, 1, 12, 14)), AxisLabel(23677.13 / 5, false)) << "5 labels, the last at row 19";
-  EXPECT_EQ(Trim(TextAt(r9, 25, 1, 80, 12)), "Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)");
-  EXPECT_EQ(CountColour(r9, XL, 28, XL, 308, 15), 308 - 28 + 1);
-  EXPECT_EQ(CountColour(r9, XL - 6, 280, XL + 6, 280, 15), 7) << "the tenth tick is short";
+  EXPECT_EQ(TextAt(r9, 24, 74, 5, colour::Yellow), "42.22");
+  EXPECT_EQ(TextAt(r9, 3, 5, 8, colour::Yellow), "23677.13");
+  EXPECT_EQ(Trim(TextAt(r9, 19, 1, 12, colour::Yellow)),
+            AxisLabel(23677.13 / 5, false)) << "5 labels, the last at row 19";
+  EXPECT_EQ(Trim(TextAt(r9, 25, 1, 80, colour::LightRed)),
+            "Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)");
+  EXPECT_EQ(CountColour(r9, XL, 28, XL, 308, colour::BrightWhite), 308 - 28 + 1);
+  EXPECT_EQ(CountColour(r9, XL - 6, 280, XL + 6, 280, colour::BrightWhite), 7) << "the tenth tick is short";
   ExpectGolden(r9, "general-9-LG");
 
   ChartSetUp two(sheet::GeneralEdition(), WorkedExample(core::Edition::General), 2);
@@ -154,16 +154,16 @@ TEST(DrawChart, StepNineDrawsTheSameCurvesWithoutFillsAndStepEightFewerPoints) {
   ChartSetUp nine(sheet::GeneralEdition(), WorkedExample(core::Edition::General), 12, 9);
   const Raster r9 = nine.Draw({'L', 'G'});
   EXPECT_EQ(nine.figures.points, one.figures.points);
-  EXPECT_EQ(CountColour(r9, XL + 1, 33, XR - 1, 415, 10), 0) << "no profit fill";
-  EXPECT_EQ(CountColour(r9, XL + 1, 33, XR - 1, 415, 12), 0) << "no loss fill";
+  EXPECT_EQ(CountColour(r9, XL + 1, 33, XR - 1, 415, colour::LightGreen), 0) << "no profit fill";
+  EXPECT_EQ(CountColour(r9, XL + 1, 33, XR - 1, 415, colour::LightRed), 0) << "no loss fill";
   int lines = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
-      if (r9.At(x, y) == 15) {
+      if (r9.At(x, y) == colour::BrightWhite) {
         ++lines;
-        ASSERT_EQ(r1.At(x, y), 15) << "step 9 drew a line pixel step 1 did not, at " << x << "," << y;
+        ASSERT_EQ(r1.At(x, y), colour::BrightWhite) << "step 9 drew a line pixel step 1 did not, at " << x << "," << y;
       }
-  EXPECT_EQ(lines, CountColour(r1, 0, 0, 639, 479, 15));
+  EXPECT_EQ(lines, CountColour(r1, 0, 0, 639, 479, colour::BrightWhite));
 
   ChartSetUp eight(sheet::GeneralEdition(), WorkedExample(core::Edition::General), 12, 8);
   eight.Draw({'L', 'G'});
@@ -178,13 +178,14 @@ TEST(DrawChart, PerCopyOverCopiesSoldHasTheConnectorAndTheLossFillFromTheTop) {
   // The cost curve starts above the plot; the first line pixel right of the
   // long ticks is the connector, which runs to the y axis.
   int y = 33;
-  while (y < 416 && r.At(XL + 7, y) != 15) ++y;
+  while (y < 416 && r.At(XL + 7, y) != colour::BrightWhite) ++y;
   ASSERT_LT(y, 60) << "the connector lies near the top of the plot";
-  EXPECT_EQ(CountColour(r, XL, y, XL + 40, y, 15), 41) << "connector at y " << y;
-  EXPECT_EQ(r.At(XL + 1, 32 + 10), 12) << "loss fill seeded below the top of the plot";
-  EXPECT_EQ(TextAt(r, 28, 76, 3, 14), "881") << "whole copies on the x axis";
-  EXPECT_EQ(TextAt(r, 3, 8, 5, 14), "45.00");
-  EXPECT_EQ(Trim(TextAt(r, 30, 1, 80, 12)), "Auflagen-Grafik   (X-Achse = Auflagen, Y-Achse = St\x81" "ckumsatz/St\x81" "ckkosten)");
+  EXPECT_EQ(CountColour(r, XL, y, XL + 40, y, colour::BrightWhite), 41) << "connector at y " << y;
+  EXPECT_EQ(r.At(XL + 1, 32 + 10), colour::LightRed) << "loss fill seeded below the top of the plot";
+  EXPECT_EQ(TextAt(r, 28, 76, 3, colour::Yellow), "881") << "whole copies on the x axis";
+  EXPECT_EQ(TextAt(r, 3, 8, 5, colour::Yellow), "45.00");
+  EXPECT_EQ(Trim(TextAt(r, 30, 1, 80, colour::LightRed)),
+            "Auflagen-Grafik   (X-Achse = Auflagen, Y-Achse = St\x81" "ckumsatz/St\x81" "ckkosten)");
   ExpectGolden(r, "general-12-VS");
 }
 
@@ -202,7 +203,7 @@ TEST(DrawChart, PerCopyPriceChartTopByEdition) {
     ChartSetUp s(*c.ed, WorkedExample(c.ed->edition), 12);
     const Raster r = s.Draw({'L', 'S'});
     EXPECT_NEAR(s.figures.ymax, c.ymax, 0.0005);
-    EXPECT_EQ(Trim(TextAt(r, 3, 1, 12, 14)), c.topLabel);
+    EXPECT_EQ(Trim(TextAt(r, 3, 1, 12, colour::Yellow)), c.topLabel);
   }
 }
 
@@ -236,8 +237,8 @@ TEST(DrawChart, LongYLabelsAreCutWithAStar) {
   const Raster r = s.Draw({'L', 'G'});
   const std::string full = AxisLabel(s.figures.ymax, false);
   ASSERT_GE(full.size(), 11u) << "the example must give a long label: " << full;
-  EXPECT_EQ(TextAt(r, 3, 2, 11, 14), "*" + full.substr(1, 10));
-  EXPECT_EQ(TextAt(r, 3, 1, 1, 14), " ");
+  EXPECT_EQ(TextAt(r, 3, 2, 11, colour::Yellow), "*" + full.substr(1, 10));
+  EXPECT_EQ(TextAt(r, 3, 1, 1, colour::Yellow), " ");
 }
 
 // The VGA edition's x labels of 8 or more characters: their first 7 from
@@ -249,13 +250,13 @@ TEST(DrawChart, LongVgaXLabelsAreCutWithAStar) {
   const Raster r = s.Draw({'L', 'G'});
   const std::string last = AxisLabel(s.figures.xmax, false);
   ASSERT_EQ(last.size(), 8u) << "the example must give a long label: " << last;
-  EXPECT_EQ(TextAt(r, 57, 71, 8, 14), " *" + last.substr(1, 6));
+  EXPECT_EQ(TextAt(r, 57, 71, 8, colour::Yellow), " *" + last.substr(1, 6));
   const std::string third = AxisLabel(3 * s.figures.xmax / 8, false);
   ASSERT_EQ(third.size(), 8u) << third;
-  EXPECT_EQ(TextAt(r, 57, 31, 8, 14), " *" + third.substr(1, 6));
+  EXPECT_EQ(TextAt(r, 57, 31, 8, colour::Yellow), " *" + third.substr(1, 6));
   const std::string second = AxisLabel(2 * s.figures.xmax / 8, false);
   ASSERT_EQ(second.size(), 7u) << second;
-  EXPECT_EQ(TextAt(r, 57, 23, 8, 14), " " + second) << "ends in the column under its tick";
+  EXPECT_EQ(TextAt(r, 57, 23, 8, colour::Yellow), " " + second) << "ends in the column under its tick";
 }
 
 TEST(DrawChart, VgaChartsWithTilesAndDottedLines) {
@@ -263,30 +264,33 @@ TEST(DrawChart, VgaChartsWithTilesAndDottedLines) {
   const Raster r = s.Draw({'L', 'G'});
   EXPECT_EQ(r.Geometry().fontHeight, 8);
   EXPECT_NEAR(s.figures.xmax, 42.224, 0.0005);
-  EXPECT_EQ(TextAt(r, 1, 1, 80, 12), std::string(14, ' ') + Title + " ");
-  EXPECT_EQ(Trim(TextAt(r, 57, 74, 5, 14)), "42.22");
-  EXPECT_EQ(Trim(TextAt(r, 57, 18, 5, 14)), AxisLabel(42.224 / 8, false)) << "eight x labels, 8 columns apart";
-  EXPECT_EQ(Trim(TextAt(r, 60, 1, 80, 12)), "Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)");
+  EXPECT_EQ(TextAt(r, 1, 1, 80, colour::LightRed), std::string(14, ' ') + Title + " ");
+  EXPECT_EQ(Trim(TextAt(r, 57, 74, 5, colour::Yellow)), "42.22");
+  EXPECT_EQ(Trim(TextAt(r, 57, 18, 5, colour::Yellow)),
+            AxisLabel(42.224 / 8, false)) << "eight x labels, 8 columns apart";
+  EXPECT_EQ(Trim(TextAt(r, 60, 1, 80, colour::LightRed)),
+            "Ladenpreis-Grafik   (X-Achse = Preise, Y-Achse = Gesamtumsatz/Gesamtkosten)");
   for (int j = 13, row = 3; j >= 1; --j, row += 4)
-    EXPECT_EQ(Trim(TextAt(r, row, 1, 12, 14)), AxisLabel(j * s.figures.ymax / 13, false)) << "y label " << j;
+    EXPECT_EQ(Trim(TextAt(r, row, 1, 12, colour::Yellow)),
+              AxisLabel(j * s.figures.ymax / 13, false)) << "y label " << j;
   // Tiles: every fourth pixel light green in the profit area, light red in
   // the loss area, black between.
-  EXPECT_EQ(r.At(XR - 8, 40), 10);
-  EXPECT_EQ(r.At(XR - 7, 40), 0);
-  EXPECT_EQ(r.At(XR - 4, 40), 10);
-  EXPECT_EQ(r.At(XL + 8, 300), 12);
-  EXPECT_EQ(r.At(XL + 9, 300), 0);
+  EXPECT_EQ(r.At(XR - 8, 40), colour::LightGreen);
+  EXPECT_EQ(r.At(XR - 7, 40), colour::Black);
+  EXPECT_EQ(r.At(XR - 4, 40), colour::LightGreen);
+  EXPECT_EQ(r.At(XL + 8, 300), colour::LightRed);
+  EXPECT_EQ(r.At(XL + 9, 300), colour::Black);
   // The dotted line from the cost curve's end down to the axis at the right.
   int x = XR - 1;
-  while (x > XL && r.At(x, 431) != 15) --x;
-  const int dots = CountColour(r, x, 300, x, 340, 15);
-  EXPECT_EQ(dots, 20 + (r.At(x, 300) == 15)) << "every other pixel at x " << x;
+  while (x > XL && r.At(x, 431) != colour::BrightWhite) --x;
+  const int dots = CountColour(r, x, 300, x, 340, colour::BrightWhite);
+  EXPECT_EQ(dots, 20 + (r.At(x, 300) == colour::BrightWhite)) << "every other pixel at x " << x;
   ExpectGolden(r, "vga-LG");
 
   ChartSetUp db(sheet::VgaEdition(), WorkedExample(core::Edition::Vga), 12);
   const Raster rdb = db.Draw({'V', 'G', true});
   EXPECT_NEAR(db.figures.xmax, 2077.35, 0.01) << "DB-Verkaufsauflage";
-  EXPECT_EQ(TextAt(rdb, 57, 75, 4, 14), "2077");
+  EXPECT_EQ(TextAt(rdb, 57, 75, 4, colour::Yellow), "2077");
   ExpectGolden(rdb, "vga-db-VG");
 }
 

@@ -9,15 +9,19 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "sheet/edition.h"
+#include "tests/helpers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::cli::testing {
 
+using lora::testing::Lines;
 using lora::testing::TempDir;
+using lora::testing::Words;
 
 // A calculation file as the save dialog writes it, made by hand: the title,
 // the inputs 0-19, the five rates, line 27 (empty in the general edition's
@@ -55,10 +59,8 @@ inline Outcome RunOptions(const sheet::EditionSettings& ed, const std::filesyste
   Outcome run;
   run.status = RunCommandLine(ed, args, dir, Output{out, err, width});
   auto slurp = [](std::FILE* f) {
-    std::string text;
     std::rewind(f);
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::string text = lora::testing::ReadRest(f);
     std::fclose(f);
     return text;
   };
@@ -67,11 +69,22 @@ inline Outcome RunOptions(const sheet::EditionSettings& ed, const std::filesyste
   return run;
 }
 
-inline std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// The arguments of a run as a command line writes them, for the trace of a
+// case.
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const std::string& a : args) joined += (joined.empty() ? "" : " ") + a;
+  return joined;
+}
+
+// A text as a regular expression that matches it and nothing else.
+inline std::string RegexEscaped(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
 }
 
 inline int Characters(const std::string& utf8) {
@@ -79,14 +92,6 @@ inline int Characters(const std::string& utf8) {
   for (unsigned char c : utf8)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-// The fields of a line, split at blanks.
-inline std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
 }
 
 // A folder of three titles: the worked example in both files' formats and a

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,10 +18,14 @@
 #include "tests/print/print_fixture.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/temp_dir.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using ::testing::StartsWith;
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 using namespace lora::cli::testing;
 
 // The figures the worked example gives on the VGA edition's sheet.
@@ -40,7 +42,7 @@ TEST(Overview, OneRowPerFileInTheCataloguesOrderWithTheSheetsFigures) {
                                                        "Gewinn", "G%", "DA", "I", "DA", "II", "MLp", "I", "DS-Lp"}));
   // A wide terminal: one line per file, the whole title.
   EXPECT_EQ(lines[2].substr(0, 9), "ALPHA.DAT");
-  EXPECT_NE(lines[2].find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+  EXPECT_THAT(lines[2], ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
   std::vector<std::string> words = Words(lines[2]);
   EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end()), WorkedFiguresVga);
   // The general edition's file in the VGA edition: its line 27 gives 0 for
@@ -61,6 +63,7 @@ TEST(Overview, TheGeneralEditionReadsTheRatesOfBothFilesAsItsConstants) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   for (int row : {2, 3}) {
+    SCOPED_TRACE(lines[row].substr(0, 9));
     const std::vector<std::string> words = Words(lines[row]);
     const std::vector<std::string> expected = {"20.00", "1000", "11215", "-1267", "-11.3", "-3510", "-31.3"};
     EXPECT_EQ(std::vector<std::string>(words.end() - 11, words.end() - 4), expected) << lines[row];
@@ -81,7 +84,7 @@ TEST(Overview, AnEightyColumnTerminalGetsTheWholeTitleAboveTheFigures) {
   for (const std::string& line : lines) EXPECT_LE(Characters(line), 80) << line;
   auto alpha = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("ALPHA.DAT", 0) == 0; });
   ASSERT_NE(alpha, lines.end());
-  EXPECT_NE(alpha->find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
+  EXPECT_THAT(*alpha, ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
   EXPECT_EQ(Words(*(alpha + 1)), WorkedFiguresVga);
 }
 
@@ -91,17 +94,21 @@ TEST(Overview, ALongTitleIsShortenedButNoFigure) {
   // 120 columns: one line per file, the title shortened to what is left;
   // 80 columns: the title has a line of its own and is whole.
   for (int width : {120, 80}) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
     const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste"}, width);
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), width) << line;
-    const bool shortened = run.out.find(std::string(64, 'T') + "\u2026") == std::string::npos &&
-                           run.out.find("T\u2026") != std::string::npos;
-    EXPECT_EQ(shortened, width == 120) << run.out;
-    EXPECT_EQ(run.out.find(std::string(66, 'T')), std::string::npos);
+    if (width == 120) {
+      EXPECT_THAT(run.out, ContainsBytes("T\u2026")) << "the title shortened";
+      EXPECT_THAT(run.out, Not(ContainsBytes(std::string(64, 'T') + "\u2026"))) << "by more than its last letter";
+    } else {
+      EXPECT_THAT(run.out, Not(ContainsBytes("\u2026"))) << "the title whole";
+    }
+    EXPECT_THAT(run.out, Not(ContainsBytes(std::string(66, 'T'))));
     if (width == 80) {
-      EXPECT_NE(run.out.find(std::string(65, 'T')), std::string::npos);
+      EXPECT_THAT(run.out, ContainsBytes(std::string(65, 'T')));
     }
     for (const char* figure : {"11215", "-3510", "-31.3", "33.27", "42.22"})
-      EXPECT_NE(run.out.find(figure), std::string::npos) << width << " " << figure;
+      EXPECT_THAT(run.out, ContainsBytes(figure)) << width << " " << figure;
   }
 }
 
@@ -142,7 +149,7 @@ TEST(Overview, AnEmptyFolderSaysSoAndAnUnreadableFolderFails) {
   run = RunOptions(sheet::GeneralEdition(), dir.Path() / "fehlt", {"--liste"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err.rfind("lorandix: Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. 76", 0), 0u) << run.err;
+  EXPECT_THAT(run.err, StartsWith("lorandix: Das Verzeichnis kann nicht gelesen werden: Fehler-Nr. 76"));
 }
 
 // The first `count` lines of a file's bytes.
@@ -190,7 +197,7 @@ TEST(Overview, AFileThatEndedEarlyIsMarkedInItsRowAndLeftOutOfTheSums) {
     const std::vector<std::string> lines = Lines(table.out);
     ASSERT_GE(lines.size(), 7u) << table.out;
     EXPECT_EQ(Words(lines[3]).size(), 2u + 11) << "name, title and the figures: " << lines[3];
-    EXPECT_EQ(lines[3].rfind("KURZ.DAT*  Gek\u00fcrzt", 0), 0u) << table.out;
+    EXPECT_THAT(lines[3], StartsWith("KURZ.DAT*  Gek\u00fcrzt")) << table.out;
     EXPECT_EQ(lines.back(), std::string("* ") + c.warning);
     const std::vector<std::string> alpha = Words(lines[2]), sum = Words(lines[5]);
     ASSERT_EQ(sum.size(), 4u) << lines[5];
@@ -231,9 +238,10 @@ TEST(RunCommandLine, TheSheetAndTheReportOfAFileThatEndedEarlyWarnOnStderr) {
       {"--bericht", "GANZ", ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.name);
     const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {c.option, c.name});
-    EXPECT_EQ(run.status, 0) << c.option << " " << c.name;
-    EXPECT_EQ(run.err, c.err) << c.option << " " << c.name;
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.err);
     EXPECT_GT(run.out.size(), 500u) << "the sheet or report is printed all the same";
   }
   // What is printed is the file's calculation with 0 for what it lacks.
@@ -242,7 +250,7 @@ TEST(RunCommandLine, TheSheetAndTheReportOfAFileThatEndedEarlyWarnOnStderr) {
   ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[0], "Gek\u00fcrzt");
   EXPECT_EQ(lines[5].substr(0, 33), "Rabattsatz.............     40.00");
-  EXPECT_EQ(lines[6].rfind("Vertriebsst\u00fcckkosten...      0.00", 0), 0u) << lines[6];
+  EXPECT_THAT(lines[6], StartsWith("Vertriebsst\u00fcckkosten...      0.00"));
 }
 
 TEST(Overview, TheCsvOpensInAGermanSpreadsheetWithTheFiguresUnrounded) {
@@ -288,8 +296,9 @@ TEST(RunCommandLine, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--rechnen", "ALPHA", "--liste"}, "lorapix: Zu --rechnen NAME geh\u00f6rt keine weitere Option.\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(Joined(c.args));
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
-    EXPECT_EQ(run.status, 2) << c.args[0];
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
   }
@@ -302,10 +311,10 @@ TEST(RunCommandLine, HelpAndVersion) {
   EXPECT_EQ(run.out, "lorandix 5.0\n");
   run = RunOptions(sheet::GeneralEdition(), dir.Path(), {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("F3 Konstanten"), std::string::npos);
-  EXPECT_NE(run.out.find("--liste --csv"), std::string::npos);
+  EXPECT_THAT(run.out, ContainsBytes("F3 Konstanten"));
+  EXPECT_THAT(run.out, ContainsBytes("--liste --csv"));
   run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--help"});
-  EXPECT_NE(run.out.find("F3 DB-Grafik"), std::string::npos);
+  EXPECT_THAT(run.out, ContainsBytes("F3 DB-Grafik"));
   EXPECT_EQ(run.err, "");
 }
 
@@ -379,34 +388,21 @@ TEST(RunCommandLine, TheReportIsTheSpoolFilesLinesInUtf8) {
     // F6 with one file: F10 chooses it; F8 writes the spool file.
     f.Key(platform::keys::F(6)).Key(platform::keys::F(10)).Key(platform::keys::F(8)).Quit();
     f.Run();
-    const std::string spool = f.dir.Read(print::SpoolFileName);
+    const std::string spool = f.dir.Read("LORANDIX.DRK");
     ASSERT_GT(spool.size(), 1000u);
     const Outcome run = RunOptions(*ed, f.dir.Path(), {"--bericht", "ALPHA"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos);
-    EXPECT_TRUE(lora::testing::MaskTime(platform::Utf8ToCp437(run.out)) == lora::testing::MaskTime(spool))
-        << "the report differs from the spool file";
-    EXPECT_EQ(f.dir.Read(print::SpoolFileName), spool) << "the spool file was touched";
+    EXPECT_THAT(run.out, ContainsBytes("Wanderf\u00fchrer Allg\u00e4u"));
+    EXPECT_TRUE(lora::testing::SameReport(platform::Utf8ToCp437(run.out), spool)) << "against the spool file";
+    EXPECT_EQ(f.dir.Read("LORANDIX.DRK"), spool) << "the spool file was touched";
   }
-}
-
-// Names, contents and modification times of a folder's entries.
-std::map<std::string, std::pair<std::string, long>> Snapshot(const TempDir& dir) {
-  std::map<std::string, std::pair<std::string, long>> entries;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
-    struct stat st{};
-    ::stat(e.path().c_str(), &st);
-    entries[e.path().filename().string()] = {dir.Read(e.path().filename().string()),
-                                             st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec};
-  }
-  return entries;
 }
 
 TEST(RunCommandLine, NoOptionChangesAFileInTheFolder) {
   Folder f;
   f.dir.Write("FALSCH.DAT", "zu kurz\r\n");
   f.dir.Write("LORANDIX.DRK", "der letzte Bericht\r\n");
-  const auto before = Snapshot(f.dir);
+  const auto before = lora::testing::FolderEntries(f.dir.Path());
   const std::vector<std::vector<std::string>> options = {
       {"--liste"}, {"--liste", "--csv"}, {"--rechnen", "ALPHA"}, {"--bericht", "ALPHA"}, {"--rechnen", "FALSCH"},
       {"--help"},  {"--version"},        {"--falsch"},
@@ -415,7 +411,7 @@ TEST(RunCommandLine, NoOptionChangesAFileInTheFolder) {
       {"--ziel", "ALPHA", "--gewinn", "5000"}, {"--ziel", "GAMMA", "--spanne", "10", "--csv"}};
   for (const auto* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()})
     for (const auto& args : options) RunOptions(*ed, f.dir.Path(), args);
-  EXPECT_EQ(Snapshot(f.dir), before);
+  EXPECT_EQ(lora::testing::FolderEntries(f.dir.Path()), before);
 }
 
 }  // namespace

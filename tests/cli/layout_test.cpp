@@ -9,10 +9,13 @@
 
 #include "cli/text_table.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 using namespace lora::cli::testing;
 
 const std::vector<const sheet::EditionSettings*>& Editions() {
@@ -50,8 +53,8 @@ TEST(OverviewLayout, OneLinePerFileDownToTheExactWidthThenTwo) {
   EXPECT_EQ(Characters(lines[1]), exact) << "the dash line";
   auto alpha = LineOf(lines, "ALPHA.DAT");
   ASSERT_NE(alpha, lines.end());
-  EXPECT_NE(alpha->find("Wanderf\u00fchrer Al\u2026"), std::string::npos) << oneLine.out;
-  EXPECT_NE(alpha->find("42.22"), std::string::npos) << "the figures on the file's line";
+  EXPECT_THAT(*alpha, ContainsBytes("Wanderf\u00fchrer Al\u2026")) << "the title shortened";
+  EXPECT_THAT(*alpha, ContainsBytes("42.22")) << "the figures on the file's line";
 
   const Outcome twoLines = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--liste"}, exact - 1);
   lines = Lines(twoLines.out);
@@ -59,8 +62,8 @@ TEST(OverviewLayout, OneLinePerFileDownToTheExactWidthThenTwo) {
   ASSERT_NE(alpha, lines.end());
   ASSERT_NE(alpha + 1, lines.end());
   EXPECT_EQ(Characters(lines[2]), Characters(*(alpha + 1))) << "the dash line as wide as the figures";
-  EXPECT_NE(alpha->find("Wanderf\u00fchrer Allg\u00e4u"), std::string::npos) << "the whole title";
-  EXPECT_EQ(alpha->find("42.22"), std::string::npos);
+  EXPECT_THAT(*alpha, ContainsBytes("Wanderf\u00fchrer Allg\u00e4u")) << "the whole title";
+  EXPECT_THAT(*alpha, Not(ContainsBytes("42.22")));
   EXPECT_EQ(Words(*(alpha + 1)).back(), "42.22");
   EXPECT_LE(LongestLine(twoLines.out), exact - 1) << twoLines.out;
 }
@@ -105,9 +108,9 @@ TEST(OverviewLayout, TheRulesAreAsWideAsTheTable) {
       int widest = 0;
       for (std::size_t i = 0; i < end; ++i)
         if (i != rules[0] && i != rules[1]) widest = std::max(widest, Characters(lines[i]));
-      for (std::size_t r : rules) {
-        EXPECT_EQ(lines[r], std::string(static_cast<std::size_t>(widest), '-')) << run.out;
-      }
+      for (std::size_t r : rules)
+        EXPECT_EQ(lines[r], std::string(static_cast<std::size_t>(widest), '-')) << "line " << r + 1 << " of:\n"
+                                                                              << run.out;
     }
   }
 }
@@ -169,7 +172,7 @@ TEST(Fixed, AProfitJustBelowZeroIsShownAsZero) {
   ASSERT_GE(words.size(), 11u);
   EXPECT_EQ(words[words.size() - 6], "0") << *row;
   EXPECT_EQ(words[words.size() - 5], "0.0") << *row;
-  EXPECT_EQ(run.out.find("-0 "), std::string::npos) << run.out;
+  EXPECT_THAT(run.out, Not(ContainsBytes("-0 ")));
 }
 
 TEST(RunCommandLine, CsvAloneIsTheFoldersCsv) {
@@ -209,7 +212,7 @@ TEST(RunCommandLine, TheDetailSumsAreCarriedAsF6CarriesThem) {
     EXPECT_EQ(sheet[8].substr(0, 33), "Fixe Herstellkosten....   1500.00") << "1000 + 500 instead of 3000";
     EXPECT_EQ(sheet[21].substr(0, 34), "Sonstige Erl\u00f6se........     50.00") << "instead of 100";
     // The production costs of the sheet follow: 1050 x 4 + 1500.
-    EXPECT_NE(sheet[5].find("- Herstellungskosten.        5,700.000"), std::string::npos) << sheet[5];
+    EXPECT_THAT(sheet[5], ContainsBytes("- Herstellungskosten.        5,700.000"));
   }
 }
 

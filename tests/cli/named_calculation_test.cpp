@@ -3,6 +3,7 @@
 // otherwise lose it and name another file.
 #include "cli/named_calculation.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 namespace lora::cli::testing {
 namespace {
 
+using ::testing::StartsWith;
 TEST(FileNames, ANameThatWouldChangeIsRefusedForEveryOptionAndNothingIsWritten) {
   const std::string euro = "\u20ac";
   const auto noCodePage = [](const std::string& typed, const std::string& character) {
@@ -60,7 +62,7 @@ TEST(FileNames, TheDirectoryOfANameMayHoldAnyCharacter) {
   f.dir.Write(folder + "/ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
   const Outcome out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--rechnen", folder + "/alpha"});
   EXPECT_EQ(out.status, 0) << out.err;
-  EXPECT_TRUE(out.out.starts_with("Wanderf\u00fchrer Allg\u00e4u")) << out.out.substr(0, 80);
+  EXPECT_THAT(out.out, StartsWith("Wanderf\u00fchrer Allg\u00e4u"));
 }
 
 }  // namespace

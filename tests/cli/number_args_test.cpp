@@ -133,14 +133,12 @@ TEST(GermanNumbers, TheArgumentsThatBelongToAList) {
       {{"--csv", "--preise", "18", "3.000,50", "--tabelle", "beta"}, {"18", "3000,5"}},
   };
   for (const Args& c : cases) {
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
+    SCOPED_TRACE(Joined(c.args));
     const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), c.args);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = ReadCsv(run.out.substr(3));
     ASSERT_EQ(rows.size(), c.prices.size() + 2) << run.out;
-    for (std::size_t r = 0; r < c.prices.size(); ++r) EXPECT_EQ(rows[r + 1][0], c.prices[r]);
+    for (std::size_t r = 0; r < c.prices.size(); ++r) EXPECT_EQ(rows[r + 1][0], c.prices[r]) << "price " << r + 1;
   }
   const Outcome copies = RunOptions(sheet::GeneralEdition(), f.dir.Path(),
                                     {"--tabelle", "--auflagen", "3000", "4000", "ALPHA", "--csv"});

@@ -14,11 +14,15 @@
 #include "cli/text_table.h"
 #include "platform/pdf_document.h"
 #include "tests/cli/cli_fixture.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using ::testing::StartsWith;
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 using namespace lora::cli::testing;
 
 // Every option that writes to standard output; --pdf where the PDF can be
@@ -40,14 +44,6 @@ std::string WithoutChartNotes(const std::string& err) {
   for (const std::string& line : Lines(err))
     if (line.find(" entf\u00e4llt: ") == std::string::npos) kept += line + "\n";
   return kept;
-}
-
-std::string Slurp(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  return text;
 }
 
 // A full disk, a stream that cannot be written, a descriptor that is
@@ -95,7 +91,8 @@ TEST(OutputFailure, EveryOptionReportsItAndFails) {
       std::FILE* out = sink.open();
       ASSERT_NE(out, nullptr);
       EXPECT_EQ(RunCommandLine(sheet::VgaEdition(), args, f.dir.Path(), Output{out, err, 80}), 1);
-      EXPECT_EQ(WithoutChartNotes(Slurp(err)), sink.message);
+      std::rewind(err);
+      EXPECT_EQ(WithoutChartNotes(lora::testing::ReadRest(err)), sink.message);
       if (sink.closed) {
         EXPECT_EQ(f.dir.Listing(), files);
       }
@@ -111,23 +108,20 @@ TEST(OutputFailure, EveryOptionReportsItAndFails) {
 TEST(OutputFailure, TheBuiltProgramsFailOnAFullOrClosedOutput) {
   Folder f;
   for (const char* program : {LORANDIX, LORAPIX}) {
+    SCOPED_TRACE(program);
     for (const auto& args : EveryOption()) {
       std::string command = "cd '" + f.dir.Path().string() + "' && '" + program + "'";
       for (const std::string& a : args) command += " " + a;
       for (const char* redirection : {" >/dev/full", " >&-", " >/dev/null"}) {
         SCOPED_TRACE(command + redirection);
-        std::FILE* pipe = ::popen((command + " 2>&1" + redirection).c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string err;
-        for (int c; (c = std::fgetc(pipe)) != EOF;) err += static_cast<char>(c);
-        const int status = ::pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
+        const lora::testing::CommandRun run = lora::testing::RunCommand(command + " 2>&1" + redirection);
+        const std::string& err = run.out;
         if (std::string(redirection) == " >/dev/null") {
-          EXPECT_EQ(WEXITSTATUS(status), 0);
+          EXPECT_EQ(run.ExitCode(), 0);
           EXPECT_EQ(WithoutChartNotes(err), "");
         } else {
-          EXPECT_EQ(WEXITSTATUS(status), 1);
-          EXPECT_NE(err.find(": Die Ausgabe kann nicht geschrieben werden: "), std::string::npos) << err;
+          EXPECT_EQ(run.ExitCode(), 1);
+          EXPECT_THAT(err, ContainsBytes(": Die Ausgabe kann nicht geschrieben werden: "));
         }
       }
     }
@@ -155,13 +149,13 @@ TEST(CsvText, AFormulaTitleInTheFoldersCsv) {
   dir.Write("MINUS.DAT", CalcFile("-2 Auflagen", WorkedExample, true));
   const Outcome run = RunOptions(sheet::VgaEdition(), dir.Path(), {"--liste", "--csv"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("\"FORMEL.DAT\";\"'=1+1\";20;1000;"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\"MINUS.DAT\";\"'-2 Auflagen\";20;1000;"), std::string::npos) << run.out;
+  EXPECT_THAT(run.out, ContainsBytes("\"FORMEL.DAT\";\"'=1+1\";20;1000;"));
+  EXPECT_THAT(run.out, ContainsBytes("\"MINUS.DAT\";\"'-2 Auflagen\";20;1000;"));
   const auto rows = ReadCsv(run.out.substr(3));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1][1], "'=1+1");
-  EXPECT_EQ(rows[1][7].rfind("-3510,28", 0), 0u) << "profit unquoted: " << rows[1][7];
-  EXPECT_EQ(run.out.find("\"-3510"), std::string::npos);
+  EXPECT_THAT(rows[1][7], StartsWith("-3510,28")) << "profit unquoted";
+  EXPECT_THAT(run.out, Not(ContainsBytes("\"-3510")));
 }
 
 // In a terminal the tables take the window's width: a grid of fourteen
@@ -179,7 +173,7 @@ TEST(TerminalWidth, TheGridFitsTheWindow) {
                                  columns, 40);
     ASSERT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
     const std::string screen = t.Capture();
-    EXPECT_EQ(screen.rfind("ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u\n", 0), 0u) << screen;
+    EXPECT_THAT(screen, StartsWith("ALPHA.DAT  Wanderf\u00fchrer Allg\u00e4u\n"));
     int blocks = 0;
     for (const std::string& line : Lines(screen)) {
       EXPECT_LE(Characters(line), columns) << line;

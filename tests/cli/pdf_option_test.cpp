@@ -23,12 +23,12 @@
 namespace lora::cli::testing {
 namespace {
 
+using ::testing::StartsWith;
 using lora::testing::HavePdfTools;
 using lora::testing::PdfInfoField;
 using lora::testing::PdfTextPages;
 using lora::testing::Quoted;
 using lora::testing::RunTool;
-using lora::testing::ToolResult;
 
 class PdfOption : public ::testing::Test {
  protected:
@@ -55,7 +55,7 @@ TEST_F(PdfOption, DateiNamesTheFileAndNothingElseInTheFolderChanges) {
   Outcome out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--pdf", "gamma", "mappe/Vorlage.pdf"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, Written("mappe/Vorlage.pdf", f.dir / "mappe" / "Vorlage.pdf"));
-  EXPECT_TRUE(lora::testing::ReadBytes(f.dir / "mappe" / "Vorlage.pdf").starts_with("%PDF-"));
+  EXPECT_TRUE(lora::testing::ReadFile(f.dir / "mappe" / "Vorlage.pdf").starts_with("%PDF-"));
   out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--pdf", "beta.dat"});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, Written("beta.PDF", f.dir / "beta.PDF"));
@@ -94,7 +94,7 @@ TEST_F(PdfOption, MistakesAndAFileThatCannotBeWrittenGiveAGermanMessageAndStatus
     SCOPED_TRACE(m.args.back());
     const Outcome out = RunOptions(sheet::GeneralEdition(), f.dir.Path(), m.args);
     EXPECT_EQ(out.status, 2);
-    EXPECT_TRUE(out.err.starts_with(m.message)) << out.err;
+    EXPECT_THAT(out.err, StartsWith(m.message));
     EXPECT_EQ(out.out, "");
   }
 }
@@ -186,14 +186,7 @@ class PdfCannotBeMade : public ::testing::Test {
   }
 
   // The line as a pattern of its own.
-  static std::string Exactly(const std::string& line) {
-    std::string pattern = "^";
-    for (char c : line) {
-      if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
-      pattern += c;
-    }
-    return pattern + "\n$";
-  }
+  static std::string Exactly(const std::string& line) { return "^" + RegexEscaped(line) + "\n$"; }
 };
 
 TEST_F(PdfCannotBeMade, WithoutAnyFontTheTypefaceAndItsPackageAreNamed) {

@@ -16,10 +16,14 @@
 #include "sheet/print_run.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 namespace keys = platform::keys;
 
@@ -279,6 +283,7 @@ TEST(PrintRunGrid, TheTableMarksTheBestRunAndSaysWhatMustSell) {
     const std::vector<std::string> words = Words(LineStarting(wide.out, (r == 7 ? "" : " ") + rows[r][0] + " %"));
     ASSERT_EQ(words.size(), 5u);
     for (std::size_t c = 1; c <= 3; ++c) {
+      SCOPED_TRACE(::testing::Message() << "column " << c);
       EXPECT_EQ(words[1 + c].back() == '*', c == best) << words[1 + c];
       EXPECT_EQ(std::stod(words[1 + c]), std::round(GermanNumber(rows[r][c])));
     }
@@ -289,14 +294,10 @@ TEST(PrintRunGrid, TheTableMarksTheBestRunAndSaysWhatMustSell) {
   EXPECT_NEAR(GermanNumber(rows[7][1]), -3510.28, 0.001);
   EXPECT_EQ(Words(LineStarting(wide.out, "St\u00fcckkosten")),
             (std::vector<std::string>{"St\u00fcckkosten", "4.00", "3.60", "3.20"}));
-  EXPECT_NE(wide.out.find("\n  1050 (1000 verk\u00e4uflich): Deckungsbeitrag 0 und Gewinn 0 nicht erreichbar in dieser "
-                          "Auflage (bei vollem Abverkauf Gewinn -3510)\n"),
-            std::string::npos)
-      << wide.out;
-  EXPECT_NE(wide.out.find("Bei erwartetem Abverkauf von 70 % bringt Druckauflage " + Row(rows, "Erwartet 70 %")[4] +
-                          " den h\u00f6chsten Gewinn:"),
-            std::string::npos)
-      << wide.out;
+  EXPECT_THAT(wide.out, ContainsBytes("\n  1050 (1000 verk\u00e4uflich): Deckungsbeitrag 0 und Gewinn 0 "
+                                      "nicht erreichbar in dieser Auflage (bei vollem Abverkauf Gewinn -3510)\n"));
+  EXPECT_THAT(wide.out, ContainsBytes("Bei erwartetem Abverkauf von 70 % bringt Druckauflage " +
+                                      Row(rows, "Erwartet 70 %")[4] + " den h\u00f6chsten Gewinn:"));
   const Outcome narrow = RunOptions(sheet::GeneralEdition(), dir.Path(), args, 80);
   for (const std::string& line : Lines(narrow.out)) EXPECT_LE(Characters(line), 80) << line;
 
@@ -308,7 +309,7 @@ TEST(PrintRunGrid, TheTableMarksTheBestRunAndSaysWhatMustSell) {
   EXPECT_EQ(Row(rows, "Verkauf f\u00fcr Gewinn 0")[1], "") << "not within the run";
   EXPECT_EQ(Row(rows, "Gewinn bei vollem Abverkauf")[1], rows[7][1]);
   for (std::size_t c = 1; c <= 4; ++c)
-    EXPECT_EQ(Row(rows, "Erwartet 70 %")[c], Row(rows, "70")[c]) << "the expected level is the row's";
+    EXPECT_EQ(Row(rows, "Erwartet 70 %")[c], Row(rows, "70")[c]) << "the expected level is the row's, column " << c;
 }
 
 // Of equal profits the smaller print run is the best, whatever its place;
@@ -367,10 +368,9 @@ TEST(PrintRunGoal, TheCopiesTypedBackReachTheProfitAndACopyLessDoesNot) {
       NamedCalculation calculation(*ed, dir.Path(), "T", [](const std::string&) {});
       if (!c.reached) {
         EXPECT_EQ(rows[1][1], "");
-        EXPECT_EQ(rows[1][2].rfind("nicht erreichbar in dieser Auflage: bei vollem Abverkauf (1000) Gewinn ", 0), 0u)
-            << rows[1][2];
+        EXPECT_THAT(rows[1][2], StartsWith("nicht erreichbar in dieser Auflage: bei vollem Abverkauf (1000) Gewinn "));
         const Shown full = TypedIntoTheSheet(*ed, file, {{1, 1000}, {2, 50}});
-        EXPECT_TRUE(rows[1][2].ends_with(" " + full.profit.substr(full.profit.find_first_not_of(' ')))) << rows[1][2];
+        EXPECT_THAT(rows[1][2], EndsWith(" " + full.profit.substr(full.profit.find_first_not_of(' '))));
         continue;
       }
       const double copies = GermanNumber(rows[1][1]);
@@ -427,10 +427,9 @@ TEST(GuaranteeEarnedOut, TheCopiesTypedBackReachTheGuaranteeAndACopyLessDoesNot)
       EXPECT_GE(ShownValue(at.creditedRoyalty), guarantee);
       EXPECT_LT(ShownValue(less.creditedRoyalty), guarantee);
       const Outcome text = RunOptions(*ed, dir.Path(), {"--ziel", "T", "--garantie"});
-      EXPECT_NE(text.out.find("Verkaufsauflage bei Ladenpreis 20.00:  " + rows[1][1] + "  (Absatzhon. (anr.) dann " +
-                              at.creditedRoyalty.substr(at.creditedRoyalty.find_first_not_of(' ')) + ")"),
-                std::string::npos)
-          << text.out;
+      EXPECT_THAT(text.out, ContainsBytes("Verkaufsauflage bei Ladenpreis 20.00:  " + rows[1][1] +
+                                          "  (Absatzhon. (anr.) dann " +
+                                          at.creditedRoyalty.substr(at.creditedRoyalty.find_first_not_of(' ')) + ")"));
     }
   }
   TempDir dir;
@@ -523,9 +522,7 @@ TEST(PrintRunOptions, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--tabelle", "T", "--nach", "gewinn"}, "Zu --tabelle geh\u00f6rt --nach nicht."},
   };
   for (const Case& c : cases) {
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
+    SCOPED_TRACE(Joined(c.args));
     const Outcome run = RunOptions(sheet::GeneralEdition(), dir.Path(), c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string("lorandix: ") + c.message + "\n");

@@ -21,10 +21,14 @@
 #include "sheet/sheet.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/program_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 
 const sheet::EditionSettings* const Editions[] = {&sheet::GeneralEdition(), &sheet::VgaEdition()};
@@ -200,6 +204,7 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
         Loaded file(*ed, Records()[i]);
         const GoalResult result = SolveGoal(file.P(), target, goal);
         for (const auto& [field, a] : {std::pair{0, result.price}, std::pair{1, result.copies}}) {
+          SCOPED_TRACE(field == 0 ? "by price" : "by copies");
           if (!a.reached) {
             EXPECT_FALSE(a.reason.empty());
             continue;
@@ -208,10 +213,10 @@ TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
             return TypedIntoTheSheet(file.P(), field, value)[target == Target::Profit ? core::ProfitRow
                                                                                        : core::ProfitPercentRow];
           };
-          EXPECT_NEAR(shownWith(a.value), goal, target == Target::Profit ? 0.005 : 0.0005) << field;
+          EXPECT_NEAR(shownWith(a.value), goal, target == Target::Profit ? 0.005 : 0.0005);
           EXPECT_DOUBLE_EQ(a.shown, shownWith(a.value));
           if (a.value >= 0.01) {
-            EXPECT_LT(shownWith(a.value - 0.01), goal) << field << " " << a.value;
+            EXPECT_LT(shownWith(a.value - 0.01), goal) << "a cent below " << a.value;
           }
         }
       }
@@ -507,9 +512,8 @@ TEST(Goal, WhyATargetCannotBeReached) {
   Folder f;
   f.dir.Write("LEVEL.DAT", WithRates(CalcFile("Titel", Level, true), NoRates));
   Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "LEVEL", "--spanne", "5"}, 200);
-  EXPECT_NE(run.out.find("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und bleibt dann dabei\n"),
-            std::string::npos)
-      << run.out;
+  EXPECT_THAT(run.out, ContainsBytes("nicht erreichbar: die Gewinnspanne steigt bis Ladenpreis 5.000 auf 0.000 % und "
+                                     "bleibt dann dabei\n"));
   // In 80 columns a long reason goes on under its beginning.
   run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--ziel", "ALPHA", "--gewinn", "999999999"}, 80);
   const std::vector<std::string> lines = Lines(run.out);
@@ -563,8 +567,10 @@ TEST(Grid, TheCsvReadsBackWithTheSameFigures) {
   Loaded file(sheet::GeneralEdition(), WorkedExample);
   const Grid grid = ComputeGrid(file.P(), {18, 20, 24.8}, {0, 1000});
   for (std::size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(rows[r + 1][0]);
     ASSERT_EQ(rows[r + 1].size(), 4u);
-    for (std::size_t c = 0; c < 2; ++c) EXPECT_NEAR(GermanNumber(rows[r + 1][c + 1]), grid.profit[r][c], 1e-9);
+    for (std::size_t c = 0; c < 2; ++c)
+      EXPECT_NEAR(GermanNumber(rows[r + 1][c + 1]), grid.profit[r][c], 1e-9) << "column " << c + 1;
     EXPECT_NEAR(GermanNumber(rows[r + 1][3]), grid.coverI[r], 1e-9);
   }
   EXPECT_NEAR(GermanNumber(rows[2][2]), -3510.28037383178, 1e-9);
@@ -580,6 +586,7 @@ TEST(Grid, ManyColumnsGoIntoBlocksThatFitTheWidth) {
   std::string copies;
   for (int n = 1; n <= 14; ++n) copies += std::to_string(n * 500) + " ";
   for (int width : {80, 132}) {
+    SCOPED_TRACE(::testing::Message() << "width " << width);
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--tabelle", "ALPHA", "--auflagen", copies}, width);
     ASSERT_EQ(run.status, 0) << run.err;
     int blocks = 0;
@@ -588,7 +595,7 @@ TEST(Grid, ManyColumnsGoIntoBlocksThatFitTheWidth) {
       if (line.rfind("Lp \\ Aufl.", 0) == 0) ++blocks;
     }
     EXPECT_EQ(blocks, width == 80 ? 2 : 1) << run.out;
-    for (const char* figure : {"7000", "1000*", "-3510*", "33.27"}) EXPECT_NE(run.out.find(figure), std::string::npos) << figure;
+    for (const char* figure : {"7000", "1000*", "-3510*", "33.27"}) EXPECT_THAT(run.out, ContainsBytes(figure));
   }
 }
 
@@ -614,6 +621,7 @@ TEST(Grid, ABlockTakesTheColumnsThatFitItsWidthExactly) {
   Loaded file(sheet::GeneralEdition(), WorkedExample);
   // 100 to 1000, the file's copies last; 1000 to 1900, the file's first.
   for (int first : {100, 1000}) {
+    SCOPED_TRACE(::testing::Message() << "first " << first);
     std::vector<double> copies;
     for (int n = 0; n < 10; ++n) copies.push_back(first + n * 100);
     const int lastCopies = static_cast<int>(copies.back());
@@ -634,7 +642,7 @@ TEST(Grid, ABlockTakesTheColumnsThatFitItsWidthExactly) {
     const std::vector<GridBlock> two = blocks(whole - 1);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(Words(two[1].head), coverAlone);
-    ASSERT_TRUE(two[0].head.ends_with(" " + last)) << two[0].head;
+    ASSERT_THAT(two[0].head, EndsWith(" " + last));
 
     const int copiesOnly = two[0].width;
     ASSERT_GT(copiesOnly, 80);
@@ -687,7 +695,8 @@ TEST(Grid, LabelsHaveTheDecimalsTheirValuesNeed) {
     ASSERT_GT(lines.size(), 5 + c.rows.size()) << run.out;
     std::vector<std::string> head = Words(lines[3]);
     EXPECT_EQ(std::vector<std::string>(head.begin() + 3, head.end() - 2), c.columns) << run.out;
-    for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(Words(lines[5 + r])[0], c.rows[r]) << run.out;
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+      EXPECT_EQ(Words(lines[5 + r])[0], c.rows[r]) << "line " << 6 + r << " of:\n" << run.out;
   }
 }
 
@@ -724,11 +733,11 @@ TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
     run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "BIG", "BIG", "BIG", "--csv"});
     for (const auto& r : ReadCsv(run.out.substr(3))) {
       if (r[0] == "Umsatz") {
-        EXPECT_NEAR(GermanNumber(r[4]), 3 * revenue, 1e-3);
+        EXPECT_NEAR(GermanNumber(r[4]), 3 * revenue, 1e-3) << "the revenue of the three";
       }
     }
     run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "ALPHA", "BIG"}, 200);
-    EXPECT_NE(run.out.find("2,803,727,074.766"), std::string::npos) << run.out;  // the difference
+    EXPECT_THAT(run.out, ContainsBytes("2,803,727,074.766"));  // the difference
 
     // The grid's cell of the file's own price and copies.
     run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "BIG", "--preise", "999999,99", "--auflagen", "5000"});
@@ -756,7 +765,7 @@ TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
     run = RunOptions(*ed, f.dir.Path(), {"--liste", "--csv"});
     for (const auto& r : ReadCsv(run.out.substr(3))) {
       if (r[0] == "BIG.DAT") {
-        EXPECT_NEAR(GermanNumber(r[4]), revenue, 1e-3);
+        EXPECT_NEAR(GermanNumber(r[4]), revenue, 1e-3) << "BIG.DAT's revenue";
       }
     }
   }
@@ -821,8 +830,8 @@ TEST(Comparison, EachColumnIsTheSheetAsText) {
   const Outcome run = RunOptions(sheet::GeneralEdition(), f.dir.Path(), {"--vergleich", "GAMMA", "ALPHA", "beta"}, 200);
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* figure : {"16,822.430", "-9,865.421", "22.433", "28.469", "3000.00"}) {
-    EXPECT_NE(sheetText.out.find(figure), std::string::npos) << figure;
-    EXPECT_NE(run.out.find(figure), std::string::npos) << figure;
+    EXPECT_THAT(sheetText.out, ContainsBytes(figure)) << figure;
+    EXPECT_THAT(run.out, ContainsBytes(figure)) << figure;
   }
 }
 
@@ -860,9 +869,7 @@ TEST(Scenarios, MistakesGiveAGermanMessageAndStatusTwo) {
       {{"--ziel", "FALSCH", "--spanne", "10"}, "FALSCH ist keine Kalkulationsdatei."},
   };
   for (const Case& c : cases) {
-    std::string joined;
-    for (const std::string& a : c.args) joined += a + " ";
-    SCOPED_TRACE(joined);
+    SCOPED_TRACE(Joined(c.args));
     const Outcome run = RunOptions(sheet::VgaEdition(), f.dir.Path(), c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string("lorapix: ") + c.message + "\n");
@@ -887,7 +894,7 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
       SCOPED_TRACE(ed->programName + " " + args[0] + (args.back() == "--csv" ? " --csv" : ""));
       const Outcome run = RunOptions(*ed, f.dir.Path(), args);
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.err.rfind(Lower(ed->programName) + ": Warnung: KURZ.DAT endet nach Zeile 5 von 67", 0), 0u) << run.err;
+      EXPECT_THAT(run.err, StartsWith(Lower(ed->programName) + ": Warnung: KURZ.DAT endet nach Zeile 5 von 67"));
       EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
       EXPECT_FALSE(run.out.empty());
     }
@@ -912,13 +919,14 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
     EXPECT_NEAR(number(amount, 4), number(amount, 1) + number(amount, 3), 1e-6) << amount;
   EXPECT_NEAR(number("Gewinnspanne %", 4), (number("Gewinn", 1) + number("Gewinn", 3)) / number("Umsatz", 4) * 100, 1e-9);
   run = RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--vergleich", "ALPHA", "KURZ", "GAMMA"});
-  EXPECT_NE(run.out.find("KURZ.DAT*"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("* Datei endet zu fr\u00fch, mit 0 gerechnet, was fehlt; nicht in der Summe\n"), std::string::npos);
+  EXPECT_THAT(run.out, ContainsBytes("KURZ.DAT*"));
+  EXPECT_THAT(run.out, ContainsBytes("* Datei endet zu fr\u00fch, mit 0 gerechnet, was fehlt; nicht in der Summe\n"));
 }
 
 TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
   TempDir dir;
   for (const sheet::EditionSettings* ed : Editions) {
+    SCOPED_TRACE(ed->programName);
     const Outcome run = RunOptions(*ed, dir.Path(), {"--help"});
     ASSERT_EQ(run.status, 0);
     for (const std::string& line : Lines(run.out)) EXPECT_LE(Characters(line), 80) << line;
@@ -927,7 +935,7 @@ TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
          {std::string("--tabelle NAME [--preise LISTE] [--auflagen LISTE]"), std::string("--vergleich NAME NAME"),
           std::string("--ziel NAME --gewinn BETRAG | --spanne PROZENT"), program + " --tabelle LORANDIX --preise",
           program + " --vergleich ", program + " --ziel LORANDIX --gewinn 5000"})
-      EXPECT_NE(run.out.find(text), std::string::npos) << text;
+      EXPECT_THAT(run.out, ContainsBytes(text)) << text;
   }
 }
 

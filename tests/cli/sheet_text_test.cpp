@@ -10,9 +10,12 @@
 #include "platform/machine.h"
 #include "sheet/program.h"
 #include "sheet/sheet.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 // The sheet's rows as the screen shows them after RefreshSheet, from the
 // label column on, without frame characters and trailing blanks: what
@@ -69,8 +72,8 @@ TEST(SheetText, IsWhatTheSheetShowsForAnyRecordOfEitherEdition) {
       const std::string sheetPart = text.substr(0, text.find("\n\n", text.find('\n') + 2) + 1);
       EXPECT_EQ(core::HasConstants(ed->edition) ? sheetPart : text, ScreenText(p));
       if (core::HasConstants(ed->edition)) {
-        EXPECT_NE(text.find("Mehrwertsteuersatz..... " + core::FormatInputPicture(core::InputRange(p.record.constants[1]))),
-                  std::string::npos);
+        EXPECT_THAT(text, ContainsBytes("Mehrwertsteuersatz..... " +
+                                        core::FormatInputPicture(core::InputRange(p.record.constants[1]))));
       }
     }
   }

@@ -16,34 +16,9 @@
 namespace lora::core {
 namespace {
 
-using testing::Describe;
-using testing::EditionName;
-using testing::InputChange;
-using testing::SetRate;
-using testing::Shown;
-using testing::WorkedExample;
-
 constexpr Edition kEditions[] = {Edition::General, Edition::Vga};
 
 // ---------------------------------------------------------------- labels
-
-TEST(LabelLists, CountsAndLengths) {
-  for (Edition edition : kEditions) {
-    SCOPED_TRACE(EditionName(edition));
-    const auto& inputs = InputLabelList(edition);
-    const auto& results = ResultLabelList(edition);
-    ASSERT_EQ(static_cast<int>(inputs.size()), FieldCount(edition));
-    ASSERT_EQ(static_cast<int>(results.size()), ResultCount(edition));
-    for (const std::string& label : inputs) EXPECT_EQ(label.size(), 24u) << '"' << label << '"';
-    for (const std::string& label : results) EXPECT_EQ(label.size(), 21u) << '"' << label << '"';
-  }
-  EXPECT_EQ(FieldCount(Edition::General), 20);
-  EXPECT_EQ(FieldCount(Edition::Vga), 26);
-  ASSERT_EQ(ConstantLabelList().size(), 5u);
-  ASSERT_EQ(DetailLabelList().size(), 20u);
-  for (const std::string& label : ConstantLabelList()) EXPECT_EQ(label.size(), 24u) << label;
-  for (const std::string& label : DetailLabelList()) EXPECT_EQ(label.size(), 24u) << label;
-}
 
 TEST(LabelLists, TextsInCodePage437) {
   struct Case {
@@ -131,6 +106,7 @@ TEST(LabelLists, EachNameIsTheRowOfItsLabel) {
       {&ThresholdRows::dbCopies, nullptr, "  DB-Verkaufsauflage."},
   };
   for (const Threshold& t : thresholds) {
+    SCOPED_TRACE(t.vga);
     const int general = ThresholdRowsOf(Edition::General).*t.row;
     if (t.general)
       EXPECT_EQ(ResultLabelList(Edition::General)[general], t.general);
@@ -138,10 +114,6 @@ TEST(LabelLists, EachNameIsTheRowOfItsLabel) {
       EXPECT_EQ(general, -1) << t.vga;
     EXPECT_EQ(ResultLabelList(Edition::Vga)[ThresholdRowsOf(Edition::Vga).*t.row], t.vga);
   }
-}
-
-TEST(LabelLists, SeparatorIs33BoxLines) {
-  EXPECT_EQ(SeparatorLine(), std::string(33, '\xC4'));
 }
 
 TEST(MakeCalcRecord, FreshRecordOfEachEdition) {
@@ -153,6 +125,7 @@ TEST(MakeCalcRecord, FreshRecordOfEachEdition) {
     EXPECT_EQ(record.inputs, std::vector<double>(FieldCount(edition), 0.0));
     EXPECT_EQ(record.inputLabels, InputLabelList(edition));
     for (int i = 1; i <= 20; ++i) {
+      SCOPED_TRACE(::testing::Message() << "detail " << i);
       EXPECT_EQ(record.details[i], 0.0);
       EXPECT_EQ(record.detailLabels[i], DetailLabelList()[i - 1]);
       EXPECT_EQ(record.defaultDetailLabels[i], DetailLabelList()[i - 1]);
@@ -161,7 +134,7 @@ TEST(MakeCalcRecord, FreshRecordOfEachEdition) {
     if (edition == Edition::General) {
       EXPECT_EQ(record.constants, std::vector<double>(6, 0.0));
       ASSERT_EQ(record.constantLabels.size(), 7u);
-      for (int n = 1; n <= 5; ++n) EXPECT_EQ(record.constantLabels[n], ConstantLabelList()[n - 1]);
+      for (int n = 1; n <= 5; ++n) EXPECT_EQ(record.constantLabels[n], ConstantLabelList()[n - 1]) << "rate " << n;
       EXPECT_EQ(record.constantLabels[6], SeparatorLine());
     } else {
       EXPECT_TRUE(record.constants.empty());

@@ -16,11 +16,6 @@
 namespace lora::core {
 namespace {
 
-using testing::Describe;
-using testing::EditionName;
-using testing::InputChange;
-using testing::WorkedExample;
-
 // The deciding rows, as the costing model states them: the axis end and
 // the row it must lie above, for the price chart and the run chart.
 struct Rule {

@@ -18,13 +18,6 @@
 namespace lora::core {
 namespace {
 
-using testing::Describe;
-using testing::EditionName;
-using testing::InputChange;
-using testing::SetRate;
-using testing::Shown;
-using testing::WorkedExample;
-
 enum class Kind {
   DsPrice,   // DS-Ladenpreis
   DsCopies,  // DS-Verkaufsauflage

@@ -63,3 +63,16 @@ inline std::string Describe(const std::vector<InputChange>& changes) {
 }
 
 }  // namespace lora::core::testing
+
+namespace lora::core {
+
+// The core tests name the worked example and its helpers without their
+// namespace.
+using testing::Describe;
+using testing::EditionName;
+using testing::InputChange;
+using testing::SetRate;
+using testing::Shown;
+using testing::WorkedExample;
+
+}  // namespace lora::core

@@ -17,11 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::testing {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The built lorandix with `args`, started in `dir` with `environment`
@@ -67,21 +72,6 @@ class Command {
   pid_t pid_ = -1;
 };
 
-// Each entry of a folder with what it is: a link's target, a file's first
-// bytes, size and check sum.
-std::map<std::string, std::string> Entries(const TempDir& dir) {
-  std::map<std::string, std::string> all;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
-    const std::string bytes = e.is_regular_file() ? dir.Read(e.path().filename()) : "";
-    const std::string summary = bytes.substr(0, 8) + "... " + std::to_string(bytes.size()) + " bytes #" +
-                                std::to_string(std::hash<std::string>()(bytes));
-    all[e.path().filename()] = e.is_symlink()         ? "-> " + std::filesystem::read_symlink(e.path()).string()
-                               : !e.is_regular_file() ? "(no contents)"
-                                                      : summary;
-  }
-  return all;
-}
-
 class PdfE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,14 +86,14 @@ class PdfE2e : public ::testing::Test {
   // --pdf of the sample into `target`: written (the line names the file and
   // its pages) or refused with `message`, and nothing else changes.
   void ExpectPdf(const std::string& target, const std::string& message) {
-    auto before = Entries(dir);
+    auto before = FolderEntries(dir.Path());
     Command c(dir, {"--pdf", "LORANDIX", target});
     const int status = c.Status();
-    auto after = Entries(dir);
+    auto after = FolderEntries(dir.Path());
     if (message.empty()) {
       EXPECT_EQ(status, 0) << c.Err();
-      EXPECT_TRUE(c.Out().starts_with(target + ": ") && c.Out().ends_with(" Seiten\n")) << c.Out();
-      EXPECT_TRUE(dir.Read(target).starts_with("%PDF-1.")) << dir.Read(target).substr(0, 16);
+      EXPECT_THAT(c.Out(), AllOf(StartsWith(target + ": "), EndsWith(" Seiten\n")));
+      EXPECT_THAT(dir.Read(target).substr(0, 16), StartsWith("%PDF-1."));
       EXPECT_NE(after[target], before[target]) << "a new PDF";
       before.erase(target);
       after.erase(target);
@@ -112,7 +102,7 @@ class PdfE2e : public ::testing::Test {
       EXPECT_EQ(c.Err(), "lorandix: " + message + "\n");
       EXPECT_EQ(c.Out(), "");
     }
-    EXPECT_TRUE(after == before) << "nothing else changes, no hidden file is left";
+    EXPECT_EQ(after, before) << "nothing else changes, no hidden file is left";
   }
 
   TempDir dir;
@@ -184,7 +174,7 @@ TEST_F(PdfE2e, ASignalDuringTheWriteLeavesNothingBehind) {
     int status = 0;
     ASSERT_EQ(::waitpid(c.Pid(), &status, WUNTRACED), c.Pid());
     ASSERT_TRUE(WIFSTOPPED(status)) << "ended before the hidden file was written: " << status << " " << c.Err();
-    EXPECT_NE(dir.Listing().find(".LORANDIX.PDF."), std::string::npos) << dir.Listing();
+    EXPECT_THAT(dir.Listing(), ContainsBytes(".LORANDIX.PDF."));
     ::kill(c.Pid(), sig);
     ::kill(c.Pid(), SIGCONT);
     status = c.Wait();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/matchers.h"
 #include "tests/pty_program.h"
 #include "tests/temp_dir.h"
 
@@ -57,41 +58,41 @@ void ShowChartAndEnd(const SizeCase& c) {
   o.memoryLimit = kAddressSanitizer ? 0 : std::size_t{1} << 30;
   PtyProgram p(o);
   ASSERT_TRUE(p.Started());
-  ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s)) << p.Output();
+  ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s)) << Visible(p.Output());
 
   // The sample loaded (its title shows), F7 L G F10: the chart.
   std::size_t from = p.Output().size();
   p.Type(F6);
-  ASSERT_TRUE(p.WaitFor("mit F10", 5s, from)) << p.Output().substr(from);
+  ASSERT_TRUE(p.WaitFor("mit F10", 5s, from)) << Visible(p.Output().substr(from));
   from = p.Output().size();
   p.Type(F10);
-  ASSERT_TRUE(p.WaitFor("Uckermark", 5s, from)) << p.Output().substr(from);
+  ASSERT_TRUE(p.WaitFor("Uckermark", 5s, from)) << Visible(p.Output().substr(from));
   from = p.Output().size();
   p.Type(F7);
-  ASSERT_TRUE(p.WaitFor("Grafik anzeigen", 5s, from)) << p.Output().substr(from);
+  ASSERT_TRUE(p.WaitFor("Grafik anzeigen", 5s, from)) << Visible(p.Output().substr(from));
   from = p.Output().size();
   p.Type("L\rG" + F10);
   if (c.sixel) {
     const std::string sixel = "\x1bP0;1;0q\"1;1;";
-    ASSERT_TRUE(p.WaitFor(sixel, 10s, from)) << "a sixel picture: " << p.Output().substr(from, 200);
+    ASSERT_TRUE(p.WaitFor(sixel, 10s, from)) << "a sixel picture: " << Visible(p.Output().substr(from, 200));
     const std::size_t at = p.Output().find(sixel, from) + sixel.size();
     ASSERT_TRUE(p.WaitFor("#", 5s, at));
     EXPECT_EQ(p.Output().substr(at, c.picture.size() + 1), c.picture + "#") << "the picture's pixels";
   } else {
-    ASSERT_TRUE(p.WaitFor("Ladenpreis-Grafik", 10s, from)) << p.Output().substr(from, 200);
+    ASSERT_TRUE(p.WaitFor("Ladenpreis-Grafik", 10s, from)) << Visible(p.Output().substr(from, 200));
   }
 
   // The program answers: Esc gives the sheet back, F10 Esc ends it.
   from = p.Output().size();
   p.Type(Esc);
-  ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s, from)) << p.Output().substr(from);
+  ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s, from)) << Visible(p.Output().substr(from));
   from = p.Output().size();
   p.Type(F10);
-  ASSERT_TRUE(p.WaitFor("Dateiname OHNE", 5s, from)) << p.Output().substr(from);
+  ASSERT_TRUE(p.WaitFor("Dateiname OHNE", 5s, from)) << Visible(p.Output().substr(from));
   p.Type(Esc);
   const int status = p.Wait(10s);
   ASSERT_NE(status, -1) << "the program does not end";
-  EXPECT_NE(p.Output().find("Auf Wiedersehen", from), std::string::npos) << p.Output().substr(from);
+  EXPECT_THAT(p.Output().substr(from), ContainsBytes("Auf Wiedersehen"));
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -5,14 +5,16 @@
 #include <memory>
 
 #include "tests/cups_sandbox.h"
+#include "tests/matchers.h"
 #include "tests/print/pdf_tools.h"
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::Not;
 
 class PrintE2e : public ::testing::Test {
  protected:
@@ -46,7 +48,7 @@ TEST_F(PrintE2e, WithoutAPrinterTheUserIsToldAndTheReportStaysInTheSpoolFile) {
   }
   t.Keys("x");
   EXPECT_TRUE(t.WaitFor("F8 = Drucken")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("einschalten"), std::string::npos);
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("einschalten")));
   t.Keys("F10");
   t.Keys("Escape");
   EXPECT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
@@ -56,8 +58,8 @@ TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
   if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
   CupsSandbox cups;
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
-  ASSERT_TRUE(cups.AddPdfQueue("pdf").ok);
-  ASSERT_TRUE(cups.SetDefault("pdf").ok);
+  ASSERT_TRUE(cups.AddPdfQueue("pdf").Ok());
+  ASSERT_TRUE(cups.SetDefault("pdf").Ok());
   TmuxSession& t = Start(LORAPIX, 43, cups.Socket());
   t.Keys("F8");
   ASSERT_TRUE(tmux->WaitUntil([&] { return std::filesystem::exists(cups.Out("pdf.pdf")) && cups.WaitForJobs(1s); }))
@@ -67,8 +69,8 @@ TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
   std::string text;
   for (const auto& page : PdfTextPages(printed))
     for (const auto& line : page) text += line + "\n";
-  EXPECT_NE(text.find("Aufgeteilte KOSTEN und ERLÖSE         STÜCKRECHNUNG\n"), std::string::npos) << text;
-  EXPECT_EQ(t.Capture().find("einschalten"), std::string::npos) << t.Capture();
+  EXPECT_THAT(text, ContainsBytes("Aufgeteilte KOSTEN und ERLÖSE         STÜCKRECHNUNG\n"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("einschalten")));
   t.Keys("F10");
   t.Keys("Escape");
   EXPECT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
@@ -77,12 +79,12 @@ TEST_F(PrintE2e, TheVgaEditionPrintsItsFivePagesOnTheDefaultQueue) {
 TEST_F(PrintE2e, AServerThatAsksForAPasswordNeverPromptsOverTheScreen) {
   CupsSandbox cups(true);
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
-  ASSERT_TRUE(cups.AddTextQueue("text").ok);
-  ASSERT_TRUE(cups.SetDefault("text").ok);
+  ASSERT_TRUE(cups.AddTextQueue("text").Ok());
+  ASSERT_TRUE(cups.SetDefault("text").Ok());
   TmuxSession& t = Start(LORANDIX, 25, cups.Server());
   t.Keys("F8");
   EXPECT_TRUE(t.WaitFor("Drucker das nächste Mal einschalten!")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Password"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Password")));
   t.Keys("x");
   EXPECT_TRUE(t.WaitFor("F8 = Drucken")) << t.Capture();
   EXPECT_EQ(cups.ReadOut("text.prn"), "");

@@ -6,40 +6,38 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <regex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/programs_fixture.h"
+#include "tests/first_screens.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::EndsWith;
 
+// The empty sheet as the user sees it: frame, umlauts and key lines, then
+// the colours of the frame, the key lines and the field being edited.
 TEST_F(Programs, TheSheetShowsItsFrameUmlautsAndKeyLinesInTheirColours) {
   TmuxSession& t = StartSheet();
-  EXPECT_TRUE(Line(2).starts_with(" ┌───")) << Line(2);
-  EXPECT_NE(Line(7).find("│ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │"),
-            std::string::npos)
-      << Line(7);
-  EXPECT_NE(Line(22).find("Sonstige Erlöse........"), std::string::npos);
-  EXPECT_EQ(Line(25), "   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende");
+  EXPECT_EQ(Snapshot(), FirstGeneralScreen);
 
   PaneGrid cells = t.CaptureCells();
   ASSERT_GE(cells.size(), 25u);
   const PaneCell frame = cells[1][1], keyLine = cells[23][3], field = cells[2][27];
   EXPECT_EQ(frame.ch, "┌");
-  EXPECT_EQ(frame.back, 4) << "blue";
-  EXPECT_EQ(frame.fore, 15) << "bright white";
+  EXPECT_THAT(frame, ShownIn(colour::BrightWhite, colour::Blue)) << "the frame";
   EXPECT_EQ(keyLine.ch, "F");
-  EXPECT_EQ(keyLine.back, 9) << "light red";
-  EXPECT_EQ(keyLine.fore, 15);
-  EXPECT_EQ(field.back, 1) << "the field being edited is red";
+  EXPECT_THAT(keyLine, ShownIn(colour::BrightWhite, colour::LightRed)) << "the key lines";
+  EXPECT_EQ(field.back, TerminalColour(colour::Red)) << "the field being edited is red";
 }
 
 // Without colours the field being edited and the key lines stand out in
@@ -59,7 +57,11 @@ TEST_F(Programs, OnAMonochromeTerminalTheEditedFieldAndTheKeyLinesStandOut) {
   EXPECT_EQ(label.ch, "L");
   EXPECT_FALSE(label.reverse);
   EXPECT_TRUE(label.bold) << "bright white";
-  for (const PaneCell& c : {field, label, keyLine}) EXPECT_EQ(c.back, -1) << "no colours";
+  for (const auto& [what, c] : {std::pair{"the field", field}, {"the label", label}, {"the key line", keyLine}}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(c.fore, -1) << "no colours";
+    EXPECT_EQ(c.back, -1) << "no colours";
+  }
 }
 
 TEST_F(Programs, TypingAValueAndEnterChangesTheResults) {
@@ -69,7 +71,7 @@ TEST_F(Programs, TypingAValueAndEnterChangesTheResults) {
   t.Type("2500");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("62,000.000")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << Line(3);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80"));
   EXPECT_EQ(CursorRow(), 5);
 }
 
@@ -82,12 +84,12 @@ TEST_F(Programs, ADecimalCommaTypedInAFieldIsADecimalMark) {
   t.Type("1000");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("12,500.000")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     12.50"), std::string::npos) << Line(3);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     12.50"));
   t.Keys("F5");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT'")) << t.Capture();
   t.Keys("Enter");
-  ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT") && dir.Read("LORANDIX.DAT").size() > 75; }));
-  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(67, 8), " 12.5 \r\n");
+  ASSERT_TRUE(t.WaitUntil([&] { return CrLfLines(dir.Read("LORANDIX.DAT")).size() >= 2; }));
+  EXPECT_EQ(CrLfLine(dir.Read("LORANDIX.DAT"), 2), " 12.5 ") << "the retail price";
 }
 
 // Typed while the program starts (tmux answers the query itself, the
@@ -151,11 +153,10 @@ TEST_F(Programs, F5EnterWritesTheCalculationFile) {
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
   ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT"); }));
   const std::string bytes = dir.Read("LORANDIX.DAT");
-  EXPECT_EQ(bytes.substr(0, 67), std::string(65, ' ') + "\r\n");
-  EXPECT_EQ(bytes.substr(67, 8), " 24.8 \r\n");
-  std::size_t lines = 0;
-  for (std::size_t pos = 0; (pos = bytes.find("\r\n", pos)) != std::string::npos; pos += 2) ++lines;
-  EXPECT_EQ(lines, 67u);
+  EXPECT_EQ(CrLfLines(bytes).size(), 67u);
+  EXPECT_THAT(bytes, EndsWith("\r\n")) << "the last line ends as the others";
+  EXPECT_EQ(CrLfLine(bytes, 1), std::string(65, ' ')) << "the title, none given";
+  EXPECT_EQ(CrLfLine(bytes, 2), " 24.8 ") << "the retail price";
 }
 
 TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
@@ -164,7 +165,7 @@ TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
   t.Keys("F6");
   ASSERT_TRUE(t.WaitFor("Titel mit Pfeil- und Bild-Tasten auswählen")) << t.Capture();
   EXPECT_TRUE(t.WaitUntil([&] { return Line(22).ends_with("LORANDIX.DAT │"); })) << t.Capture();
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß - Wanderführer, 2. Auflage")) << Line(1);
+  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fuß - Wanderführer, 2. Auflage"));
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
   // The first field is being edited: its text, then the values and results.
@@ -172,20 +173,40 @@ TEST_F(Programs, F6ListsTheShippedCalculationShowsItsTitleAndF10LoadsIt) {
     return Line(3).find("│ Ladenpreis............. 24.8      │   Umsatz.............       33,607.477 │") !=
            std::string::npos;
   })) << t.Capture();
-  EXPECT_NE(Line(4).find("Verkaufsauflage........   2500.00"), std::string::npos) << Line(4);
-  EXPECT_NE(Line(22).find("Sonstige Erlöse........    400.00 │   Deckungsauflage II.        2,471.738 │"),
-            std::string::npos)
-      << "the sheet is redrawn over the list: " << Line(22);
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß")) << Line(1);
+  // The whole sheet is redrawn over the list: the title with its date, the
+  // sample's inputs and its results.
+  EXPECT_EQ(Snapshot(), R"(   Die Uckermark zu Fuß - Wanderführer, 2. Auflage       14.11.2026           1
+ ┌───────────────────────────────────┬────────────────────────────────────────┐
+ │ Ladenpreis............. 24.8      │   Umsatz.............       33,607.477 │
+ │ Verkaufsauflage........   2500.00 │ - Vertriebskosten....        4,313.598 │
+ │ Freiexemplare..........    120.00 │ - Werbekosten........        4,508.224 │
+ │ Rabattsatz.............     42.00 │ - Herstellungskosten.       18,537.000 │
+ │ Vertriebsstückkosten...      0.65 │ - Honorarkosten......        5,794.393 │
+ │ Fester Werbeetat.......   3500.00 │ - Sonstige Kosten....          600.000 │
+ │ Fixe Herstellkosten....   8450.00 │ + Sonstige Erlöse....          400.000 │
+ │ Var.Herstellstückkosten      3.85 │ = Deckungsbeitrag....          254.262 │
+ │ Honorarsatz/Lp.........      0.00 │   * Deckungsspanne.%.            0.757 │
+ │ Honorarsatz/Nlp........      0.00 │ - Gemeinkosten.......        6,049.346 │
+ │ Honorarsatz/Np.........      0.00 │ = Gewinn.............       -5,795.084 │
+ │ Honorarstückkosten.....      0.00 │   * Gewinnspanne...%.          -17.243 │
+ │ Honorarpauschale.......      0.00 │   Investitionskosten.       25,237.000 │
+ │ Honorarsatz/Lp  (anr.).      0.00 │   Absatzhon.  (anr.).        5,794.393 │
+ │ Honorarsatz/Nlp (anr.).     10.00 │   DS-Ladenpreis......           40.240 │
+ │ Honorarsatz/Np  (anr.).      0.00 │   DS-Verkaufsauflage.        9,122.820 │
+ │ Honorarstückko. (anr.).      0.00 │   Mindest-Lp ......I.           32.755 │
+ │ Honorargarantie (anr.).   3000.00 │   Mindest-Lp .....II.           24.539 │
+ │ Sonstige Kosten........    600.00 │   Deckungsauflage  I.        3,144.148 │
+ │ Sonstige Erlöse........    400.00 │   Deckungsauflage II.        2,471.738 │
+ └───────────────────────────────────┴────────────────────────────────────────┘
+   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
+   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)");
 }
 
 TEST_F(Programs, AFileThatEndsEarlyLoadsWithAWarningInTheKeyLinesUntilAKey) {
   // The first ten lines of the sample.
-  std::ifstream sample(SAMPLE_DAT, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
-  std::size_t end = 0;
-  for (int line = 0; line < 10; ++line) end = bytes.find("\r\n", end) + 2;
-  std::ofstream(dir / "kurz.dat", std::ios::binary) << bytes.substr(0, end);
+  const std::vector<std::string> lines = CrLfLines(ReadFile(SAMPLE_DAT));
+  ASSERT_GT(lines.size(), 10u);
+  dir.Write("kurz.dat", CrLfText({lines.begin(), lines.begin() + 10}));
 
   TmuxSession& t = StartSheet();
   t.Keys("F6");
@@ -193,12 +214,12 @@ TEST_F(Programs, AFileThatEndsEarlyLoadsWithAWarningInTheKeyLinesUntilAKey) {
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("Warnung: KURZ.DAT endet nach Zeile 10 von 67!")) << t.Capture();
   EXPECT_TRUE(t.WaitFor("Ab Honorarsatz/Nlp Werte der vorigen Kalkulation, auch Konstanten!")) << t.Capture();
-  EXPECT_NE(Line(4).find("Verkaufsauflage........   2500.00"), std::string::npos) << t.Capture();
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fuß")) << Line(1);
-  EXPECT_EQ(t.Capture().find("F1 = Hilfe"), std::string::npos) << "the message stands in the key lines";
+  EXPECT_THAT(Line(4), ContainsBytes("Verkaufsauflage........   2500.00")) << t.Capture();
+  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fuß"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("F1 = Hilfe"))) << "the message stands in the key lines";
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Warnung"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Warnung")));
 }
 
 TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
@@ -215,20 +236,15 @@ TEST_F(Programs, AFileSizeLimitFailsTheSaveAndTheCalculationStays) {
   ASSERT_TRUE(t.WaitFor("Fehler-Nr. 61")) << t.Capture();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80")) << t.Capture();
   EXPECT_EQ(dir.Read("LORANDIX.DAT"), "alt\r\n");
   EXPECT_EQ(dir.Listing(), "LORANDIX.DAT") << "no hidden file left";
 }
 
 TEST_F(Programs, F10EscLeavesTheFarewellOnTheTerminal) {
-  TmuxSession& t = StartSheet();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-  t.Keys("Escape");
-  EXPECT_EQ(ExitStatus(), 0);
-  const std::string screen = t.Capture();
-  EXPECT_NE(screen.find("Auf Wiedersehen"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("F1 = Hilfe"), std::string::npos) << "the sheet is gone";
+  StartSheet();
+  EXPECT_EQ(EndUnchanged(), 0);
+  EXPECT_EQ(Snapshot(), "Auf Wiedersehen\n[exit 0]") << "the sheet is gone, the farewell stays";
   EXPECT_FALSE(dir.Exists("LORANDIX.DAT"));
 }
 
@@ -270,7 +286,7 @@ TEST_F(Programs, TheSampleIsReplacedAndAChangedCalculationLeftOnlyWhenTheUserSay
   ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert! J = Ende ohne Speichern, sonst zurück")) << t.Capture();
   t.Keys("n");
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80")) << t.Capture();
   EXPECT_EQ(dir.Read("LORANDIX.DAT"), sample);
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
@@ -278,7 +294,7 @@ TEST_F(Programs, TheSampleIsReplacedAndAChangedCalculationLeftOnlyWhenTheUserSay
   ASSERT_TRUE(t.WaitFor("Kalkulation nicht gespeichert!")) << t.Capture();
   t.Keys("J");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
   EXPECT_EQ(dir.Read("LORANDIX.DAT"), sample);
   EXPECT_EQ(dir.Listing(), "LORANDIX.DAT");
 }
@@ -294,23 +310,33 @@ TEST_F(Programs, AltAShowsThePrintRunGridOverTheResultsUntilAKey) {
   ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("-5,795.084")) << t.Capture();
-  const std::string sheet = t.Capture();
+  const std::string sheet = Snapshot();
   t.Keys("M-a");
   ASSERT_TRUE(t.WaitFor("ESC = Abbruch, Druckauflagen: 2620")) << t.Capture();
   t.Keys("M-t");
   t.Type("2620 6000");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("Gewinn je Druckauflage und Abverkauf")) << t.Capture();
-  EXPECT_EQ(Line(4), " \u2502 Verkaufsauflage........   2500.00 \u2502 Abverk.   2620    6000                 \u2502");
-  EXPECT_NE(Line(12).find("\u2502 100 %    -5795 "), std::string::npos) << t.Capture();
+  // The result panel: the profit per print run (columns) and share sold
+  // (rows), the best of each row starred.
+  EXPECT_EQ(Region(3, 38, 11, 42), R"(│ Gewinn je Druckauflage und Abverkauf   │
+│ Abverk.   2620    6000                 │
+│ ───────────────────────                │
+│  40 %   -16342* -19781                 │
+│  50 %   -14119* -15914                 │
+│  60 %   -12372  -12047*                │
+│  70 %   -10728   -8180*                │
+│  80 %    -9083   -4313*                │
+│  90 %    -7439    -446*                │
+│ 100 %    -5795    3421*                │
+│ ───────────────────────                │)");
+  EXPECT_EQ(Line(4), " \u2502 Verkaufsauflage........   2500.00 \u2502 Abverk.   2620    6000                 \u2502")
+      << "the inputs stay beside the grid";
   EXPECT_EQ(Line(24), "   Druckauflagen: 2620 6000");
   t.Keys("x");
   // The sheet as it was, but for the clock, which may have gone on.
-  const auto withoutClock = [](std::string screen) {
-    return std::regex_replace(screen, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
-  };
-  EXPECT_TRUE(t.WaitUntil([&] { return withoutClock(t.Capture()) == withoutClock(sheet); }))
-      << t.Capture() << "\nbefore:\n" << sheet;
+  t.WaitUntil([&] { return Snapshot() == sheet; });
+  EXPECT_EQ(Snapshot(), sheet);
 }
 
 TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
@@ -318,12 +344,13 @@ TEST_F(Programs, F1ShowsTheFirstPageOfTheShippedHelpAndEscReturnsToTheSheet) {
   TmuxSession& t = StartSheet();
   t.Keys("F1");
   ASSERT_TRUE(t.WaitFor("LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe")) << t.Capture();
-  EXPECT_EQ(Line(3), " │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe            Seite 1 │");
-  EXPECT_NE(Line(22).find("LORAPIX (VGA-Version): 26 Felder"), std::string::npos) << t.Capture();
-  EXPECT_EQ(Line(2).find("┬"), std::string::npos) << "the middle line is gone";
+  // The frame without its middle line, the page's head line in it.
+  EXPECT_EQ(Region(2, 1, 2, 80), R"( ┌────────────────────────────────────────────────────────────────────────────┐
+ │ LORANDIX  -  Verlagskalkulation für Buchtitel  -  Hilfe            Seite 1 │)");
+  EXPECT_THAT(Line(22), ContainsBytes("LORAPIX (VGA-Version): 26 Felder")) << "the page's last line";
   PaneGrid cells = t.CaptureCells();
   ASSERT_GE(cells.size(), 3u);
-  EXPECT_EQ(cells[2][3].fore, 11) << "help text in yellow";
+  EXPECT_EQ(cells[2][3].fore, TerminalColour(colour::Yellow)) << "help text in yellow";
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("Ladenpreis............. ")) << t.Capture();
   EXPECT_EQ(Line(24), "   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern");
@@ -339,7 +366,7 @@ TEST_F(Programs, AltWithOtherKeysDoesNothing) {
   t.Keys("Home M-x");
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitUntil([&] { return CursorRow() == 4; })) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     12.50"), std::string::npos) << Line(3);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     12.50"));
   t.Keys("M-s");  // on the sheet
   t.Keys("F5");
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': LORANDIX")) << t.Capture();
@@ -347,7 +374,7 @@ TEST_F(Programs, AltWithOtherKeysDoesNothing) {
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.DAT"); })) << t.Capture();
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(67, 8), " 12.5 \r\n");
+  EXPECT_EQ(CrLfLine(dir.Read("LORANDIX.DAT"), 2), " 12.5 ") << "the retail price";
 
   t.Type("3");  // copies sold
   t.Keys("Enter");
@@ -356,7 +383,7 @@ TEST_F(Programs, AltWithOtherKeysDoesNothing) {
   t.Keys("M-s");  // F10 then Alt+S does not end without saving
   t.Keys("Enter");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_EQ(dir.Read("LORANDIX.DAT").substr(75, 5), " 3 \r\n") << "saved on the way out";
+  EXPECT_EQ(CrLfLine(dir.Read("LORANDIX.DAT"), 3), " 3 ") << "the copies sold, saved on the way out";
 }
 
 TEST_F(Programs, TheTerminalGoingAwayEndsTheProgram) {
@@ -367,15 +394,8 @@ TEST_F(Programs, TheTerminalGoingAwayEndsTheProgram) {
   const int pid = std::stoi(dir.Read("pid"));
   t.Type("24.80");
   t.ClosePane();
-  auto running = [pid] {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const std::size_t paren = line.rfind(')');
-    return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
-  };
-  EXPECT_TRUE(t.WaitUntil([&] { return !running(); }, 5s)) << "the program still runs without its terminal";
-  if (running()) ::kill(pid, SIGKILL);
+  EXPECT_TRUE(t.WaitUntil([&] { return !ProcessRunning(pid); }, 5s)) << "the program still runs without its terminal";
+  if (ProcessRunning(pid)) ::kill(pid, SIGKILL);
   EXPECT_FALSE(dir.Exists("LORANDIX.DAT"));
 }
 
@@ -385,7 +405,7 @@ TEST_F(Programs, TooSmallWindowF10EndsAtOnceWhenNothingChanged) {
   t.Keys("Escape C-c C-z Enter");  // nothing of these ends it
   t.Keys("F10");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
   EXPECT_EQ(dir.Listing(), "");
 }
 
@@ -404,13 +424,13 @@ TEST_F(Programs, TooSmallWindowWarnsBeforeEndingWithUnsavedChanges) {
   ASSERT_TRUE(t.WaitFor("Nochmals F10")) << t.Capture();
   t.Keys("F10");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
 }
 
 TEST_F(Programs, TheWindowsOwnSizeWinsOverStaleLinesAndColumns) {
   TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "LINES=24 COLUMNS=70 ");
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Fenster zu klein"), std::string::npos);
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Fenster zu klein")));
 }
 
 // lorapix's chart has 60 text rows: as block symbols in 30 rows of 80
@@ -429,25 +449,25 @@ TEST_F(Programs, LorapixChartFiguresStandAsText) {
   EXPECT_EQ(ExitStatus(), 0);
 }
 
+// The VGA edition's sheet: a blank row above the title, its 26 inputs with
+// the rates, the results with the thresholds it marks, DB-Grafik on F3.
 TEST_F(Programs, LorapixShowsItsSheetOn43Rows) {
   TmuxSession& t = StartSheet(LORAPIX, 80, 43);
-  EXPECT_NE(Line(29).find("Deckungsbeitrag........      0.00 │   DB-Verkaufsauflage."), std::string::npos) << Line(29);
-  EXPECT_NE(Line(32).find("F3 = DB-Grafik"), std::string::npos) << Line(32);
-  EXPECT_TRUE(Line(3).starts_with(" ┌───")) << Line(3);
+  EXPECT_EQ(Snapshot(), FirstVgaScreen);
   t.Keys("F10");
   ASSERT_TRUE(t.WaitFor("ESC=Abbruch, Dateiname OHNE '.DAT':")) << t.Capture();
   t.Keys("Escape");
   EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_NE(t.Capture().find("Auf Wiedersehen"), std::string::npos);
+  EXPECT_THAT(t.Capture(), ContainsBytes("Auf Wiedersehen"));
 }
 
 TEST_F(Programs, LorapixIn25RowsShowsTheNoticeUntilTheWindowGrows) {
   TmuxSession& t = Start(LORAPIX, 80, 25);
   ASSERT_TRUE(t.WaitFor("Fenster zu klein")) << t.Capture();
-  EXPECT_EQ(t.Capture().find("F10 = Ende"), std::string::npos);
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("F10 = Ende")));
   t.Resize(80, 43);
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_NE(Line(32).find("F3 = DB-Grafik"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(32), ContainsBytes("F3 = DB-Grafik")) << t.Capture();
 }
 
 TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
@@ -469,9 +489,9 @@ TEST_F(Programs, AResizeRedrawsTheSheetWithNothingLost) {
   ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("gesichert") == std::string::npos; })) << t.Capture();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............     24.80"), std::string::npos) << t.Capture();
-  EXPECT_TRUE(Line(2).starts_with(" ┌───")) << Line(2);
-  EXPECT_EQ(t.Capture().find("2500"), std::string::npos);
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............     24.80")) << t.Capture();
+  EXPECT_THAT(Line(2), StartsWith(" ┌───"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("2500")));
 }
 
 // A terminal type without a terminfo entry (common over ssh from a newer
@@ -488,18 +508,27 @@ TEST_F(Programs, AnUnknownOrMissingTerminalTypeIsNamed) {
     SCOPED_TRACE(c.before);
     TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", c.before);
     EXPECT_EQ(ExitStatus(), 2);
-    EXPECT_NE(t.Capture().find(c.message), std::string::npos) << t.Capture();
+    EXPECT_THAT(t.Capture(), ContainsBytes(c.message));
   }
 }
 
 TEST_F(Programs, AFolderThatCannotBeWrittenEndsOnTheFatalErrorScreen) {
   // The folder is removed under the program's feet: nothing can be created.
-  TmuxSession& t = Start(LORANDIX, 80, 25, "xterm-256color", "rm -r \"$PWD\" && ");
+  Start(LORANDIX, 80, 25, "xterm-256color", "rm -r \"$PWD\" && ");
   EXPECT_EQ(ExitStatus(), 1);
-  const std::string screen = t.Capture();
-  EXPECT_NE(screen.find("Programmabbruch durch technischen Fehler"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("- Drucker am Anschluß LPT 1"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Fehler-Nr. 76"), std::string::npos) << screen;
+  EXPECT_EQ(Snapshot(), R"(Programmabbruch durch technischen Fehler
+========================================
+
+Technische Voraussetzungen
+
+- IBM-PS/2  mit VGA  640 x 480 color
+- IBM-XT/AT mit EGA  640 x 350 color
+- IBM XT/AT mit CGA  640 x 200 s/w
+- Drucker am Anschluß LPT 1
+
+Fehler-Nr. 76
+Pfad nicht gefunden
+[exit 1])");
 }
 
 TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
@@ -507,11 +536,8 @@ TEST_F(Programs, AProbeNameTakenByAPipeOrALinkIsLeftAlone) {
   outside.Write("fremd.txt", "fremde Daten");
   ASSERT_EQ(::mkfifo((dir / "X2345678.ABC").c_str(), 0600), 0);
   std::filesystem::create_symlink(outside / "fremd.txt", dir / "x2345678.abc");
-  TmuxSession& t = StartSheet();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-  t.Keys("Escape");
-  EXPECT_EQ(ExitStatus(), 0);
+  StartSheet();
+  EXPECT_EQ(EndUnchanged(), 0);
   EXPECT_TRUE(std::filesystem::is_fifo(dir / "X2345678.ABC"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "x2345678.abc"));
   EXPECT_EQ(outside.Read("fremd.txt"), "fremde Daten");
@@ -534,7 +560,7 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   EXPECT_EQ(dir.Read("LORANDIX.PNG").substr(1, 3), "PNG");
   // 80 x 25 cells for the 30 text rows of the chart: each text in the row
   // that holds its middle, in its own columns.
-  EXPECT_TRUE(Line(1).starts_with("   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage")) << Line(1);
+  EXPECT_THAT(Line(1), StartsWith("   Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage"));
   EXPECT_EQ(Line(3).substr(0, 12), "    54530.96") << Line(3);
   EXPECT_EQ(Line(19).substr(0, 12), "     9088.49") << Line(19);
   // The x axis' ticks reach into the row of its figures, ending after each.
@@ -544,11 +570,11 @@ TEST_F(Programs, F7OnTheSampleShowsTheChartAndWritesThePicture) {
   EXPECT_TRUE(t.WaitUntil([&] { return Line(1).substr(Line(1).size() - 8) != clock; })) << "the clock runs: " << clock;
   t.Keys("x");  // ignored: the chart stays
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(t.Capture().find("F10 = Ende"), std::string::npos);
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("F10 = Ende")));
   t.Keys("Escape");
   ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-  EXPECT_TRUE(Line(3).starts_with(" │ Ladenpreis............. 24.8")) << Line(3);
-  EXPECT_EQ(t.Capture().find("\u2594"), std::string::npos) << "nothing of the chart is left";
+  EXPECT_THAT(Line(3), StartsWith(" │ Ladenpreis............. 24.8"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("\u2594"))) << "nothing of the chart is left";
   t.Keys("F10 Escape");
   EXPECT_EQ(ExitStatus(), 0);
 }
@@ -566,13 +592,13 @@ TEST_F(Programs, AChartInAShrunkenWindowGivesWayToTheNotice) {
   t.Resize(70, 20);
   ASSERT_TRUE(t.WaitFor("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergr\u00f6\u00dfern")) << t.Capture();
   std::this_thread::sleep_for(1200ms);  // a tick of the clock leaves the notice standing
-  EXPECT_NE(t.Capture().find("Fenster zu klein"), std::string::npos) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Wanderf"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), ContainsBytes("Fenster zu klein"));
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Wanderf")));
 
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitUntil([&] { return Line(1).starts_with(head); })) << t.Capture();
-  EXPECT_EQ(t.Capture().find("Fenster zu klein"), std::string::npos) << t.Capture();
-  EXPECT_NE(t.Capture().find("Ladenpreis-Grafik"), std::string::npos) << t.Capture();
+  EXPECT_THAT(t.Capture(), Not(ContainsBytes("Fenster zu klein")));
+  EXPECT_THAT(t.Capture(), ContainsBytes("Ladenpreis-Grafik"));
   const std::string clock = Line(1).substr(Line(1).size() - 8);
   EXPECT_TRUE(t.WaitUntil([&] { return Line(1).substr(Line(1).size() - 8) != clock; })) << "the clock runs: " << clock;
   t.Keys("Escape");
@@ -656,7 +682,7 @@ TEST_F(Programs, TheProtocolVariableDecidesHowTheChartIsSent) {
     ASSERT_TRUE(t.WaitUntil([&] { return dir.Exists("LORANDIX.PNG"); })) << t.Capture();
     ASSERT_TRUE(t.WaitUntil([&] { return t.Capture().find("Grafik anzeigen") == std::string::npos; })) << t.Capture();
     std::this_thread::sleep_for(300ms);
-    EXPECT_NE(t.Capture().find("Ladenpreis-Grafik"), std::string::npos) << t.Capture();
+    EXPECT_THAT(t.Capture(), ContainsBytes("Ladenpreis-Grafik"));
     EXPECT_EQ(Line(26), std::string(word) == "sixel" ? "tmux l\u00e4sst keine Bildpunkte durch: set -g allow-passthrough on" : "")
         << t.Capture();
     t.Keys("Escape");

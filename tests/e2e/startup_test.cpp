@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/pty_program.h"
 #include "tests/temp_dir.h"
 
@@ -30,12 +32,7 @@ PtyProgram::Options In(const TempDir& dir, PtyProgram::Replies replies, const st
 }
 
 // The retail price saved by F5 Enter, as the file's second line.
-std::string SavedPrice(const TempDir& dir) {
-  const std::string bytes = dir.Read("LORANDIX.DAT");
-  const std::size_t first = bytes.find("\r\n");
-  if (first == std::string::npos) return "(no file)";
-  return bytes.substr(first + 2, bytes.find("\r\n", first + 2) - first - 2);
-}
+std::string SavedPrice(const TempDir& dir) { return CrLfLine(dir.Read("LORANDIX.DAT"), 2); }
 
 bool SavedWithin(const TempDir& dir, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
@@ -54,8 +51,8 @@ TEST(Startup, KeysTypedAheadArriveInTheFirstField) {
     TempDir dir;
     PtyProgram p(In(dir, replies, "4711\r" + F5 + "\r"));
     ASSERT_TRUE(p.Started());
-    ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s)) << p.Output();
-    ASSERT_TRUE(SavedWithin(dir, 5s)) << p.Output();
+    ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s)) << Visible(p.Output());
+    ASSERT_TRUE(SavedWithin(dir, 5s)) << Visible(p.Output());
     EXPECT_EQ(SavedPrice(dir), " 4711 ");
   }
 }
@@ -68,9 +65,9 @@ TEST(Startup, TheTerminalsRepliesAreNeverTyped) {
   options.attributes = "\x1b[?62;4;22c";
   PtyProgram p(options);
   ASSERT_TRUE(p.Started());
-  ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s)) << p.Output();
+  ASSERT_TRUE(p.WaitFor("F10 = Ende", 10s)) << Visible(p.Output());
   p.Type("11\r" + F5 + "\r");
-  ASSERT_TRUE(SavedWithin(dir, 5s)) << p.Output();
+  ASSERT_TRUE(SavedWithin(dir, 5s)) << Visible(p.Output());
   EXPECT_EQ(SavedPrice(dir), " 4711 ");
 }
 
@@ -113,16 +110,18 @@ TEST(Startup, ASignalWhileStartingLeavesTheTerminalAsItWas) {
       EXPECT_EQ(now.c_iflag, before.c_iflag);
       EXPECT_EQ(now.c_oflag, before.c_oflag);
       const std::string& out = p.Output();
+      // What follows the last switch to the alternate screen and to the
+      // keypad's application mode switches back.
       const std::size_t smcup = out.rfind("\x1b[?1049h");
       if (smcup != std::string::npos) {
-        EXPECT_NE(out.find("\x1b[?1049l", smcup), std::string::npos) << "back from the alternate screen";
+        EXPECT_THAT(out.substr(smcup), ContainsBytes("\x1b[?1049l")) << "back from the alternate screen";
       }
       const std::size_t keypadOn = out.rfind("\x1b[?1h\x1b=");
       if (keypadOn != std::string::npos) {
-        EXPECT_NE(out.find("\x1b[?1l\x1b>", keypadOn), std::string::npos) << "the keypad back in normal mode";
+        EXPECT_THAT(out.substr(keypadOn), ContainsBytes("\x1b[?1l\x1b>")) << "the keypad back in normal mode";
       }
       if (delayUs < 0) {
-        EXPECT_NE(keypadOn, std::string::npos);
+        EXPECT_THAT(out, ContainsBytes("\x1b[?1h\x1b=")) << "the keypad in application mode on the first screen";
       }
     }
   }

@@ -7,38 +7,21 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/programs_fixture.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 
 namespace lora::testing {
 namespace {
 
-std::string Sample() {
-  std::ifstream in(SAMPLE_DAT, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Line `number` (from 1) of a calculation file, without its line end.
-std::string FileLine(const std::string& bytes, int number) {
-  std::size_t start = 0;
-  for (int i = 1; i < number && start != std::string::npos + 2; ++i) start = bytes.find("\r\n", start) + 2;
-  return bytes.substr(start, bytes.find("\r\n", start) - start);
-}
+std::string Sample() { return ReadFile(SAMPLE_DAT); }
 
 // The program's process id, written by the shell that then becomes it (the
 // pane closes when it ends).
 constexpr const char* WritePid = "echo $$ > pid; exec ";
-
-// Whether the process runs (a zombie has ended).
-bool Running(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t paren = line.rfind(')');
-  return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
-}
 
 // F6, then F10 on the highlighted (the last) file, until the sheet is back
 // or `shows` appears.
@@ -84,7 +67,7 @@ TEST_F(Programs, AVariantSavedUnderANewNameDoesNotReplaceTheFirstUnasked) {
   t.Keys("n Escape");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
   EXPECT_EQ(dir.Read("ALT.DAT"), Sample());
-  EXPECT_EQ(FileLine(dir.Read("NEU.DAT"), 2), " 19.9 ");
+  EXPECT_EQ(CrLfLine(dir.Read("NEU.DAT"), 2), " 19.9 ");
 }
 
 // F6 over a changed price asks; any key but J keeps the sheet as it was.
@@ -95,7 +78,7 @@ TEST_F(Programs, LoadingOverAChangedCalculationAsksFirst) {
   LoadLast(t, "Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zurück");
   t.Keys("n");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  EXPECT_NE(Line(3).find("Ladenpreis.............      7.00"), std::string::npos) << t.Capture();
+  EXPECT_THAT(Line(3), ContainsBytes("Ladenpreis.............      7.00")) << t.Capture();
   LoadLast(t, "Kalkulation nicht gespeichert!");
   t.Keys("j");
   EXPECT_TRUE(t.WaitFor("33,607.477")) << "the sample is loaded: " << t.Capture();
@@ -104,13 +87,10 @@ TEST_F(Programs, LoadingOverAChangedCalculationAsksFirst) {
 // A colleague's VGA-edition file opened in the general edition and saved
 // with nothing changed is the same file, target contribution margin and all.
 TEST_F(Programs, ALorapixFileResavedByLorandixKeepsEveryByte) {
-  std::string vga = Sample();
-  const std::size_t at = [&] {
-    std::size_t pos = 0;
-    for (int i = 0; i < 26; ++i) pos = vga.find("\r\n", pos) + 2;
-    return pos;
-  }();
-  vga.replace(at, vga.find("\r\n", at) - at, " 1500 ");
+  std::vector<std::string> lines = CrLfLines(Sample());
+  ASSERT_GT(lines.size(), 26u);
+  lines[26] = " 1500 ";  // the target contribution margin, line 27
+  const std::string vga = CrLfText(lines);
   dir.Write("PLAN.DAT", vga);
   TmuxSession& t = StartSheet();
   LoadLast(t);
@@ -118,11 +98,8 @@ TEST_F(Programs, ALorapixFileResavedByLorandixKeepsEveryByte) {
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE '.DAT': PLAN")) << t.Capture();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-  t.Keys("Escape");
-  EXPECT_EQ(ExitStatus(), 0);
-  EXPECT_EQ(FileLine(dir.Read("PLAN.DAT"), 27), " 1500 ");
+  EXPECT_EQ(EndUnchanged(), 0);
+  EXPECT_EQ(CrLfLine(dir.Read("PLAN.DAT"), 27), " 1500 ");
   EXPECT_EQ(dir.Read("PLAN.DAT"), vga);
 }
 
@@ -145,11 +122,11 @@ TEST_P(SignalKeepsTheWork, InARescueFileTheNextStartNames) {
   }
   const int pid = std::stoi(dir.Read("pid"));
   ASSERT_EQ(::kill(pid, signal), 0);
-  ASSERT_TRUE(t.WaitUntil([&] { return !Running(pid); })) << "the program does not end";
+  ASSERT_TRUE(t.WaitUntil([&] { return !ProcessRunning(pid); })) << "the program does not end";
   ASSERT_TRUE(dir.Exists("RETT0001.DAT")) << dir.Listing();
   const std::string rescued = dir.Read("RETT0001.DAT");
-  EXPECT_EQ(FileLine(rescued, 1), FileLine(Sample(), 1));
-  EXPECT_EQ(FileLine(rescued, 2), " 19.9 ");
+  EXPECT_EQ(CrLfLine(rescued, 1), CrLfLine(Sample(), 1));
+  EXPECT_EQ(CrLfLine(rescued, 2), " 19.9 ");
   EXPECT_EQ(dir.Read("LORANDIX.DAT"), Sample());
   EXPECT_EQ(dir.Read("ANDERS.DAT"), Sample());
 
@@ -186,13 +163,13 @@ TEST_F(Programs, TwoSheetsAnsweringJDoNotReplaceEachOthersSaveUnseen) {
   askToSave(second, "22");
   first.Keys("J");
   ASSERT_TRUE(first.WaitFor("F1 = Hilfe")) << first.Capture();
-  EXPECT_EQ(FileLine(dir.Read("ZIEL.DAT"), 2), " 11 ");
+  EXPECT_EQ(CrLfLine(dir.Read("ZIEL.DAT"), 2), " 11 ");
   second.Keys("J");
   ASSERT_TRUE(second.WaitFor("ZIEL.DAT wurde inzwischen geändert. J = Ersetzen, sonst anderer Name")) << second.Capture();
-  EXPECT_EQ(FileLine(dir.Read("ZIEL.DAT"), 2), " 11 ") << "the first sheet's save stands";
+  EXPECT_EQ(CrLfLine(dir.Read("ZIEL.DAT"), 2), " 11 ") << "the first sheet's save stands";
   second.Keys("J");
   ASSERT_TRUE(second.WaitFor("F1 = Hilfe")) << second.Capture();
-  EXPECT_EQ(FileLine(dir.Read("ZIEL.DAT"), 2), " 22 ");
+  EXPECT_EQ(CrLfLine(dir.Read("ZIEL.DAT"), 2), " 22 ");
   EXPECT_EQ(dir.Listing(), "ZIEL.DAT");
 }
 
@@ -215,12 +192,9 @@ TEST_F(Programs, AFolderThatMayBeWrittenButNotListedTakesTheSheetsWork) {
   ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
   t.Keys("Enter");
   ASSERT_TRUE(t.WaitFor("F1 = Hilfe")) << t.Capture();
-  t.Keys("F10");
-  ASSERT_TRUE(t.WaitFor("Dateiname OHNE")) << t.Capture();
-  t.Keys("Escape");
-  EXPECT_EQ(ExitStatus(), 0);
+  EXPECT_EQ(EndUnchanged(), 0);
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
-  EXPECT_EQ(FileLine(dir.Read("LORANDIX.DAT"), 2), " 24.8 ");
+  EXPECT_EQ(CrLfLine(dir.Read("LORANDIX.DAT"), 2), " 24.8 ");
 }
 
 // A folder of 1,001 calculations: the list keeps its 1000 and says so.

@@ -10,9 +10,11 @@
 
 #include "platform/raster.h"
 #include "platform/terminal/colours.h"
+#include "tests/e2e/programs_fixture.h"
 #include "tests/emulators/x_session.h"
+#include "tests/matchers.h"
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {
@@ -59,13 +61,7 @@ TEST(BlockView, ThePrintRunChartKeepsItsBreakEvenLineInTheRastersColours) {
     std::filesystem::copy_file(SAMPLE_DAT, dir.Path() / "LORANDIX.DAT");
     TmuxSession t("cd " + ShellQuote(dir.Path().string()) + " && exec " + c.program, 80, c.rows, c.term);
     ASSERT_TRUE(t.WaitFor("F10 = Ende")) << t.Capture();
-    t.Keys("F6");
-    ASSERT_TRUE(t.WaitFor("mit F10")) << t.Capture();
-    t.Keys("F10");
-    ASSERT_TRUE(t.WaitFor("40.240")) << t.Capture();
-    t.Keys("F7");
-    ASSERT_TRUE(t.WaitFor("Grafik anzeigen")) << t.Capture();
-    t.Keys("v Enter g F10");
+    ASSERT_NO_FATAL_FAILURE(AskForSampleChart(t, "V"));
     ASSERT_TRUE(t.WaitUntil([&] {
       return dir.Exists("LORANDIX.PNG") && t.Capture().find("Auflagen-Grafik") != std::string::npos;
     })) << t.Capture();
@@ -99,7 +95,7 @@ TEST(BlockView, ThePrintRunChartKeepsItsBreakEvenLineInTheRastersColours) {
           if (!allowed.contains(colour) && foreign.empty())
             foreign = "colour " + std::to_string(colour) + " in row " + std::to_string(r + 1) + ", column " +
                       std::to_string(col + 1);
-        filled += cell.back == shown(10) || cell.back == shown(12);
+        filled += cell.back == shown(colour::LightGreen) || cell.back == shown(colour::LightRed);
       }
     EXPECT_EQ(foreign, "") << "a colour the raster does not have";
     EXPECT_GT(filled, 40) << "cells of the profit and loss areas in their colours";
@@ -125,7 +121,7 @@ TEST(BlockView, ThePrintRunChartKeepsItsBreakEvenLineInTheRastersColours) {
     }
     ASSERT_GE(lineX, 0);
     ASSERT_GT(to - from, 40) << "the raster has its break-even line";
-    const int white = shown(15), col = lineX / 8;
+    const int white = shown(colour::BrightWhite), col = lineX / 8;
     int rows = 0, lit = 0;
     for (int r = from * chartRows / 480 + 1; r < to * chartRows / 480; ++r) {
       ++rows;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@
 
 #include "tests/emulators/x_session.h"
 #include "tests/temp_dir.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {
@@ -100,19 +101,33 @@ Placed PlacedIn(const Image& shot, const Image& raster) {
   return best;
 }
 
-// Whether two pictures are the same below row `from`.
-bool SameBelow(const Image& a, const Image& b, int from) {
-  if (a.width != b.width || a.height != b.height) return false;
+std::string Hex(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFF);
+  return text;
+}
+
+// Whether two pictures are the same below row `from`; where not, the first
+// pixel that differs.
+::testing::AssertionResult SameBelow(const Image& a, const Image& b, int from) {
+  if (a.width != b.width || a.height != b.height)
+    return ::testing::AssertionFailure() << "the sizes differ: " << a.width << " x " << a.height << " and " << b.width
+                                         << " x " << b.height;
   for (int y = std::max(from, 0); y < a.height; ++y)
     for (int x = 0; x < a.width; ++x)
-      if (a.At(x, y) != b.At(x, y)) return false;
-  return true;
+      if (a.At(x, y) != b.At(x, y))
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") below row " << from << " is #"
+                                             << Hex(a.At(x, y)) << " and then #" << Hex(b.At(x, y));
+  return ::testing::AssertionSuccess();
 }
 
 // Whether two pictures of the sheet differ only where the clock ticks and
-// where the cursor blinks: in two places at most, each within a text row.
-bool SameButClockAndCursor(const Image& a, const Image& b, int rowHeight) {
-  if (a.width != b.width || a.height != b.height) return false;
+// where the cursor blinks: in two places at most, each within a text row;
+// where not, the places that differ.
+::testing::AssertionResult SameButClockAndCursor(const Image& a, const Image& b, int rowHeight) {
+  if (a.width != b.width || a.height != b.height)
+    return ::testing::AssertionFailure() << "the sizes differ: " << a.width << " x " << a.height << " and " << b.width
+                                         << " x " << b.height;
   struct Place {
     int left, top, right, bottom;
   };
@@ -134,9 +149,15 @@ bool SameButClockAndCursor(const Image& a, const Image& b, int rowHeight) {
       near->top = std::min(near->top, y);
       near->bottom = std::max(near->bottom, y);
     }
-  return places.size() <= 2 && std::all_of(places.begin(), places.end(), [&](const Place& p) {
-           return p.bottom - p.top <= rowHeight && p.right - p.left <= 8 * rowHeight;
-         });
+  if (places.size() <= 2 && std::all_of(places.begin(), places.end(), [&](const Place& p) {
+        return p.bottom - p.top <= rowHeight && p.right - p.left <= 8 * rowHeight;
+      }))
+    return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << places.size() << " places differ (rows of " << rowHeight << " pixels):";
+  for (const Place& p : places)
+    failure << " (" << p.left << ", " << p.top << ")-(" << p.right << ", " << p.bottom << ")";
+  return failure;
 }
 
 // A line one pixel thin in the raster: white, of some length, with no
@@ -193,21 +214,19 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::string Quote(const std::string& s) { return ShellQuote(s); }
-
 std::string EmulatorCommand(const Emulator& e, int rows, const std::string& inner, const std::string& windowClass) {
   const std::string size = "80x" + std::to_string(rows);
   const std::string name = e.program;
   if (name == "xterm")
     return "exec xterm -class " + windowClass + " -ti vt340 -tn " + e.term + " " + e.extra +
-           " -bg '#204060' -fg white -geometry " + size + " -e sh -c " + Quote(inner);
+           " -bg '#204060' -fg white -geometry " + size + " -e sh -c " + ShellQuote(inner);
   if (name == "mlterm")
     return "exec mlterm " + std::string(e.extra) + " -O none -b '#204060' -f white -g " + size + " -e sh -c " +
-           Quote(inner);
+           ShellQuote(inner);
   return "LIBGL_ALWAYS_SOFTWARE=1 MESA_GL_VERSION_OVERRIDE=3.3 exec kitty --config NONE --class " + windowClass +
          " -o background=#204060 -o cursor_blink_interval=0 -o remember_window_size=no -o initial_window_width=80c"
          " -o initial_window_height=" +
-         std::to_string(rows) + "c " + e.extra + " sh -c " + Quote(inner);
+         std::to_string(rows) + "c " + e.extra + " sh -c " + ShellQuote(inner);
 }
 
 class InEmulator : public ::testing::TestWithParam<Case> {
@@ -224,12 +243,12 @@ class InEmulator : public ::testing::TestWithParam<Case> {
     std::filesystem::remove_all(shots_);
     std::filesystem::create_directories(shots_);
     socket_ = "lora-emu-" + std::to_string(::getpid()) + "-" + c.name;
-    std::string inner = "cd " + Quote(dir_.Path().string()) + " && exec env LANG=C.UTF-8 LC_ALL= ";
+    std::string inner = "cd " + ShellQuote(dir_.Path().string()) + " && exec env LANG=C.UTF-8 LC_ALL= ";
     if (c.tmux) {
       dir_.Write("tmux.conf",
                  "set -g allow-passthrough on\nset -g status off\nset -sg escape-time 10\n"
                  "set -g default-terminal tmux-256color\nset -g exit-unattached on\n");
-      inner += "tmux -L " + socket_ + " -f tmux.conf new-session " + Quote(std::string("exec ") + c.program);
+      inner += "tmux -L " + socket_ + " -f tmux.conf new-session " + ShellQuote(std::string("exec ") + c.program);
     } else {
       inner += c.program;
     }
@@ -239,7 +258,7 @@ class InEmulator : public ::testing::TestWithParam<Case> {
   }
   void TearDown() override {
     window_.reset();
-    if (GetParam().tmux) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+    if (GetParam().tmux) RunCommand("tmux -L " + socket_ + " kill-server >/dev/null 2>&1");
     x_.reset();
   }
 

@@ -104,10 +104,6 @@ void WritePng(const Image& image, const std::filesystem::path& file) {
   png_image_write_to_file(&png, file.c_str(), 0, rgb.data(), 0, nullptr);
 }
 
-bool HasProgram(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 XServer::XServer() {
   if (!HasProgram("Xvfb")) {
     error_ = "Xvfb is not installed (package xvfb)";
@@ -190,14 +186,7 @@ EmulatorWindow::~EmulatorWindow() {
 }
 
 std::string EmulatorWindow::Run(const std::string& command) const {
-  std::string out;
-  FILE* p = ::popen(("DISPLAY=" + display_ + " " + command + " 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
+  return RunCommand("DISPLAY=" + display_ + " " + command + " 2>/dev/null").out;
 }
 
 void EmulatorWindow::Keys(const std::string& names) {

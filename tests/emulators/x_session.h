@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers.h"
+
 namespace lora::testing {
 
 // An RGB picture, row by row.
@@ -29,9 +31,6 @@ std::optional<Image> ReadXwd(const std::string& bytes);
 // Reads a PNG file (any kind libpng reads) into RGB.
 std::optional<Image> ReadPng(const std::filesystem::path& file);
 void WritePng(const Image& image, const std::filesystem::path& file);
-
-// Whether a program is on the PATH.
-bool HasProgram(const std::string& name);
 
 // Xvfb on a free display (it picks the number itself: tests may run side
 // by side), ended with the object.

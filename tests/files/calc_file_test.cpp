@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "core/number_text.h"
+#include "tests/helpers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::files {
@@ -76,6 +74,7 @@ TEST(CalcFile, TheTitleLineIsAlways65Characters) {
 
 TEST(CalcFile, ReadingGivesBackWhatWasWrittenAndStopsAfterTheLayout) {
   for (core::Edition edition : {core::Edition::General, core::Edition::Vga}) {
+    SCOPED_TRACE(edition == core::Edition::Vga ? "VGA edition" : "general edition");
     lora::testing::TempDir dir;
     platform::FileSystem files(dir.Path());
     core::CalcRecord written = Example(edition);
@@ -85,6 +84,7 @@ TEST(CalcFile, ReadingGivesBackWhatWasWrittenAndStopsAfterTheLayout) {
     dir.Write("LANG.DAT", dir.Read("KALK.DAT") + "Satz und Layout         \r\n 99 \r\n");
 
     for (const char* name : {"KALK.DAT", "LANG.DAT"}) {
+      SCOPED_TRACE(name);
       core::CalcRecord read = core::MakeCalcRecord(edition);
       ASSERT_TRUE(ReadCalcFile(read, files, name).isCalcFile) << name;
       core::CalcRecord expected = written;
@@ -102,6 +102,7 @@ TEST(CalcFile, AnEmptyFileIsNoCalculationAndChangesNothing) {
   dir.Write("LEER.DAT", "");
   dir.Write("ZETT.DAT", "\x1a" "Text hinter Ctrl-Z\r\n");
   for (const char* name : {"LEER.DAT", "ZETT.DAT"}) {
+    SCOPED_TRACE(name);
     core::CalcRecord r = Example(core::Edition::General);
     const core::CalcRecord before = r;
     EXPECT_FALSE(ReadCalcFile(r, files, name).isCalcFile) << name;
@@ -124,6 +125,7 @@ TEST(CalcFile, OnlyTheFirstMegabyteOfAFileIsRead) {
 
 TEST(CalcFile, ReadingCountsTheLinesAFileHas) {
   for (core::Edition edition : {core::Edition::General, core::Edition::Vga}) {
+    SCOPED_TRACE(edition == core::Edition::Vga ? "VGA edition" : "general edition");
     lora::testing::TempDir dir;
     platform::FileSystem files(dir.Path());
     std::vector<std::string> lines = CalcFileLines(Example(edition));
@@ -140,6 +142,7 @@ TEST(CalcFile, ReadingCountsTheLinesAFileHas) {
     }
     // A last line without its line end is a line; lines past the layout are not counted.
     for (const std::string& tail : {std::string(), std::string("Satz und Layout         \r\n 99 \r\n")}) {
+      SCOPED_TRACE(tail.empty() ? "the last line without its line end" : "a line after the last");
       dir.Write("KALK.DAT", bytes.substr(0, tail.empty() ? bytes.size() - 2 : bytes.size()) + tail);
       core::CalcRecord r = core::MakeCalcRecord(edition);
       EXPECT_EQ(ReadCalcFile(r, files, "KALK.DAT").lines, CalcFileLineCount);
@@ -187,16 +190,10 @@ TEST(CalcFile, TheFirstValueWithoutALineIsNamedAsTheSheetCallsIt) {
 }
 
 TEST(SampleFile, TheShippedCalculationIsInTheFileFormat) {
-  std::ifstream in(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT", std::ios::binary);
-  ASSERT_TRUE(in) << "data/LORANDIX.DAT";
-  std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<std::string> lines;
-  for (std::size_t pos = 0; pos < data.size();) {
-    std::size_t end = data.find("\r\n", pos);
-    ASSERT_NE(end, std::string::npos) << "every line ends with CR LF";
-    lines.push_back(data.substr(pos, end - pos));
-    pos = end + 2;
-  }
+  const std::string data = lora::testing::ReadFile(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT");
+  ASSERT_FALSE(data.empty()) << "data/LORANDIX.DAT";
+  ASSERT_TRUE(data.ends_with("\r\n")) << "every line ends with CR LF";
+  const std::vector<std::string> lines = lora::testing::CrLfLines(data);
   ASSERT_EQ(lines.size(), 67u);
   EXPECT_EQ(lines[0].size(), 65u);
   EXPECT_EQ(lines[26], "");

@@ -10,11 +10,19 @@
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "files/catalogue.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::files {
 namespace {
 
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
+using lora::testing::CrLfText;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
 using sheet::EditionSettings;
@@ -26,12 +34,6 @@ std::string Title(const std::string& text) {
   std::string t = text;
   t.resize(core::TitleLength, ' ');
   return t;
-}
-
-std::string FileBytes(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
 }
 
 // Line `number` (from 1) of a file's bytes, without its line end.
@@ -70,17 +72,18 @@ std::vector<std::string> CatalogueColumn(ProgramFixture& f) {
 
 TEST(LoadDialog, SaveThenLoadGivesBackTheCalculationAndSavingAgainTheSameBytes) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     const core::CalcRecord example = Example(ed->edition);
-    f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(example)));
+    f.dir.Write("KALK.DAT", CrLfText(CalcFileLines(example)));
     f.Enter("5").Key(keys::F(6));
     f.Then([&] {
        EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "KALK    .DAT");
-       EXPECT_EQ(f.Screen().At(f.Ed().lastRow, CatalogueCol).attr, sheet::EditAttr);
+       EXPECT_EQ(f.Screen().At(f.Ed().lastRow, CatalogueCol).attr, Attr(colour::BrightWhite, colour::Red));
        EXPECT_EQ(f.Text(f.Ed().lastRow - 1, CatalogueCol, 12), "            ");
        EXPECT_EQ(f.Row(f.Ed().keyRow1), "       Titel mit Pfeil- und Bild-Tasten ausw\u00e4hlen und mit F10 best\u00e4tigen!");
        EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), platform::Cp437ToUtf8(example.titleLine));
-       EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, 16 * sheet::KeyLineBack + sheet::TextFore);
+       EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, Attr(colour::BrightWhite, colour::LightRed));
      }).Key(keys::F(10)).Key("J");
     f.Then([&] {
        EXPECT_EQ(f.P().record, example) << ed->programName;
@@ -93,14 +96,14 @@ TEST(LoadDialog, SaveThenLoadGivesBackTheCalculationAndSavingAgainTheSameBytes) 
      }).Key(keys::F(5));
     f.Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, 42, 8), "KALK    "); }).Key(keys::Enter).Quit();
     f.Run();
-    EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(CalcFileLines(example))) << ed->programName;
+    EXPECT_EQ(f.dir.Read("KALK.DAT"), CrLfText(CalcFileLines(example))) << ed->programName;
   }
 }
 
 TEST(LoadDialog, FilesOfEitherEditionLoadIntoTheOther) {
   {  // General-edition file in the VGA edition: line 27 is empty, input 25 becomes 0.
     ProgramFixture f(VgaEdition());
-    f.dir.Write("ALLG.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+    f.dir.Write("ALLG.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
     for (int i = 0; i < 25; ++i) f.Key(keys::Down);
     f.Enter("1234").Then([&] { EXPECT_EQ(f.P().record.inputs[25], 1234); });
     f.Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
@@ -117,7 +120,7 @@ TEST(LoadDialog, FilesOfEitherEditionLoadIntoTheOther) {
     ProgramFixture f(GeneralEdition());
     core::CalcRecord vga = Example(core::Edition::Vga);
     vga.inputs[25] = 777;
-    f.dir.Write("VGA.DAT", FileBytes(CalcFileLines(vga)));
+    f.dir.Write("VGA.DAT", CrLfText(CalcFileLines(vga)));
     f.Key(keys::F(6)).Key(keys::Enter).Then([&] {
       const core::CalcRecord& r = f.P().record;
       for (int n = 1; n <= 5; ++n) EXPECT_EQ(r.constants[n], vga.inputs[19 + n]) << "constant " << n;
@@ -154,11 +157,11 @@ TEST(LoadDialog, AFileOfTheOtherEditionIsSavedBackWithEverythingItHeld) {
     std::vector<std::string> expected = lines;
     expected[26] = c.savedLine27;
     ProgramFixture f(c.loadedBy);
-    f.dir.Write("PLAN.DAT", FileBytes(lines));
+    f.dir.Write("PLAN.DAT", CrLfText(lines));
     f.Key(keys::F(6)).Key(keys::Enter).Key(keys::F(5)).Key(keys::Enter);
     f.Then([&] {
        EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe") << "saved without a question";
-       EXPECT_EQ(f.dir.Read("PLAN.DAT"), FileBytes(expected));
+       EXPECT_EQ(f.dir.Read("PLAN.DAT"), CrLfText(expected));
      }).Quit();
     f.Run();
   }
@@ -170,10 +173,10 @@ TEST(LoadDialog, TheGeneralEditionTakesLine27OnlyFromTheFileThatHasIt) {
   ProgramFixture f(GeneralEdition());
   core::CalcRecord vga = Example(core::Edition::Vga);
   vga.inputs[25] = 1500;
-  f.dir.Write("A.DAT", FileBytes(CalcFileLines(vga)));
+  f.dir.Write("A.DAT", CrLfText(CalcFileLines(vga)));
   std::vector<std::string> shortFile = CalcFileLines(Example(core::Edition::General));
   shortFile.resize(26);
-  f.dir.Write("B.DAT", FileBytes(shortFile));
+  f.dir.Write("B.DAT", CrLfText(shortFile));
   f.Key(keys::F(6)).Key(keys::Up).Key(keys::Enter).Then([&] { EXPECT_EQ(f.P().record.reservedLine, " 1500 "); });
   f.Key(keys::F(6)).Key(keys::Enter).Key("x").Then([&] { EXPECT_EQ(f.P().record.reservedLine, ""); });
   f.Key(keys::F(5)).Key(keys::AltT).Type("C").Key(keys::Enter).Quit();
@@ -188,13 +191,14 @@ TEST(LoadDialog, TheDetailSumsAreCarriedIntoTheSheetAsEachEditionDoes) {
     r.titleLine = Title("Einzeln");
     r.details[1] = 40;
     r.details[2] = 2;
-    return FileBytes(CalcFileLines(r));
+    return CrLfText(CalcFileLines(r));
   };
   struct Case {
     const EditionSettings* ed;
     bool carriedAfterEsc;
   };
   for (Case c : {Case{&GeneralEdition(), false}, Case{&VgaEdition(), true}}) {
+    SCOPED_TRACE(c.ed->programName);
     ProgramFixture f(*c.ed);
     f.dir.Write("EINZELN.DAT", uncarried(c.ed->edition));
     f.Then([&] { f.P().record.details[6] = 7; }).Key(keys::F(6)).Key(keys::Esc).Then([&] {
@@ -254,7 +258,7 @@ TEST(LoadDialog, AFileThatEndedEarlyIsNamedInTheKeyLinesUntilAKey) {
     ProgramFixture f(*c.ed);
     std::vector<std::string> lines = CalcFileLines(Example(c.ed->edition));
     lines.resize(c.lines);
-    f.dir.Write("kurz.dat", FileBytes(lines));
+    f.dir.Write("kurz.dat", CrLfText(lines));
     f.Enter("5").Enter("200").Key(keys::F(6)).Key(keys::F(10)).Key("J").Then([&] {
       EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Warnung: KURZ.DAT endet nach Zeile " + std::to_string(c.lines) + " von 67!");
       EXPECT_EQ(f.Row(f.Ed().keyRow2), std::string("   ") + c.which);
@@ -276,8 +280,9 @@ TEST(LoadDialog, AFileThatEndedEarlyIsNamedInTheKeyLinesUntilAKey) {
 
 TEST(LoadDialog, AWholeFileLoadsWithoutAWord) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
-    f.dir.Write("GANZ.DAT", FileBytes(CalcFileLines(Example(ed->edition))) + "Satz und Layout         \r\n");
+    f.dir.Write("GANZ.DAT", CrLfText(CalcFileLines(Example(ed->edition))) + "Satz und Layout         \r\n");
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe") << ed->programName;
       EXPECT_EQ(f.Input(1), "    11.25");
@@ -299,6 +304,7 @@ TEST(LoadDialog, AWrongFileShowsItsMessageAndKeepsTheCalculationOnTheSheet) {
   };
   for (const EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(ed->programName + ": " + c.name);
       ProgramFixture f(*ed);
       f.dir.Write(c.name, c.bytes);
       core::CalcRecord before;
@@ -310,7 +316,7 @@ TEST(LoadDialog, AWrongFileShowsItsMessageAndKeepsTheCalculationOnTheSheet) {
          EXPECT_EQ(f.Row(2), "");
          EXPECT_EQ(f.Row(3), "Unterverzeichnis darf nur DAT-Dateien f\u00fcr Kalkulation enthalten");
          if (!ed->requiresVga) {
-           EXPECT_EQ(f.Screen().At(1, 1).attr, 0x07);
+           EXPECT_EQ(f.Screen().At(1, 1).attr, Attr(colour::LightGrey, colour::Black));
          }
          EXPECT_FALSE(f.P().files.HasCurrentFile);
        }).Tick(2);
@@ -332,7 +338,7 @@ TEST(LoadDialog, ALabelOfAnotherLengthIsReplacedByTheDefault) {
   std::vector<std::string> lines = CalcFileLines(Example(core::Edition::General));
   lines[27 + 2 * 2] = "Umschlag Vierfarbdruck ";  // item 3, 23 characters
   lines[27] = "Satz und Layout, neu     ";      // item 1, 25 characters
-  f.dir.Write("LABEL.DAT", FileBytes(lines));
+  f.dir.Write("LABEL.DAT", CrLfText(lines));
   f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
     const core::CalcRecord& r = f.P().record;
     EXPECT_EQ(r.detailLabels[1], r.defaultDetailLabels[1]);
@@ -345,9 +351,9 @@ TEST(LoadDialog, ALabelOfAnotherLengthIsReplacedByTheDefault) {
 
 TEST(LoadDialog, RefusedFilesAreListedButNotLoaded) {
   ProgramFixture f(GeneralEdition());
-  f.dir.Write("FEST.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+  f.dir.Write("FEST.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
   ASSERT_EQ(::chmod((f.dir / "FEST.DAT").c_str(), 0444), 0);
-  f.dir.Write("WEG.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+  f.dir.Write("WEG.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
   f.Enter("5").Key(keys::F(6)).Then([&] {
     EXPECT_EQ(CatalogueColumn(f).back(), "WEG     .DAT");
     EXPECT_EQ(CatalogueColumn(f)[CatalogueColumn(f).size() - 2], "FEST    .DAT");
@@ -369,7 +375,7 @@ TEST(LoadDialog, RefusedFilesAreListedButNotLoaded) {
 TEST(LoadDialog, ALowerCaseNameIsListedInUpperCaseLoadedAndSavedUnderItsOwnName) {
   ProgramFixture f(VgaEdition());
   const core::CalcRecord example = Example(core::Edition::Vga);
-  f.dir.Write("abc.dat", FileBytes(CalcFileLines(example)));
+  f.dir.Write("abc.dat", CrLfText(CalcFileLines(example)));
   f.Key(keys::F(6)).Then([&] { EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "ABC     .DAT"); });
   f.Key(keys::F(10)).Then([&] { EXPECT_EQ(f.P().record.inputs[0], 10.25); });
   f.Enter("12").Key(keys::F(5)).Then([&] { EXPECT_EQ(f.Text(f.Ed().keyRow1, 42, 8), "ABC     "); });
@@ -384,8 +390,8 @@ TEST(LoadDialog, BothCasesOfANameAreListedAndEachOpensItsOwnFile) {
   core::CalcRecord lower = Example(core::Edition::General), upper = lower;
   lower.titleLine = Title("klein");
   upper.titleLine = Title("GROSS");
-  f.dir.Write("abc.dat", FileBytes(CalcFileLines(lower)));
-  f.dir.Write("ABC.DAT", FileBytes(CalcFileLines(upper)));
+  f.dir.Write("abc.dat", CrLfText(CalcFileLines(lower)));
+  f.dir.Write("ABC.DAT", CrLfText(CalcFileLines(upper)));
   f.Key(keys::F(6)).Then([&] {
     EXPECT_EQ(f.Text(f.Ed().lastRow - 1, CatalogueCol, 12), "ABC     .DAT");
     EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "ABC     .DAT");
@@ -402,7 +408,7 @@ TEST(LoadDialog, TwentyFiveFilesWithPageUpAndPageDown) {
     std::snprintf(name, sizeof name, "K%02d.DAT", i);
     core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
     r.titleLine = Title("Titel " + std::to_string(i));
-    f.dir.Write(name, FileBytes(CalcFileLines(r)));
+    f.dir.Write(name, CrLfText(CalcFileLines(r)));
   }
   const auto at = [&](int index) {
     return [&f, index] {
@@ -466,7 +472,7 @@ TEST(LoadDialog, LoadingOverUnsavedChangesAsksFirst) {
   for (const EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
-    f.dir.Write("ALT.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+    f.dir.Write("ALT.DAT", CrLfText(CalcFileLines(Example(ed->edition))));
     f.Enter("33").Key(keys::F(6)).Key(keys::Esc).Then([&] { EXPECT_EQ(f.Input(0), "    33.00"); });
     f.Key(keys::F(6)).Key(keys::Enter).Then([&] {
        EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Kalkulation nicht gespeichert! J = Laden ohne Speichern, sonst zur\u00fcck");
@@ -494,16 +500,17 @@ TEST(LoadDialog, LoadingOverUnsavedChangesAsksFirst) {
 TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore) {
   // A first line shorter or longer than a title line.
   for (const std::string& firstLine : {std::string("kein Titel"), std::string(66, 'y')}) {
+    SCOPED_TRACE("first line \"" + firstLine + "\"");
     ProgramFixture f(GeneralEdition());
     core::CalcRecord r = core::MakeCalcRecord(core::Edition::General);
     r.titleLine = Title("Ein langer Titel, der bis weit nach rechts in die Zeile reicht");
     f.dir.Write("A.DAT", firstLine + "\r\n");
-    f.dir.Write("B.DAT", FileBytes(CalcFileLines(r)));
+    f.dir.Write("B.DAT", CrLfText(CalcFileLines(r)));
     f.dir.Write("C.DAT", "");
     f.Key(keys::F(6)).Key(keys::Up).Key(keys::Up).Then([&] {
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 65), "Warnung: Keine Lorandixdatei!" + r.titleLine.substr(29))
           << firstLine;
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, 16 * sheet::KeyLineBack + sheet::TextFore);
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, Attr(colour::BrightWhite, colour::LightRed));
     });
     f.Key(keys::Down).Key(keys::Down).Then([&] {
       // An empty file shows nothing: the title before stays.
@@ -515,7 +522,7 @@ TEST(LoadDialog, TheWarningIsPrintedOverTheTitleRowLeavingTheEndOfTheTitleBefore
 
 TEST(LoadDialog, AFileThatCannotBeOpenedShowsTheWarningAndLoadsNothing) {
   ProgramFixture f(GeneralEdition());
-  f.dir.Write("ZU.DAT", FileBytes(CalcFileLines(Example(core::Edition::General))));
+  f.dir.Write("ZU.DAT", CrLfText(CalcFileLines(Example(core::Edition::General))));
   f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
     return op == platform::FileOp::Open && name == "ZU.DAT" ? EACCES : 0;
   });
@@ -533,8 +540,9 @@ TEST(LoadDialog, AFileThatCannotBeOpenedShowsTheWarningAndLoadsNothing) {
 
 TEST(LoadDialog, EscLoadsNothingAndRedrawsTheSheet) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
-    f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+    f.dir.Write("KALK.DAT", CrLfText(CalcFileLines(Example(ed->edition))));
     f.Enter("5").Key(keys::F(6)).Key(keys::Esc).Then([&] {
       EXPECT_EQ(f.P().record.inputs[0], 5);
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 10), "          ");
@@ -555,7 +563,7 @@ TEST(LoadDialog, OnlyALoadedFileCountsAsSaved) {
     std::vector<std::string> keys;  // in the catalogue, and after
     bool saved;
   };
-  const std::string whole = FileBytes(CalcFileLines(Example(core::Edition::General)));
+  const std::string whole = CrLfText(CalcFileLines(Example(core::Edition::General)));
   const Case cases[] = {
       {"Esc", [&](ProgramFixture& f) { f.dir.Write("KALK.DAT", whole); }, {keys::Esc}, false},
       {"read-only",
@@ -590,6 +598,7 @@ TEST(LoadDialog, OnlyALoadedFileCountsAsSaved) {
 
 TEST(LoadDialog, AFolderWithoutCalculationFilesShowsItsMessageAndTheSheetComesBack) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.dir.Write("NOTIZ.TXT", "x\r\n");
     f.dir.Write(".VERSTECK.DAT", "x\r\n");
@@ -597,12 +606,22 @@ TEST(LoadDialog, AFolderWithoutCalculationFilesShowsItsMessageAndTheSheetComesBa
     ASSERT_EQ(::mkfifo((f.dir / "X.DAT").c_str(), 0644), 0);  // never opened, never waited on
     f.Enter("24.8").Key(keys::F(6)).Then([&] {
       EXPECT_EQ(f.Screen().Rows(), 25);
-      EXPECT_EQ(f.Row(10), "Keine passenden Namen mit Maske ????????.dat gefunden!");
-      EXPECT_EQ(f.Screen().At(10, 1).attr, 16 * 12 + 15);
-      EXPECT_EQ(f.Row(11), "");
-      EXPECT_EQ(f.Row(12), "Wahrscheinlich alle DAT-Dateien inkl. LORANDIX.DAT gel\u00f6scht");
-      EXPECT_EQ(f.Screen().At(12, 1).attr, 16 * 1 + 7);
-      EXPECT_EQ(f.Row(1), "");
+      // The screen holds the two lines of the message in rows 10 and 12
+      // alone.
+      EXPECT_EQ(f.Snapshot(), R"(
+
+
+
+
+
+
+
+
+Keine passenden Namen mit Maske ????????.dat gefunden!
+
+Wahrscheinlich alle DAT-Dateien inkl. LORANDIX.DAT gelöscht)");
+      EXPECT_EQ(f.Screen().At(10, 1).attr, Attr(colour::BrightWhite, colour::LightRed));
+      EXPECT_EQ(f.Screen().At(12, 1).attr, Attr(colour::LightGrey, colour::Blue));
     }).Key("x").Then([&] {
       EXPECT_EQ(f.Screen().Rows(), ed->screenRows);
       EXPECT_EQ(f.Input(0), "    24.80");
@@ -641,7 +660,7 @@ TEST(LoadDialog, AFolderThatCannotBeListedShowsTheErrorNumberAndKeepsTheCalculat
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << ed->programName << ", " << c.what);
       ProgramFixture f(*ed);
-      f.dir.Write("KALK.DAT", FileBytes(CalcFileLines(Example(ed->edition))));
+      f.dir.Write("KALK.DAT", CrLfText(CalcFileLines(Example(ed->edition))));
       core::CalcRecord before;
       f.Enter("24.8").Enter("2500").Then([&] {
         before = f.P().record;
@@ -670,11 +689,12 @@ TEST(LoadDialog, AFolderThatCannotBeListedShowsTheErrorNumberAndKeepsTheCalculat
 
 TEST(LoadDialog, AFileWithValuesOutOfRangeCountsAsSavedOnceShown) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     std::vector<std::string> lines = CalcFileLines(Example(ed->edition));
     lines[4] = "-17 ";         // shown, and kept, as 0
     lines[5] = " 2000000 ";    // likewise
-    f.dir.Write("WEIT.DAT", FileBytes(lines));
+    f.dir.Write("WEIT.DAT", CrLfText(lines));
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
       EXPECT_EQ(f.Input(3), "     0.00");
       EXPECT_EQ(f.Input(4), "     0.00");
@@ -686,6 +706,7 @@ TEST(LoadDialog, AFileWithValuesOutOfRangeCountsAsSavedOnceShown) {
 
 TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
   for (const EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     std::vector<std::string> lines = CalcFileLines(core::MakeCalcRecord(ed->edition));
     lines[0] = Title("Kaputt");
@@ -698,12 +719,12 @@ TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
     lines[21] = "-100 ";                      // VAT rate of -100
     lines[28] = " 1D+308 ";                    // detail 1
     lines[30] = " 1D+308 ";                    // detail 2: the group sum overflows
-    f.dir.Write("KAPUTT.DAT", FileBytes(lines));
+    f.dir.Write("KAPUTT.DAT", CrLfText(lines));
     f.Key(keys::F(6)).Key(keys::F(10)).Then([&] {
       for (int row = 1; row <= f.Screen().Rows(); ++row) {
         const std::string text = f.Row(row);
-        EXPECT_EQ(text.find("nan"), std::string::npos) << row << ": " << text;
-        EXPECT_EQ(text.find("inf"), std::string::npos) << row << ": " << text;
+        EXPECT_THAT(text, Not(ContainsBytes("nan"))) << "row " << row;
+        EXPECT_THAT(text, Not(ContainsBytes("inf"))) << "row " << row;
       }
       EXPECT_EQ(f.Input(1), "     0.00");
       EXPECT_EQ(f.Input(3), "     0.00");
@@ -712,14 +733,14 @@ TEST(LoadDialog, NoValueFromAFileShowsOrSavesAsNanOrInfinity) {
     }).Key(keys::F(4)).Key(keys::F(9)).Key(keys::F(5)).Key(keys::Enter).Quit();
     f.Run();
     const std::string saved = f.dir.Read("KAPUTT.DAT");
-    EXPECT_EQ(saved.find("nan"), std::string::npos);
-    EXPECT_EQ(saved.find("inf"), std::string::npos);
+    EXPECT_THAT(saved, Not(ContainsBytes("nan")));
+    EXPECT_THAT(saved, Not(ContainsBytes("inf")));
   }
 }
 
 TEST(LoadDialog, UmlautNamesAreListedInCodePage437LoadedAndSavedUnderTheirName) {
   ProgramFixture f(GeneralEdition());
-  f.dir.Write("m\xC3\xBCller.dat", FileBytes(CalcFileLines(Example(core::Edition::General))));  // müller.dat
+  f.dir.Write("m\xC3\xBCller.dat", CrLfText(CalcFileLines(Example(core::Edition::General))));  // müller.dat
   f.dir.Write("\xE2\x82\xAC.DAT", "x\r\n");  // €.DAT: cannot be shown, not listed
   f.Key(keys::F(6)).Then([&] {
     EXPECT_EQ(f.Text(f.Ed().lastRow, CatalogueCol, 12), "M\u00dcLLER  .DAT");

@@ -6,11 +6,13 @@
 #include <stdexcept>
 
 #include "files/calc_file.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::files {
 namespace {
 
+using lora::testing::ContainsBytes;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
 using platform::SessionEnded;
@@ -47,7 +49,7 @@ TEST(Rescued, ASignalLeavesTheChangesNotSavedInANewRescueFile) {
       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 12), "RETT0001.DAT");
       EXPECT_EQ(Signal(f), "RETT0003.DAT");
       EXPECT_EQ(f.dir.Read("RETT0003.DAT"), CalcFileBytes(f.P().record));
-      EXPECT_NE(f.dir.Read("RETT0003.DAT").find("\r\n 2000 \r\n"), std::string::npos);
+      EXPECT_THAT(f.dir.Read("RETT0003.DAT"), ContainsBytes("\r\n 2000 \r\n"));
     }).Key("n").Key(keys::Esc).Quit();
     f.Run();
     EXPECT_EQ(f.dir.Read("RETT0001.DAT"), "fremd\r\n");
@@ -60,6 +62,7 @@ TEST(Rescued, ASignalLeavesTheChangesNotSavedInANewRescueFile) {
 // that they may go.
 TEST(Rescued, TheTerminalGoingAwayRescuesTheChangesTheUserEndingDoesNot) {
   for (auto reason : {SessionEnded::Reason::TerminalGone, SessionEnded::Reason::UserEnded}) {
+    SCOPED_TRACE(reason == SessionEnded::Reason::UserEnded ? "ended by the user" : "terminal gone");
     ProgramFixture f(GeneralEdition());
     f.Enter("24.8");
     f.console.EndSession(reason);

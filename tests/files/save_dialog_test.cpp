@@ -6,28 +6,28 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "files/calc_file.h"
 #include "platform/temp_files.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::files {
 namespace {
 
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
+
+using lora::testing::ContainsBytes;
 using lora::testing::ProgramFixture;
 namespace keys = platform::keys;
 using sheet::GeneralEdition;
 using sheet::LabelCol;
 using sheet::VgaEdition;
 
-std::string FileBytes(const core::CalcRecord& record) {
-  std::string bytes;
-  for (const std::string& line : CalcFileLines(record)) bytes += line + "\r\n";
-  return bytes;
-}
+std::string FileBytes(const core::CalcRecord& record) { return lora::testing::CrLfText(CalcFileLines(record)); }
 
 TEST(SaveDialog, TheFirstSaveOffersLorandixAndEnterWritesTheCalculation) {
   ProgramFixture f(GeneralEdition());
@@ -36,7 +36,7 @@ TEST(SaveDialog, TheFirstSaveOffersLorandixAndEnterWritesTheCalculation) {
   f.Then([&] {
      const int row = f.Ed().keyRow1;
      EXPECT_EQ(f.Row(row), "   ESC = Abbruch, Dateiname OHNE '.DAT': LORANDIX");
-     EXPECT_EQ(f.Screen().At(row, 42).attr, sheet::EditAttr);
+     EXPECT_EQ(f.Screen().At(row, 42).attr, Attr(colour::BrightWhite, colour::Red));
      EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
    }).Key(keys::Enter);
   // The file there is none of this run's: replaced once the user says so.
@@ -67,6 +67,7 @@ TEST(SaveDialog, TheNextSaveOffersTheLastNameInUpperCase) {
 
 TEST(SaveDialog, AnyKeyButEscSavesAndEscCancels) {
   for (const std::string& key : {keys::F(10), keys::Tab, keys::Down, keys::Up, keys::F(1)}) {
+    SCOPED_TRACE("key " + lora::testing::Visible(key));
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(key).Quit();
     f.Run();
@@ -85,6 +86,7 @@ TEST(SaveDialog, IllegalNamesAreRefusedAndNothingIsWritten) {
   // Typed over the offered name after blanking it.
   const char* const names[] = {"1993", " abc", "", "a.b", "a b", "A/../x", "..", "\x9B" "cent", "a\xE0", "\xC4\xC4", "a*", "ab?", "-abc", "$x"};
   for (const char* name : names) {
+    SCOPED_TRACE(name);
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(keys::AltT).Type(name).Key(keys::Enter);
     f.Then([&] {
@@ -114,6 +116,7 @@ TEST(SaveDialog, LegalNames) {
                         {"\x82t\x82", "\xC3\x89T\xC3\x89.DAT"}, {"gar\x87on", "GAR\xC3\x87ON.DAT"},
                         {"\x86r\x91", "\xC3\x85R\xC3\x86.DAT"}, {"\x85l\x83\xA0", "\xC3\xA0L\xC3\xA2\xC3\xA1.DAT"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     ProgramFixture f(GeneralEdition());
     f.Key(keys::F(5)).Key(keys::AltT).Type(c.typed).Key(keys::Enter).Quit();
     f.Run();
@@ -137,6 +140,7 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
     const char* message;
   };
   for (Case c : {Case{ENOSPC, "Fehler-Nr. 61 "}, Case{EACCES, "Fehler-Nr. 70 "}, Case{EIO, "Fehler-Nr. 57 "}}) {
+    SCOPED_TRACE(c.message);
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.DAT", "alt\r\n");
     f.files.SetFaultHook([&](platform::FileOp op, std::string_view) { return op == platform::FileOp::Write ? c.err : 0; });
@@ -151,6 +155,39 @@ TEST(SaveDialog, AFailedWriteShowsTheErrorNumberAndKeepsTheOldFile) {
     f.Run(shell::ExitNormal);
     EXPECT_EQ(f.dir.Listing(), "LORANDIX.DAT");
     EXPECT_EQ(f.dir.Read("LORANDIX.DAT"), FileBytes(f.P().record));
+  }
+}
+
+// The user reads each kind of failure the system reports as the number
+// the original gave it: a full disk, a refused access, a broken device, too
+// many open files, a name the system cannot take, memory that runs out, a
+// device that is not there; anything else is an access error of the file.
+TEST(SaveDialog, EachFailureTheSystemReportsShowsTheNumberOfItsKind) {
+  const struct Case {
+    const char* name;
+    int err;
+    const char* shown;  // the second key line
+  } cases[] = {
+      {"ENOENT", ENOENT, "Fehler-Nr. 53"},     {"ENOTDIR", ENOTDIR, "Fehler-Nr. 76"},
+      {"EACCES", EACCES, "Fehler-Nr. 70"},     {"EPERM", EPERM, "Fehler-Nr. 70"},
+      {"EROFS", EROFS, "Fehler-Nr. 70"},       {"ETXTBSY", ETXTBSY, "Fehler-Nr. 70"},
+      {"ENOSPC", ENOSPC, "Fehler-Nr. 61"},     {"EDQUOT", EDQUOT, "Fehler-Nr. 61"},
+      {"EFBIG", EFBIG, "Fehler-Nr. 61"},       {"EIO", EIO, "Fehler-Nr. 57"},
+      {"EMFILE", EMFILE, "Fehler-Nr. 67"},     {"ENFILE", ENFILE, "Fehler-Nr. 67"},
+      {"ENAMETOOLONG", ENAMETOOLONG, "Fehler-Nr. 64"}, {"EILSEQ", EILSEQ, "Fehler-Nr. 64"},
+      {"ENOMEM", ENOMEM, "Fehler-Nr. 7"},      {"ENXIO", ENXIO, "Fehler-Nr. 68"},
+      {"ENODEV", ENODEV, "Fehler-Nr. 68"},     {"EISDIR", EISDIR, "Fehler-Nr. 75"},
+      {"EEXIST", EEXIST, "Fehler-Nr. 75"},     {"EBUSY", EBUSY, "Fehler-Nr. 75"},
+      {"ELOOP", ELOOP, "Fehler-Nr. 75"},       {"EINVAL", EINVAL, "Fehler-Nr. 75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture f(GeneralEdition());
+    f.files.SetFaultHook([&](platform::FileOp op, std::string_view) { return op == platform::FileOp::Write ? c.err : 0; });
+    f.Enter("20").Key(keys::F(5)).Key(keys::Enter);
+    f.Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow2), std::string("   ") + c.shown); }).Key("x");
+    f.Then([&] { f.files.SetFaultHook({}); }).Quit();
+    f.Run(shell::ExitNormal);
   }
 }
 
@@ -199,6 +236,7 @@ TEST(SaveDialog, AnUmlautNameReplacesItsFileWhateverTheCaseOnDiskAndListsAgain) 
 
 TEST(SaveDialog, SavingOverAFileKeepsItsPermissions) {
   for (mode_t mode : {0600, 0640, 0666}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.DAT", "alt\r\n");
     ASSERT_EQ(::chmod((f.dir / "LORANDIX.DAT").c_str(), mode), 0);
@@ -214,6 +252,7 @@ TEST(SaveDialog, SavingOverAFileKeepsItsPermissions) {
 TEST(SaveDialog, WithBothCasesOnDiskTheExactNameIsReplaced) {
   // Created in both orders, so that the directory's own order cannot decide.
   for (bool upperFirst : {true, false}) {
+    SCOPED_TRACE(upperFirst ? "ABC.DAT written first" : "abc.dat written first");
     ProgramFixture f(GeneralEdition());
     for (int i = 0; i < 2; ++i) {
       if ((i == 0) == upperFirst) {
@@ -235,7 +274,7 @@ TEST(SaveDialog, F5CarriesTheDetailSumsBeforeSaving) {
   f.Then([&] { f.P().record.details[6] = 2.5; }).Key(keys::F(5)).Key(keys::Enter).Quit();
   f.Run();
   std::string bytes = f.dir.Read("LORANDIX.DAT");
-  EXPECT_NE(bytes.find("\r\n 2.5 \r\n"), std::string::npos);
+  EXPECT_THAT(bytes, ContainsBytes("\r\n 2.5 \r\n"));
   EXPECT_EQ(f.P().record.inputs[7], 2.5);
 }
 
@@ -243,10 +282,7 @@ TEST(SaveDialog, F5CarriesTheDetailSumsBeforeSaving) {
 // own statics are made).
 std::vector<const sheet::EditionSettings*> Editions() { return {&GeneralEdition(), &VgaEdition()}; }
 
-std::string SampleBytes() {
-  std::ifstream in(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string SampleBytes() { return lora::testing::ReadFile(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT"); }
 
 constexpr const char* SampleTitleShown = "   Titel: Die Uckermark zu Fu\u00df - Wanderf\u00fchrer, 2. Auflage       14.11.2026";
 
@@ -261,6 +297,7 @@ void SetTitle(ProgramFixture& f, const std::string& title) {
 TEST(SaveDialog, AnUnloadedSheetDoesNotReplaceTheSampleUnasked) {
   for (const sheet::EditionSettings* ed : Editions()) {
     for (const std::string& answer : {std::string("n"), std::string(keys::Enter), std::string(keys::Esc)}) {
+      SCOPED_TRACE(ed->programName + ", answer " + lora::testing::Visible(answer));
       ProgramFixture f(*ed);
       f.dir.Write("LORANDIX.DAT", SampleBytes());
       f.Key(keys::F(10)).Key(keys::Enter);
@@ -314,6 +351,7 @@ TEST(SaveDialog, AfterTheQuestionAnotherNameOrJ) {
 // file of the same title.
 TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
   for (const sheet::EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     SetTitle(f, "Erster Titel");
     f.Key(keys::F(5)).Key(keys::AltT).Type("kalk").Key(keys::Enter);
@@ -322,7 +360,7 @@ TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
     f.Then([&] {
        EXPECT_EQ(f.Row(f.Ed().keyRow1), "   KALK.DAT existiert bereits. J = Ersetzen, sonst anderer Name");
        EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Titel: Erster Titel");
-       EXPECT_NE(f.dir.Read("KALK.DAT").find("Erster Titel"), std::string::npos);
+       EXPECT_THAT(f.dir.Read("KALK.DAT"), ContainsBytes("Erster Titel"));
      }).Key("J");
     f.Then([&] {
        EXPECT_EQ(f.dir.Read("KALK.DAT"), FileBytes(f.P().record));
@@ -347,6 +385,7 @@ TEST(SaveDialog, AnotherTitlesFileIsReplacedOnlyWhenTheUserSaysSo) {
       {"Mein Titel", "   Titel: Mein Titel"},  // the same title, but not this run's file
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileTitle);
     ProgramFixture f(GeneralEdition());
     core::CalcRecord other = core::MakeCalcRecord(core::Edition::General);
     other.titleLine = c.fileTitle;
@@ -416,6 +455,7 @@ TEST(SaveDialog, AWriteProtectedFileIsNotAskedAboutAndStays) {
 TEST(SaveDialog, AFileChangedOnDiskSinceItWasLoadedOrSavedAsks) {
   for (bool loaded : {true, false}) {
     for (const sheet::EditionSettings* ed : Editions()) {
+      SCOPED_TRACE(ed->programName + (loaded ? ", a loaded calculation" : ", a new calculation"));
       ProgramFixture f(*ed);
       core::CalcRecord mine = core::MakeCalcRecord(ed->edition);
       mine.titleLine = "Gemeinsamer Titel";
@@ -469,13 +509,14 @@ TEST(SaveDialog, AChangeAtTheEndOfTheFirstMegabyteIsNoticed) {
 // after changes, under any case of the name and at the end.
 TEST(SaveDialog, TheLoadedCalculationIsSavedAgainWithoutAQuestion) {
   for (const sheet::EditionSettings* ed : Editions()) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.dir.Write("kalk.dat", SampleBytes());
     f.Key(keys::F(6)).Key(keys::F(10)).Enter("19.80").Key(keys::F(5)).Key(keys::Enter);
     f.Then([&] {
        EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
        EXPECT_EQ(f.dir.Read("kalk.dat"), FileBytes(f.P().record));
-       EXPECT_NE(f.dir.Read("kalk.dat").find(" 19.8 \r\n"), std::string::npos);
+       EXPECT_THAT(f.dir.Read("kalk.dat"), ContainsBytes(" 19.8 \r\n"));
      });
     f.Enter("2000").Key(keys::F(10)).Key(keys::Enter);
     f.Run();

@@ -12,9 +12,12 @@
 #include "core/number_text.h"
 #include "sheet/calculation.h"
 #include "sheet/edition.h"
+#include "tests/matchers.h"
 
 namespace lora::cli {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 // A calculation as the sheet shows it after loading: the worked example
 // with some inputs changed.
@@ -85,6 +88,7 @@ TEST(HandoutChart, AxesSpanTheTitlesOwnValueAndEveryThresholdWithAMargin) {
       EXPECT_LE(d.xMax / d.xStep, 8 + 1e-9);
       EXPECT_LE(d.yMin, 0);
       for (std::size_t i = 0; i < d.x.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "at " << d.x[i]);
         EXPECT_LE(d.revenue[i], d.yMax);
         EXPECT_LE(d.withOverhead[i], d.yMax);
       }
@@ -103,6 +107,7 @@ TEST(HandoutChart, AxesSpanTheTitlesOwnValueAndEveryThresholdWithAMargin) {
 // profit; the curves cross where Mindest-Lp I says the profit is 0.
 TEST(HandoutChart, EveryPointIsTheSheetsAndTheCrossingIsProfitZero) {
   for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     const sheet::Calculation c = Example(*ed, {{0, 45}});
     for (bool overPrice : {true, false}) {
       SCOPED_TRACE(ed->programName + (overPrice ? " over the price" : " over the copies"));
@@ -122,7 +127,7 @@ TEST(HandoutChart, EveryPointIsTheSheetsAndTheCrossingIsProfitZero) {
     for (std::size_t i = 0; i < price.x.size(); ++i)
       if (price.x[i] == minPrice) {
         found = true;
-        EXPECT_NEAR(price.revenue[i], price.withOverhead[i], 1e-6);
+        EXPECT_NEAR(price.revenue[i], price.withOverhead[i], 1e-6) << "at Mindest-Lp I, " << minPrice;
       }
     EXPECT_TRUE(found) << "a point at Mindest-Lp I";
   }
@@ -147,7 +152,7 @@ TEST(HandoutChart, AChartTheSheetRefusesIsASentenceWithTheSheetsWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const HandoutChartData d = ChartData(Example(c.ed, c.changes), c.overPrice, "\u20ac");
-    EXPECT_NE(d.refused.find(c.reason), std::string::npos) << d.refused;
+    EXPECT_THAT(d.refused, ContainsBytes(c.reason));
     EXPECT_EQ(d.sheetRefusal, c.overPrice ? "Ladenpreis-Grafik entf\u00e4llt: Daten f\u00fcr LP-Grafik nicht ausreichend"
                                           : "Auflagen-Grafik entf\u00e4llt: Daten f\u00fcr VA-Grafik nicht ausreichend");
     EXPECT_TRUE(d.x.empty());

@@ -26,14 +26,17 @@
 #include "sheet/print_run.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/print/pdf_tools.h"
+#include "tests/matchers.h"
 
 namespace lora::cli::testing {
 namespace {
 
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 using lora::testing::HavePdfTools;
 using lora::testing::PdfInfoField;
 using lora::testing::Quoted;
-using lora::testing::ReadBytes;
+using lora::testing::ReadFile;
 using lora::testing::RunTool;
 
 class HandoutPdf : public ::testing::Test {
@@ -47,7 +50,7 @@ class HandoutPdf : public ::testing::Test {
 // The text of a page as pdftotext lays it out.
 std::string PageText(const std::filesystem::path& pdf, int page) {
   const std::string p = std::to_string(page);
-  return RunTool("pdftotext -layout -enc UTF-8 -f " + p + " -l " + p + " " + Quoted(pdf) + " -").output;
+  return RunTool("pdftotext -layout -enc UTF-8 -f " + p + " -l " + p + " " + Quoted(pdf) + " -").out;
 }
 
 int Pages(const std::filesystem::path& pdf) { return std::atoi(PdfInfoField(pdf, "Pages").c_str()); }
@@ -67,17 +70,8 @@ struct Found {
   std::string unit, text;
 };
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 Found FigureAfter(const std::string& page, const std::string& label) {
-  const std::regex pattern("(?:^|\\n|  )\\s*" + Escaped(label) + "\\s{2,}(-?[0-9.]+(?:,[0-9]+)?)(?: ?(\u20ac|CHF|Expl\\.|%))?");
+  const std::regex pattern("(?:^|\\n|  )\\s*" + RegexEscaped(label) + "\\s{2,}(-?[0-9.]+(?:,[0-9]+)?)(?: ?(\u20ac|CHF|Expl\\.|%))?");
   std::smatch m;
   Found f;
   if (!std::regex_search(page, m, pattern)) return f;
@@ -230,10 +224,10 @@ TEST_F(HandoutPdf, EveryFigureOfTheFirstPageIsTheSheetsInGermanForm) {
     NamedCalculation calc(r.ed, dir.Path(), "ALPHA", [](const std::string&) {});
     const sheet::Calculation& c = calc.Calc();
     const std::string page = PageText(dir / "ALPHA.PDF", 1);
-    EXPECT_NE(page.find("Kalkulation auf einen Blick"), std::string::npos);
+    EXPECT_THAT(page, ContainsBytes("Kalkulation auf einen Blick"));
     EXPECT_TRUE(std::regex_search(page, std::regex("\\n\\s*Wanderf\u00fchrer Allg\u00e4u\\n"))) << "the title without padding";
-    EXPECT_NE(page.find("Datei ALPHA.DAT"), std::string::npos);
-    EXPECT_NE(page.find(r.ed.programName), std::string::npos) << "the edition";
+    EXPECT_THAT(page, ContainsBytes("Datei ALPHA.DAT"));
+    EXPECT_THAT(page, ContainsBytes(r.ed.programName)) << "the edition";
     for (const Expected& e : SheetFigures(c)) {
       ExpectFigure(page, e, "\u20ac");
       ++checked;
@@ -242,6 +236,7 @@ TEST_F(HandoutPdf, EveryFigureOfTheFirstPageIsTheSheetsInGermanForm) {
     const core::ThresholdRows& rows = core::ThresholdRowsOf(c.ed.edition);
     const std::string words = std::regex_replace(page, std::regex("\\s+"), " ");
     for (const core::ThresholdSentence& t : core::ThresholdSentences()) {
+      SCOPED_TRACE(platform::Cp437ToUtf8(t.name));
       const int row = rows.*t.row;
       if (row < 0) continue;
       const std::string name = platform::Cp437ToUtf8(t.name);
@@ -249,7 +244,7 @@ TEST_F(HandoutPdf, EveryFigureOfTheFirstPageIsTheSheetsInGermanForm) {
       const bool price = t.row == &core::ThresholdRows::dsPrice || t.row == &core::ThresholdRows::minPrice1 ||
                          t.row == &core::ThresholdRows::minPrice2 || t.row == &core::ThresholdRows::dbPrice;
       if (v == 0) {
-        EXPECT_TRUE(std::regex_search(page, std::regex(Escaped(name) + "\\s+keine L\u00f6sung"))) << name;
+        EXPECT_TRUE(std::regex_search(page, std::regex(RegexEscaped(name) + "\\s+keine L\u00f6sung"))) << name;
       } else {
         ExpectFigure(page, {name, v, price ? Shown::Money : Shown::CopiesAtLeast}, "\u20ac");
         ++checked;
@@ -257,7 +252,7 @@ TEST_F(HandoutPdf, EveryFigureOfTheFirstPageIsTheSheetsInGermanForm) {
       const bool cover = t.row == &core::ThresholdRows::cover1 || t.row == &core::ThresholdRows::cover2;
       const std::string sentence = platform::Cp437ToUtf8(
           cover && c.record.inputs[core::CopiesSoldField] == 0 ? core::NoCopiesSoldSentence() : t.sentence);
-      EXPECT_NE(words.find(sentence), std::string::npos) << name << ": " << sentence;
+      EXPECT_THAT(words, ContainsBytes(sentence)) << name << ": " << sentence;
     }
     // Earned out beyond the file's copies where the credited royalties
     // stay below the guarantee, else at or below them.
@@ -310,18 +305,18 @@ TEST_F(HandoutPdf, ChartsHoldTheTitlesOwnValueWithLegendAndLabelsAndRefusedOnesS
     std::string text = PageText(dir / "EBOOK.PDF", p);
     text = text.substr(text.find(a.heading));
     if (const std::size_t next = text.find("Gewinn und Verlust je", 10); next != std::string::npos) text.resize(next);
-    EXPECT_NE(text.find(a.own), std::string::npos) << "the title's own value named";
+    EXPECT_THAT(text, ContainsBytes(a.own)) << "the title's own value named";
     for (const char* key : {"Umsatz", "Kosten ohne Gemeinkosten", "Kosten mit Gemeinkosten", "Gewinn", "Verlust"})
-      EXPECT_NE(text.find(key), std::string::npos) << "legend: " << key;
+      EXPECT_THAT(text, ContainsBytes(key)) << "legend: " << key;
     for (const auto& [name, v] : a.thresholds) {
       ASSERT_GT(v, 0) << name;
       const std::string figure = a.ownValue == 1500 ? core::GermanCopiesAtLeast(v) : core::GermanMoney(v, "\u20ac");
-      EXPECT_NE(text.find(name + " " + figure), std::string::npos) << "line labelled: " << name << " " << figure;
+      EXPECT_THAT(text, ContainsBytes(name + " " + figure)) << "line labelled: " << name << " " << figure;
     }
     // The figures of the axis under the plot: round ticks up to beyond the
     // title's own value.
+    ASSERT_THAT(text, ContainsBytes(a.axisTitle));
     const std::size_t title = text.find(a.axisTitle);
-    ASSERT_NE(title, std::string::npos);
     const std::size_t lineEnd = text.rfind('\n', text.rfind('\n', title));
     const std::size_t lineStart = text.rfind('\n', lineEnd - 1);
     std::vector<double> ticks;
@@ -340,11 +335,9 @@ TEST_F(HandoutPdf, ChartsHoldTheTitlesOwnValueWithLegendAndLabelsAndRefusedOnesS
   const int refused = PageWith(dir / "ALPHA.PDF", "Gewinn und Verlust je Verkaufsauflage");
   ASSERT_GT(refused, 0);
   const std::string words = std::regex_replace(PageText(dir / "ALPHA.PDF", refused), std::regex("\\s+"), " ");
-  EXPECT_NE(words.find("Die Grafik entf\u00e4llt, wie das Blatt sie verweigert (Daten f\u00fcr VA-Grafik nicht "
-                       "ausreichend): Zu diesem Ladenpreis bringt keine Verkaufsauflage den Gewinnsatz "
-                       "(DS-Verkaufsauflage 0)."),
-            std::string::npos)
-      << words;
+  EXPECT_THAT(words, ContainsBytes("Die Grafik entf\u00e4llt, wie das Blatt sie verweigert (Daten f\u00fcr VA-Grafik "
+                                   "nicht ausreichend): Zu diesem Ladenpreis bringt keine Verkaufsauflage den "
+                                   "Gewinnsatz (DS-Verkaufsauflage 0)."));
   EXPECT_EQ(alpha.err, "lorandix: " + NoRunChart + ".\n");
 }
 
@@ -364,15 +357,16 @@ TEST_F(HandoutPdf, TheGridsAreTheSheetsWithTheBestOfEachRowMarked) {
   EXPECT_EQ(neighbours, (std::vector<double>{750, 1050, 1250}));
   const sheet::PrintRunGrid grid = sheet::ComputePrintRunGrid(c, neighbours, sheet::DefaultSellThrough());
   for (std::size_t l = 0; l < grid.levels.size(); ++l) {
+    SCOPED_TRACE(::testing::Message() << "sell-through " << grid.levels[l]);
     const std::string label = core::GermanPercent(grid.levels[l], 0) + " der verk\u00e4uflichen";
-    std::string pattern = Escaped(label);
+    std::string pattern = RegexEscaped(label);
     for (std::size_t i = 0; i < grid.columns.size(); ++i)
-      pattern += "\\s+" + Escaped(core::GermanMoney(grid.columns[i].profit[l], "CHF")) + (grid.best[l] == i ? " \\*" : "");
+      pattern += "\\s+" + RegexEscaped(core::GermanMoney(grid.columns[i].profit[l], "CHF")) + (grid.best[l] == i ? " \\*" : "");
     EXPECT_TRUE(std::regex_search(runs, std::regex(pattern))) << label;
   }
   for (const auto& col : grid.columns)
     if (col.profitZero) {
-      EXPECT_NE(runs.find(core::GermanCopies(*col.profitZero)), std::string::npos);
+      EXPECT_THAT(runs, ContainsBytes(core::GermanCopies(*col.profitZero))) << "the copies for profit 0";
     }
 
   // The price grid: the file's price row, its profits and the best marked.
@@ -384,12 +378,12 @@ TEST_F(HandoutPdf, TheGridsAreTheSheetsWithTheBestOfEachRowMarked) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < g.copies.size(); ++i)
       if (g.profit[r][i] > g.profit[r][best]) best = i;
-    std::string pattern = Escaped(core::GermanMoney(g.prices[r], "CHF")) + (g.prices[r] == 45 ? " \\(Datei\\)" : "");
+    std::string pattern = RegexEscaped(core::GermanMoney(g.prices[r], "CHF")) + (g.prices[r] == 45 ? " \\(Datei\\)" : "");
     for (std::size_t i = 0; i < g.copies.size(); ++i)
-      pattern += "\\s+" + Escaped(core::GermanMoney(g.profit[r][i], "CHF")) + (i == best ? " \\*" : "");
+      pattern += "\\s+" + RegexEscaped(core::GermanMoney(g.profit[r][i], "CHF")) + (i == best ? " \\*" : "");
     EXPECT_TRUE(std::regex_search(prices, std::regex(pattern))) << "row " << g.prices[r];
   }
-  EXPECT_EQ(prices.find("\u20ac"), std::string::npos) << "the currency given, everywhere";
+  EXPECT_THAT(prices, Not(ContainsBytes("\u20ac"))) << "the currency given, everywhere";
 }
 
 TEST_F(HandoutPdf, SeveralTitlesAreComparedWithTheirSumsOrTheirDifferenceThenEachFirstPage) {
@@ -412,40 +406,41 @@ TEST_F(HandoutPdf, SeveralTitlesAreComparedWithTheirSumsOrTheirDifferenceThenEac
     ASSERT_EQ(out.status, 0) << out.err;
     const auto pdf = f.dir / "MAPPE.PDF";
     EXPECT_EQ(out.out, "MAPPE.PDF: " + std::to_string(Pages(pdf)) + " Seiten\n");
-    EXPECT_NE(out.err.find("lorandix: ALPHA.DAT: " + NoRunChart + ".\n"), std::string::npos) << out.err;
+    EXPECT_THAT(out.err, ContainsBytes("lorandix: ALPHA.DAT: " + NoRunChart + ".\n"));
 
     const std::string first = PageText(pdf, 1);
-    ASSERT_NE(first.find("Vergleich"), std::string::npos);
-    EXPECT_NE(first.find(k.column), std::string::npos);
+    ASSERT_THAT(first, ContainsBytes("Vergleich"));
+    EXPECT_THAT(first, ContainsBytes(k.column));
     const bool sum = k.names.size() == 3;
     const std::vector<const sheet::Calculation*> shown =
         sum ? std::vector<const sheet::Calculation*>{&calcs[0]->Calc(), &calcs[1]->Calc(), &calcs[2]->Calc()}
             : std::vector<const sheet::Calculation*>{&calcs[0]->Calc(), &calcs[2]->Calc()};
+    const std::vector<std::string> labels = {"Umsatz (netto)", "", "", "", "", "", "", "= Deckungsbeitrag", "", "",
+                                             "= Gewinn", "", "Investitionskosten"};
     for (int row : {core::RevenueRow, core::MarginRow, core::ProfitRow, core::OutlayRow}) {
-      const std::vector<std::string> labels = {"Umsatz (netto)", "", "", "", "", "", "", "= Deckungsbeitrag", "", "",
-                                               "= Gewinn", "", "Investitionskosten"};
       SCOPED_TRACE(labels[row]);
       double total = 0;
-      std::string pattern = Escaped(labels[row]);
+      std::string pattern = RegexEscaped(labels[row]);
       for (const sheet::Calculation* c : shown) {
-        pattern += "\\s+" + Escaped(core::GermanMoney(c->results.values[row], "\u20ac"));
+        pattern += "\\s+" + RegexEscaped(core::GermanMoney(c->results.values[row], "\u20ac"));
         total += c->results.values[row];
       }
       const double last = sum ? total : shown[1]->results.values[row] - shown[0]->results.values[row];
-      pattern += "\\s+" + Escaped(core::GermanMoney(last, "\u20ac"));
+      pattern += "\\s+" + RegexEscaped(core::GermanMoney(last, "\u20ac"));
       EXPECT_TRUE(std::regex_search(first, std::regex(pattern))) << pattern << "\n" << first;
     }
     // Then each title's first page, in the order given, and the reports
     // at the end.
     int from = 2;
     for (const std::string& name : k.names) {
+      SCOPED_TRACE(name);
       const std::string file = name + ".DAT";
       const int p = PageWith(pdf, "Datei " + file, from);
       ASSERT_GT(p, 0) << file;
-      EXPECT_NE(PageText(pdf, p).find("Kalkulation auf einen Blick"), std::string::npos) << file;
+      EXPECT_THAT(PageText(pdf, p), ContainsBytes("Kalkulation auf einen Blick")) << file;
       from = p + 1;
     }
-    EXPECT_NE(PageText(pdf, Pages(pdf)).find("Ladenpreis............."), std::string::npos) << "the report appendix last";
+    EXPECT_THAT(PageText(pdf, Pages(pdf)), ContainsBytes("Ladenpreis.............")) << "the report appendix last";
   }
 }
 
@@ -457,7 +452,7 @@ struct Mark {
 };
 
 std::set<Mark> Bookmarks(const std::filesystem::path& pdf) {
-  const std::string json = RunTool("qpdf --json --json-key=outlines " + Quoted(pdf)).output;
+  const std::string json = RunTool("qpdf --json --json-key=outlines " + Quoted(pdf)).out;
   std::set<Mark> marks;
   std::vector<int> pages;
   const std::regex token("\"destpageposfrom1\": ([0-9]+)|\"title\": \"((?:[^\"\\\\]|\\\\.)*)\"");
@@ -474,7 +469,7 @@ std::set<Mark> Bookmarks(const std::filesystem::path& pdf) {
 }
 
 TEST_F(HandoutPdf, TheDocumentIsSoundAndNavigable) {
-  if (!RunTool("command -v qpdf").ok) GTEST_SKIP() << "SKIPPED: qpdf is not installed";
+  if (!RunTool("command -v qpdf").Ok()) GTEST_SKIP() << "SKIPPED: qpdf is not installed";
   Folder f;
   f.dir.Write("ALPHA.DAT", CalcFile("Wanderf\x81hrer Allg\x84u", WorkedExample, true));
   ASSERT_EQ(RunOptions(sheet::VgaEdition(), f.dir.Path(), {"--pdf", "ALPHA"}).status, 0);
@@ -483,27 +478,26 @@ TEST_F(HandoutPdf, TheDocumentIsSoundAndNavigable) {
   for (const char* name : {"ALPHA.PDF", "BEIDE.PDF"}) {
     SCOPED_TRACE(name);
     const auto pdf = f.dir / name;
-    const lora::testing::ToolResult check = RunTool("qpdf --check " + Quoted(pdf));
-    EXPECT_TRUE(check.ok) << check.output;
-    EXPECT_NE(check.output.find("No syntax or stream encoding errors found"), std::string::npos) << check.output;
+    const lora::testing::CommandRun check = RunTool("qpdf --check " + Quoted(pdf));
+    EXPECT_TRUE(check.Ok()) << check.out;
+    EXPECT_THAT(check.out, ContainsBytes("No syntax or stream encoding errors found"));
     const int pages = Pages(pdf);
     ASSERT_GT(pages, 3);
     // A4, every page numbered.
-    const std::string sizes = RunTool("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(pdf)).output;
+    const std::string sizes = RunTool("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(pdf)).out;
     int a4 = 0;
     for (std::size_t at = 0; (at = sizes.find("595.276 x 841.89 pts", at)) != std::string::npos; ++at) ++a4;
     EXPECT_EQ(a4, pages);
     for (int p = 1; p <= pages; ++p)
-      EXPECT_NE(PageText(pdf, p).find("Seite " + std::to_string(p) + " von " + std::to_string(pages)), std::string::npos)
+      EXPECT_THAT(PageText(pdf, p), ContainsBytes("Seite " + std::to_string(p) + " von " + std::to_string(pages)))
           << "page " << p;
     // DejaVu Sans for the text, DejaVu Sans Mono for the report, embedded.
-    const std::string fonts = RunTool("pdffonts " + Quoted(pdf)).output;
+    const std::string fonts = RunTool("pdffonts " + Quoted(pdf)).out;
     for (const char* face : {"DejaVuSans ", "DejaVuSans-Bold ", "DejaVuSansMono "})
       EXPECT_TRUE(std::regex_search(fonts, std::regex(std::string("\\+") + face + ".* yes yes "))) << face << fonts;
     EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 2 + std::count(fonts.begin(), fonts.end(), '+'))
         << "no other font";
-    std::size_t notEmbedded = fonts.find(" no ");
-    EXPECT_EQ(notEmbedded, std::string::npos) << fonts;
+    EXPECT_THAT(fonts, Not(ContainsBytes(" no "))) << "every font embedded";
   }
   // One title: its properties and its bookmarks.
   EXPECT_EQ(PdfInfoField(f.dir / "ALPHA.PDF", "Title"), "Wanderf\u00fchrer Allg\u00e4u");
@@ -541,7 +535,7 @@ TEST_F(HandoutPdf, ThePagesLookAsTheyShould) {
   for (const Case& c : {Case{sheet::GeneralEdition(), "general"}, Case{sheet::VgaEdition(), "vga"}}) {
     SCOPED_TRACE(c.picture);
     TempDir dir;
-    dir.Write("ALPHA.DAT", ReadBytes(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.DAT"));
+    dir.Write("ALPHA.DAT", ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.DAT"));
     NamedCalculation calc(c.ed, dir.Path(), "ALPHA", [](const std::string&) {});
     HandoutOptions options;
     options.date = "01.03.2027";
@@ -553,14 +547,14 @@ TEST_F(HandoutPdf, ThePagesLookAsTheyShould) {
       const std::string p = std::to_string(page);
       ASSERT_TRUE(RunTool("pdftoppm -r 24 -gray -f " + p + " -l " + p + " -singlefile " + Quoted(dir / "H.PDF") + " " +
                           Quoted(dir / "page"))
-                      .ok);
-      const std::string got = ReadBytes(dir / "page.pgm");
+                      .Ok());
+      const std::string got = ReadFile(dir / "page.pgm");
       const std::string file = std::string(LORA_HANDOUT_EXPECTED) + "/" + c.picture + "-" + p + ".pgm";
       if (std::getenv("LORA_HANDOUT_PICTURES")) {
         std::ofstream(file, std::ios::binary) << got;
         continue;
       }
-      const std::string want = ReadBytes(file);
+      const std::string want = ReadFile(file);
       ASSERT_FALSE(want.empty()) << file;
       ASSERT_EQ(got.size(), want.size()) << "the page's size";
       // Grey levels may differ where the rasteriser rounds; the layout may

@@ -4,43 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "cli/command_line.h"
 #include "shell/editing_loop.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/helpers.h"
 #include "tests/program_fixture.h"
-#include "tests/temp_dir.h"
+#include "tests/matchers.h"
 
 namespace lora {
 namespace {
 
+using lora::testing::ContainsBytes;
+
 const std::string ManDir = LORA_MAN_DIR;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string HelpText(const sheet::EditionSettings& ed) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  EXPECT_EQ(cli::RunCommandLine(ed, {"--help"}, ".", cli::Output{out, err, 80}), 0);
-  std::string text;
-  std::rewind(out);
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-  std::fclose(out);
-  std::fclose(err);
-  return text;
+  const cli::testing::Outcome run = cli::testing::RunOptions(ed, ".", {"--help"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.out;
 }
 
 // The text of one section (from its .SH line to the next).
@@ -55,18 +41,26 @@ std::string Section(const std::string& page, const std::string& heading) {
 std::string ManSource(const std::string& text) { return std::regex_replace(text, std::regex("-"), "\\-"); }
 
 // Whether the section has a tagged paragraph (.TP, or .TQ for a further tag)
-// whose tag line names `name` (groff source) as a word of its own.
-bool HasEntry(const std::string& section, const std::string& name) {
+// whose tag line names `name` (groff source) as a word of its own; where it
+// has none, the tag lines it has.
+::testing::AssertionResult HasEntry(const std::string& section, const std::string& name) {
   const std::string quoted = std::regex_replace(name, std::regex(R"([\\()+.*?^$|{}\[\]])"), R"(\$&)");
-  return std::regex_search(section, std::regex("\\n\\.T[PQ]\\n\\.B[IR]? [^\\n]*" + quoted + "(?![A-Za-z0-9])[^\\n]*\\n"));
+  if (std::regex_search(section, std::regex("\\n\\.T[PQ]\\n\\.B[IR]? [^\\n]*" + quoted + "(?![A-Za-z0-9])[^\\n]*\\n")))
+    return ::testing::AssertionSuccess();
+  std::string tags;
+  const std::regex tag("\\n\\.T[PQ]\\n(\\.B[IR]? [^\\n]*)");
+  for (auto it = std::sregex_iterator(section.begin(), section.end(), tag); it != std::sregex_iterator(); ++it)
+    tags += "\n  " + (*it)[1].str();
+  return ::testing::AssertionFailure() << "no tag line names " << name << "; the tag lines are:" << tags;
 }
 
 TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
-  const std::string page = ReadFile(ManDir + "/lorandix.1");
+  const std::string page = lora::testing::ReadFile(ManDir + "/lorandix.1");
   const std::string options = Section(page, "OPTIONEN");
   const std::string synopsis = Section(page, "\\(:UBERSICHT");
   ASSERT_FALSE(options.empty());
   for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     const std::string help = HelpText(*ed);
     std::set<std::string> seen;
     const std::regex option("--[a-z]+");
@@ -75,15 +69,16 @@ TEST(ManualPages, EveryOptionOfTheHelpIsDescribed) {
     EXPECT_GE(seen.size(), 4u) << help;
     for (const std::string& name : seen) {
       EXPECT_TRUE(HasEntry(options, ManSource(name))) << name << " has no entry under OPTIONEN";
-      EXPECT_NE(synopsis.find(ManSource(name)), std::string::npos) << name << " is missing from the synopsis";
+      EXPECT_THAT(synopsis, ContainsBytes(ManSource(name))) << name << " is missing from the synopsis";
     }
   }
 }
 
 TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
-  const std::string keys = Section(ReadFile(ManDir + "/lorandix.1"), "TASTEN");
+  const std::string keys = Section(lora::testing::ReadFile(ManDir + "/lorandix.1"), "TASTEN");
   ASSERT_FALSE(keys.empty());
   for (const sheet::EditionSettings* ed : {&sheet::GeneralEdition(), &sheet::VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     testing::ProgramFixture f(*ed);
     f.P().keys = sheet::MakeKeyTable();  // filled at start-up otherwise
     const sheet::KeyTable& k = f.P().keys;
@@ -93,6 +88,7 @@ TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
     };
     for (int n = 1; n <= 10; ++n) names[k.F[n]] = "F" + std::to_string(n);
     for (const shell::SheetCommand& command : shell::SheetCommands(f.P())) {
+      SCOPED_TRACE(lora::testing::Visible(command.key));
       ASSERT_TRUE(names.count(command.key)) << "a key of the sheet without a name in this test";
       ASSERT_FALSE(command.key.empty());
       const std::string& name = names[command.key];
@@ -101,28 +97,6 @@ TEST(ManualPages, EveryKeyOfTheSheetIsDescribed) {
   }
 }
 
-// What a command wrote to standard output and standard error.
-struct Shown {
-  int status;
-  std::string out, err;
-};
-
-Shown RunCommand(const std::string& command) {
-  const testing::TempDir dir;
-  const std::string errors = (dir / "errors").string();
-  std::FILE* pipe = ::popen((command + " 2>'" + errors + "'").c_str(), "r");
-  EXPECT_NE(pipe, nullptr) << command;
-  if (!pipe) return {-1, "", ""};
-  Shown shown{0, "", ""};
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) shown.out.append(buffer, n);
-  shown.status = ::pclose(pipe);
-  shown.err = dir.Read("errors");
-  return shown;
-}
-
-bool Installed(const std::string& program) { return RunCommand("command -v " + program + " >/dev/null").status == 0; }
-
 const char* const Pages[] = {"lorandix.1", "bildmod.1"};
 
 // The pages as man-db shows them: in the C locale (no LANG: ASCII, the page
@@ -130,7 +104,7 @@ const char* const Pages[] = {"lorandix.1", "bildmod.1"};
 // warning on, as man-db runs it (tbl, the an macros, the tty characters), at
 // the widths of usual terminals; mandoc's lint. Not one warning.
 TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
-  if (!Installed("man") || !Installed("mandoc")) GTEST_SKIP() << "man-db or mandoc is not installed";
+  if (!lora::testing::HasProgram("man") || !lora::testing::HasProgram("mandoc")) GTEST_SKIP() << "man-db or mandoc is not installed";
   struct Case {
     const char* what;
     std::string command;  // the page's path follows
@@ -147,21 +121,22 @@ TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
     cases.push_back({"groff UTF-8", clean + "LANG=C.UTF-8 groff -t -mandoc -Tutf8" + lines});
   }
   for (const char* page : Pages) {
+    SCOPED_TRACE(page);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(page) + ": " + c.command);
-      const Shown shown = RunCommand(c.command + " '" + ManDir + "/" + page + "'");
-      EXPECT_EQ(shown.status, 0) << c.what;
+      const lora::testing::CommandRun shown = lora::testing::RunCommandApart(c.command + " '" + ManDir + "/" + page + "'");
+      EXPECT_EQ(shown.ExitCode(), 0) << c.what;
       EXPECT_EQ(shown.err, "") << c.what;
     }
     const std::string name = std::string(page).substr(0, std::string(page).find('.'));
-    const Shown utf8 = RunCommand(clean + "LANG=C.UTF-8 MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
-    EXPECT_NE(utf8.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << utf8.out.substr(0, 300);
-    EXPECT_NE(utf8.out.find("f\u00fcr"), std::string::npos) << page << ": the umlauts in UTF-8";
-    const Shown ascii = RunCommand(clean + "MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
+    const lora::testing::CommandRun utf8 = lora::testing::RunCommandApart(clean + "LANG=C.UTF-8 MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
+    EXPECT_THAT(utf8.out, ContainsBytes("BEZEICHNUNG\n       " + name)) << page << ": the heading in UTF-8";
+    EXPECT_THAT(utf8.out, ContainsBytes("f\u00fcr")) << page << ": the umlauts in UTF-8";
+    const lora::testing::CommandRun ascii = lora::testing::RunCommandApart(clean + "MANWIDTH=80 man -l '" + ManDir + "/" + page + "'");
     EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(), [](char c) { return c >= 0 && c < 0x7f; }))
         << page << ": plain ASCII without LANG";
-    EXPECT_NE(ascii.out.find("fuer"), std::string::npos) << page << ": umlauts as two letters without LANG";
-    EXPECT_NE(ascii.out.find("BEZEICHNUNG\n       " + name), std::string::npos) << ascii.out.substr(0, 300);
+    EXPECT_THAT(ascii.out, ContainsBytes("fuer")) << page << ": umlauts as two letters without LANG";
+    EXPECT_THAT(ascii.out, ContainsBytes("BEZEICHNUNG\n       " + name)) << page << ": the heading without LANG";
   }
 }
 
@@ -172,12 +147,12 @@ TEST(ManualPages, RenderWithoutAWarningAsManShowsThem) {
 TEST(ManualPages, TheSourceIsAsciiOfShortLinesWithADateAndTheVersion) {
   for (const char* page : Pages) {
     SCOPED_TRACE(page);
-    const std::string text = ReadFile(ManDir + "/" + page);
+    const std::string text = lora::testing::ReadFile(ManDir + "/" + page);
     ASSERT_FALSE(text.empty());
-    std::istringstream lines(text);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-      ++number;
+    const std::vector<std::string> lines = lora::testing::Lines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const std::size_t number = i + 1;
       EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
       EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); }))
           << "line " << number << ": " << line;

@@ -18,23 +18,24 @@
 #include "core/calc_record.h"
 #include "core/threshold_sentences.h"
 #include "platform/cp437.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 
 namespace lora::core {
 namespace {
 
+using lora::testing::ContainsBytes;
+
 // Text with every run of blanks and line ends as one blank.
-std::string Words(const std::string& text) { return std::regex_replace(text, std::regex(R"(\s+)"), " "); }
+std::string OneLine(const std::string& text) { return std::regex_replace(text, std::regex(R"(\s+)"), " "); }
 
 // The help file in UTF-8, in words.
 std::string HelpWords() {
-  std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP", std::ios::binary);
   std::string words;
-  for (std::string line; std::getline(in, line);) {
-    if (line.ends_with('\r')) line.pop_back();
+  for (const std::string& line : lora::testing::CrLfLines(lora::testing::ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP")))
     words += platform::Cp437ToUtf8(line) + "\n";  // code page 437 has glyphs for CR and LF
-  }
   EXPECT_FALSE(words.empty());
-  return Words(words);
+  return OneLine(words);
 }
 
 // The manual page as man shows it in UTF-8, each paragraph on one line (so
@@ -42,15 +43,9 @@ std::string HelpWords() {
 std::string ManualWords() {
   const std::string command = "env -i PATH=\"$PATH\" LANG=C.UTF-8 groff -mandoc -Tutf8 -P-cbou -rLL=2000n '" +
                               std::string(LORA_MAN_DIR) + "/lorandix.1' 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (pipe) {
-    EXPECT_EQ(::pclose(pipe), 0) << text;
-  }
-  return Words(text);
+  const lora::testing::CommandRun run = lora::testing::RunCommand(command);
+  EXPECT_TRUE(run.Ok()) << run.out;
+  return OneLine(run.out);
 }
 
 // What the sentence says the sheet shows once the threshold is typed back.
@@ -286,6 +281,7 @@ TEST(ThresholdSentences, TheHelpsWordsOnThresholdsOfZeroHold) {
          const double printRun = r.inputs[CopiesSoldField] + r.inputs[FreeCopiesField];
          EXPECT_EQ(printRun, 1050);
          for (int ThresholdRows::*row : {&ThresholdRows::cover1, &ThresholdRows::cover2}) {
+           SCOPED_TRACE(row == &ThresholdRows::cover1 ? "Deckungsauflage I" : "Deckungsauflage II");
            EXPECT_GT(asGeneral.values[general.*row], printRun);
            if (e == Edition::Vga) {
              EXPECT_EQ(t.values[vga.*row], 0);
@@ -313,7 +309,7 @@ TEST(ThresholdSentences, TheHelpsWordsOnThresholdsOfZeroHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    EXPECT_NE(help.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_THAT(help, ContainsBytes(c.says)) << "the help says so";
     for (Edition e : Editions) {
       SCOPED_TRACE(Name(e));
       const CalcRecord record = Example(e, c.changes);

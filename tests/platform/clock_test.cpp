@@ -61,6 +61,7 @@ class SystemClockTest : public ::testing::Test {
 
 TEST_F(SystemClockTest, DateAndTimeAreTheSystemsLocalTime) {
   for (int attempt = 0; attempt < 100; ++attempt) {
+    SCOPED_TRACE("reading " + std::to_string(attempt + 1));
     const timespec before = RealTime();
     const ClockReading r = clock.Read();
     const timespec after = RealTime();

@@ -5,9 +5,12 @@
 
 #include "platform/printers/cups_printer.h"
 #include "tests/cups_sandbox.h"
+#include "tests/matchers.h"
 
 namespace lora::platform {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 namespace bits = printer_status;
 
@@ -26,7 +29,8 @@ class CupsQueue : public ::testing::Test {
   }
 
   void SendAll(PrinterPort& port, std::string_view bytes) {
-    for (char c : bytes) ASSERT_TRUE(port.Send(static_cast<std::uint8_t>(c)));
+    for (char c : bytes)
+      ASSERT_TRUE(port.Send(static_cast<std::uint8_t>(c))) << "the byte " << testing::Visible(std::string(1, c));
   }
 
   static testing::CupsSandbox* sandbox;
@@ -37,25 +41,25 @@ testing::CupsSandbox* CupsQueue::sandbox = nullptr;
 
 TEST_F(CupsQueue, ReadyOnlyWithADefaultQueueThatAcceptsJobsAndIsNotStopped) {
   CupsPrinter port("TEST");
-  ASSERT_TRUE(cups.AddTextQueue("st").ok);
-  ASSERT_TRUE(cups.SetDefault("st").ok);
+  ASSERT_TRUE(cups.AddTextQueue("st").Ok());
+  ASSERT_TRUE(cups.SetDefault("st").Ok());
   EXPECT_EQ(int(port.Status()), int(bits::Ready));
-  ASSERT_TRUE(cups.Run("cupsdisable st").ok);
+  ASSERT_TRUE(cups.Run("cupsdisable st").Ok());
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "stopped";
-  ASSERT_TRUE(cups.Run("cupsenable st").ok);
-  ASSERT_TRUE(cups.Run("cupsreject st").ok);
+  ASSERT_TRUE(cups.Run("cupsenable st").Ok());
+  ASSERT_TRUE(cups.Run("cupsreject st").Ok());
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "not accepting jobs";
-  ASSERT_TRUE(cups.Run("cupsaccept st").ok);
+  ASSERT_TRUE(cups.Run("cupsaccept st").Ok());
   EXPECT_EQ(int(port.Status()), int(bits::Ready));
-  ASSERT_TRUE(cups.Run("lpadmin -x st").ok);
+  ASSERT_TRUE(cups.Run("lpadmin -x st").Ok());
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no default queue";
 }
 
 // Five pages, as many as the VGA edition's report: several times the
 // piece the port hands the library at a time, every byte once.
 TEST_F(CupsQueue, OneTransferIsOneJobWhoseCodePage437BytesReachTheTextPrinter) {
-  ASSERT_TRUE(cups.AddTextQueue("txt").ok);
-  ASSERT_TRUE(cups.SetDefault("txt").ok);
+  ASSERT_TRUE(cups.AddTextQueue("txt").Ok());
+  ASSERT_TRUE(cups.SetDefault("txt").Ok());
   CupsPrinter port("TEST");
   std::string pages;
   for (int p = 1; p <= 5; ++p) {
@@ -73,15 +77,15 @@ TEST_F(CupsQueue, OneTransferIsOneJobWhoseCodePage437BytesReachTheTextPrinter) {
 }
 
 TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {
-  ASSERT_TRUE(cups.AddTextQueue("cut").ok);
-  ASSERT_TRUE(cups.SetDefault("cut").ok);
+  ASSERT_TRUE(cups.AddTextQueue("cut").Ok());
+  ASSERT_TRUE(cups.SetDefault("cut").Ok());
   CupsPrinter port("TEST");
   ASSERT_EQ(int(port.Status()), int(bits::Ready));
   SendAll(port, "  halb gesendet\r\n");
   EXPECT_EQ(port.EndTransfer(false), PrintEnd::GivenUp);
   const int withdrawn = port.LastJob();
   ASSERT_TRUE(cups.WaitForJobs());
-  EXPECT_NE(cups.Run("lpstat -W completed -l -o").output.find("cut-" + std::to_string(withdrawn)), std::string::npos);
+  EXPECT_THAT(cups.Run("lpstat -W completed -l -o").out, ContainsBytes("cut-" + std::to_string(withdrawn)));
   EXPECT_FALSE(std::filesystem::exists(cups.Out("cut.prn")) && !cups.ReadOut("cut.prn").empty())
       << cups.ReadOut("cut.prn");
 
@@ -95,8 +99,8 @@ TEST_F(CupsQueue, AGivenUpTransferWithdrawsItsJobAndTheNextOneIsANewJob) {
 
 // Stays the last test of the suite: it ends the scheduler.
 TEST_F(CupsQueue, ASchedulerThatGoesAwayMidJobFailsTheTransferWithoutEndingTheProgram) {
-  ASSERT_TRUE(cups.AddTextQueue("gone").ok);
-  ASSERT_TRUE(cups.SetDefault("gone").ok);
+  ASSERT_TRUE(cups.AddTextQueue("gone").Ok());
+  ASSERT_TRUE(cups.SetDefault("gone").Ok());
   CupsPrinter port("TEST");
   ASSERT_EQ(int(port.Status()), int(bits::Ready));
   SendAll(port, "  erste Zeile\r\n");
@@ -107,8 +111,9 @@ TEST_F(CupsQueue, ASchedulerThatGoesAwayMidJobFailsTheTransferWithoutEndingThePr
   // Enough to make the port write to the closed connection (SIGPIPE). The
   // broken job never goes on: the rest is taken without a wait for it.
   for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("block " + std::to_string(i + 1) + " of 4096 bytes");
     EXPECT_EQ(int(port.Status()), int(bits::Ready));
-    for (int j = 0; j < 4096; ++j) ASSERT_TRUE(port.Send('x'));
+    for (int j = 0; j < 4096; ++j) ASSERT_TRUE(port.Send('x')) << "byte " << j;
   }
   EXPECT_EQ(port.EndTransfer(true), PrintEnd::Gone) << "not printed: the scheduler went away";
   EXPECT_EQ(int(port.Status()), int(bits::Absent)) << "no scheduler any more";

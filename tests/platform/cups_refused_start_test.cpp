@@ -11,9 +11,12 @@
 
 #include "platform/printers/cups_printer.h"
 #include "tests/cups_sandbox.h"
+#include "tests/matchers.h"
 
 namespace lora::platform {
 namespace {
+
+using lora::testing::ContainsBytes;
 
 namespace bits = printer_status;
 
@@ -24,8 +27,8 @@ TEST(CupsRefusedStart, TheJobIsWithdrawn) {
   testing::CupsSandbox cups;
   if (!cups.Started()) GTEST_SKIP() << "SKIPPED: no CUPS scheduler for this test: " << cups.Problem();
   ASSERT_TRUE(CupsPrinter::LibraryAvailable());
-  ASSERT_TRUE(cups.AddTextQueue("start").ok);
-  ASSERT_TRUE(cups.SetDefault("start").ok);
+  ASSERT_TRUE(cups.AddTextQueue("start").Ok());
+  ASSERT_TRUE(cups.SetDefault("start").Ok());
 
   CupsPrinter port("TEST");
   for (const bool pdf : {false, true}) {
@@ -34,13 +37,14 @@ TEST(CupsRefusedStart, TheJobIsWithdrawn) {
     if (pdf) {
       EXPECT_EQ(port.PrintPdf("%PDF-1.5\n%%EOF\n"), PrintEnd::Refused);
     } else {
-      for (char c : std::string_view("  Zeile\r\n\f")) EXPECT_TRUE(port.Send(static_cast<std::uint8_t>(c)));
+      for (char c : std::string_view("  Zeile\r\n\f"))
+        EXPECT_TRUE(port.Send(static_cast<std::uint8_t>(c))) << "the byte " << testing::Visible(std::string(1, c));
       EXPECT_EQ(port.EndTransfer(true), PrintEnd::Refused);
     }
     EXPECT_TRUE(cups.WaitForJobs(std::chrono::seconds(5))) << "the job is withdrawn\n"
-                                                           << cups.Run("lpstat -W not-completed -o").output;
+                                                           << cups.Run("lpstat -W not-completed -o").out;
   }
-  EXPECT_NE(cups.Run("lpstat -W completed -o").output.find("start-2"), std::string::npos) << "both jobs were created";
+  EXPECT_THAT(cups.Run("lpstat -W completed -o").out, ContainsBytes("start-2")) << "both jobs were created";
   EXPECT_EQ(cups.ReadOut("start.prn"), "");
 }
 

@@ -8,19 +8,11 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "tests/platform/error_of.h"
 #include "tests/temp_dir.h"
 
 namespace lora::platform {
 namespace {
-
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const PlatformError& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 class FileLayer : public ::testing::Test {
  protected:

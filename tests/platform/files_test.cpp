@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -20,23 +21,13 @@
 #include "platform/cp437.h"
 #include "platform/error.h"
 #include "platform/temp_files.h"
+#include "tests/platform/error_of.h"
 #include "tests/temp_dir.h"
 
 namespace lora::platform {
 namespace {
 
 using lora::testing::TempDir;
-
-// The error number an operation throws, or 0 when it succeeds.
-template <typename F>
-int ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const PlatformError& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -297,7 +288,7 @@ TEST_F(FilesTest, TheFileBeingWrittenIsKnownForRemovalBySignal) {
   EXPECT_NE(ErrorOf([&] {
               fs.Replace("KALK.DAT", [&](OutFile& out) {
                 out.WriteLine("neu");
-                ASSERT_EQ(dir.Listing().find(".KALK.DAT."), 0u) << dir.Listing();
+                ASSERT_THAT(dir.Listing(), ::testing::StartsWith(".KALK.DAT."));
                 RemovePendingTempFile();  // what the signal rescue does
               });
             }),
@@ -430,12 +421,13 @@ TEST_F(FilesTest, APipeOrADeviceIsRefusedWithoutWaitingOnIt) {
 
 TEST_F(FilesTest, ReplacingAFileKeepsItsPermissions) {
   for (mode_t mode : {0600, 0640, 0644, 0666, 0660}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
     dir.Write("KALK.DAT", "alt\r\n");
     ASSERT_EQ(::chmod((dir / "KALK.DAT").c_str(), mode), 0);
     fs.Replace("kalk.dat", [](OutFile& out) { out.WriteLine("neu"); });
     struct stat st{};
     ASSERT_EQ(::stat((dir / "KALK.DAT").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(st.st_mode & 07777, mode);
     EXPECT_EQ(dir.Read("KALK.DAT"), "neu\r\n");
   }
 }

@@ -54,13 +54,13 @@ TEST_F(PdfPages, APictureInTheColoursOfItsMode) {
 
     const PdfDocument::Box box = PdfDocument::PictureBox(raster.Width(), raster.Height(), 1);
     const int w = static_cast<int>(box.width), h = static_cast<int>(box.height);
-    const testing::ToolResult r =
+    const testing::CommandRun r =
         testing::RunTool("pdftoppm -r 72 -x " + std::to_string(static_cast<int>(box.x)) + " -y " +
                          std::to_string(static_cast<int>(box.y)) + " -W " + std::to_string(w) + " -H " +
                          std::to_string(h) + " " + testing::Quoted(dir / "bild.pdf") + " " +
                          testing::Quoted(dir / "bild"));
-    ASSERT_TRUE(r.ok) << r.output;
-    const std::string ppm = testing::ReadBytes(dir / "bild-1.ppm");
+    ASSERT_TRUE(r.Ok()) << r.out;
+    const std::string ppm = testing::ReadFile(dir / "bild-1.ppm");
     const std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
     ASSERT_TRUE(ppm.starts_with(header)) << ppm.substr(0, 20);
     ASSERT_EQ(ppm.size(), header.size() + 3u * w * h);

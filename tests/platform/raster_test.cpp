@@ -2,17 +2,17 @@
 // fonts and its PNG picture.
 #include "platform/raster.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/png_picture.h"
+#include "tests/helpers.h"
 #include "tests/temp_dir.h"
 
 namespace lora::platform {
@@ -34,12 +34,13 @@ TEST(RasterGeometry, ModesOfTheDisplayService) {
   struct Case { int mode, rows, width, height, colours, font; };
   for (const Case& c : std::vector<Case>{{12, 0, 640, 480, 16, 16}, {12, 60, 640, 480, 16, 8}, {9, 0, 640, 350, 16, 14},
                                          {2, 0, 640, 200, 2, 8}, {13, 0, 320, 200, 256, 8}, {1, 0, 320, 200, 4, 8}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " with " << c.rows << " rows (0: its own)");
     auto g = GeometryOfMode(c.mode, c.rows);
-    ASSERT_TRUE(g) << "mode " << c.mode;
-    EXPECT_EQ(g->width, c.width) << "mode " << c.mode;
-    EXPECT_EQ(g->height, c.height) << "mode " << c.mode;
-    EXPECT_EQ(g->colours, c.colours) << "mode " << c.mode;
-    EXPECT_EQ(g->fontHeight, c.font) << "mode " << c.mode << " with " << c.rows << " rows";
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, c.width);
+    EXPECT_EQ(g->height, c.height);
+    EXPECT_EQ(g->colours, c.colours);
+    EXPECT_EQ(g->fontHeight, c.font);
   }
   EXPECT_EQ(GeometryOfMode(12)->TextRows(), 30);
   EXPECT_EQ(GeometryOfMode(12, 60)->TextRows(), 60);
@@ -83,7 +84,7 @@ TEST(RasterBox, FilledWithItsEdgesInAnyCornerOrder) {
   for (int y = 2; y <= 4; ++y) EXPECT_EQ(RowOf(r, y, 0, 8), "..AAAAA..") << "row " << y;
   EXPECT_EQ(RowOf(r, 5, 0, 8), ".........");
   r.Box(0, 0, 639, 479, 9);
-  for (int y : {0, 240, 479}) EXPECT_EQ(RowOf(r, y, 0, 3) + RowOf(r, y, 636, 639), "99999999");
+  for (int y : {0, 240, 479}) EXPECT_EQ(RowOf(r, y, 0, 3) + RowOf(r, y, 636, 639), "99999999") << "row " << y;
   // Beyond the right edge (and the bottom right corner) it is cut off;
   // nothing reaches the left edge of the rows below.
   r.Box(0, 0, 639, 479, 0);
@@ -163,6 +164,7 @@ const std::vector<std::uint8_t> VgaA16 = {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0x
 TEST(RasterFont, GlyphsOfTheConsoleFontsForEveryCharacter) {
   EXPECT_EQ(std::vector<std::uint8_t>(Glyph(16, 'A'), Glyph(16, 'A') + 16), VgaA16);
   for (int h : {8, 14, 16}) {
+    SCOPED_TRACE(std::to_string(h) + "-line font");
     for (int b = 0; b < 256; ++b) {
       const std::uint8_t* g = Glyph(h, static_cast<std::uint8_t>(b));
       int set = 0;
@@ -226,6 +228,7 @@ TEST(RasterFont, GlyphsInCellsOfOtherSizes) {
 TEST(RasterText, CellsByRowAndColumnPerFontHeight) {
   struct Case { int mode, rows; };
   for (const Case& c : std::vector<Case>{{12, 0}, {9, 0}, {2, 0}, {12, 60}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " with " << c.rows << " rows (0: its own)");
     Raster r(*GeometryOfMode(c.mode, c.rows));
     const int fh = r.Geometry().fontHeight;
     r.Box(0, 0, r.Width() - 1, r.Height() - 1, 9);
@@ -329,6 +332,7 @@ Decoded Decode(const std::string& bytes) {
 
 TEST(RasterPicture, PngHoldsTheRasterInTheVgaPalette) {
   for (int mode : {12, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
     Raster r(*GeometryOfMode(mode));
     for (int c = 0; c < 16; ++c) r.Box(c * 40, 0, c * 40 + 39, 9, c);
     r.SetPixel(639, r.Height() - 1, 12);
@@ -361,7 +365,7 @@ TEST(RasterPicture, APictureLibpngRefusesIsToldInItsWords) {
   } catch (const PlatformError& e) {
     ADD_FAILURE() << "error number " << e.Number() << " borrowed";
   } catch (const LibraryError& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("libpng: ")) << e.what();
+    EXPECT_THAT(std::string(e.what()), ::testing::StartsWith("libpng: "));
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(files.List().empty());
@@ -375,9 +379,7 @@ TEST(RasterPicture, WrittenIntoTheDirectoryReplacingTheOldPicture) {
   WritePng(files, "LORANDIX.PNG", r);
   r.Box(0, 0, 9, 9, 14);
   WritePng(files, "LORANDIX.PNG", r);
-  auto in = std::ifstream(dir.Path() / "LORANDIX.PNG", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const Decoded d = Decode(bytes);
+  const Decoded d = Decode(testing::ReadFile(dir.Path() / "LORANDIX.PNG"));
   ASSERT_EQ(d.width, 640);
   EXPECT_EQ(d.rgba[0], 0xFF) << "the second picture";
   EXPECT_EQ(files.List().size(), 1u) << "no temporary file left";

@@ -2,21 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <vector>
 
+#include "tests/matchers.h"
+
 namespace lora::platform {
+
+// A cell in a failure message: its character, its colours by name and its
+// attribute byte.
+static void PrintTo(const Cell& cell, std::ostream* os) {
+  static const char* const names[16] = {"black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey",
+                                        "dark grey", "light blue", "light green", "light cyan", "light red",
+                                        "light magenta", "yellow", "bright white"};
+  char attr[8];
+  std::snprintf(attr, sizeof attr, "0x%02X", cell.attr);
+  *os << "'" << cell.ch << "' in " << names[cell.attr & 15] << " on " << names[cell.attr >> 4] << " (" << attr << ")";
+}
+
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 TEST(TextScreen, PrintWritesAtTheCursorInTheCurrentColours) {
   TextScreen s(25);
-  s.SetColor(15, 1);
+  s.SetColor(colour::BrightWhite, colour::Blue);
   s.Locate(3, 10);
   s.Print("ab");
-  EXPECT_EQ(s.At(3, 10), (Cell{'a', 0x1F}));
-  EXPECT_EQ(s.At(3, 11), (Cell{'b', 0x1F}));
-  EXPECT_EQ(s.At(3, 12), (Cell{' ', 0x07}));
+  EXPECT_EQ(s.At(3, 10), (Cell{'a', Attr(colour::BrightWhite, colour::Blue)}));
+  EXPECT_EQ(s.At(3, 11), (Cell{'b', Attr(colour::BrightWhite, colour::Blue)}));
+  EXPECT_EQ(s.At(3, 12), (Cell{' ', Attr(colour::LightGrey, colour::Black)}));
   EXPECT_EQ(s.CursorRow(), 3);
   EXPECT_EQ(s.CursorCol(), 12);
 }
@@ -58,22 +77,22 @@ TEST(TextScreen, NewLineOnTheLastRowScrolls) {
 
 TEST(TextScreen, ClearFillsWithTheCurrentColoursAndSetRowsResets) {
   TextScreen s(25);
-  s.SetColor(15, 1);
+  s.SetColor(colour::BrightWhite, colour::Blue);
   s.Locate(5, 5);
   s.Clear();
-  EXPECT_EQ(s.At(25, 80), (Cell{' ', 0x1F}));
+  EXPECT_EQ(s.At(25, 80), (Cell{' ', Attr(colour::BrightWhite, colour::Blue)}));
   EXPECT_EQ(s.CursorRow(), 1);
   EXPECT_EQ(s.CursorCol(), 1);
   s.SetRows(43);
   EXPECT_EQ(s.Rows(), 43);
-  EXPECT_EQ(s.At(43, 80), (Cell{' ', 0x07}));
-  EXPECT_EQ(s.Attr(), 0x07);
+  EXPECT_EQ(s.At(43, 80), (Cell{' ', Attr(colour::LightGrey, colour::Black)}));
+  EXPECT_EQ(s.Attr(), Attr(colour::LightGrey, colour::Black));
 }
 
 TEST(TextScreen, AttributeIsSixteenTimesBackgroundPlusForeground) {
   TextScreen s;
-  s.SetColor(15, 12);
-  EXPECT_EQ(s.Attr(), 12 * 16 + 15);
+  s.SetColor(colour::BrightWhite, colour::LightRed);
+  EXPECT_EQ(s.Attr(), Attr(colour::BrightWhite, colour::LightRed)) << "0xCF: the background in the high half";
   EXPECT_EQ(s.Fore(), 15);
   EXPECT_EQ(s.Back(), 12);
 }
@@ -108,9 +127,13 @@ TEST(TextScreen, EveryChangeOfARowGivesItANewVersionAndNothingElseDoes) {
     std::set<int> changed;
   };
   const Case cases[] = {
-      {"a cell put", [](TextScreen& s) { s.Put(5, 80, Cell{'x', 0x1F}); }, {5}},
-      {"the same cell put again", [](TextScreen& s) { s.Put(4, 10, Cell{'k', 0x1F}); }, {}},
-      {"only the colour of a cell", [](TextScreen& s) { s.Put(4, 10, Cell{'k', 0x4F}); }, {4}},
+      {"a cell put", [](TextScreen& s) { s.Put(5, 80, Cell{'x', Attr(colour::BrightWhite, colour::Blue)}); }, {5}},
+      {"the same cell put again",
+       [](TextScreen& s) { s.Put(4, 10, Cell{'k', Attr(colour::BrightWhite, colour::Blue)}); },
+       {}},
+      {"only the colour of a cell",
+       [](TextScreen& s) { s.Put(4, 10, Cell{'k', Attr(colour::BrightWhite, colour::Red)}); },
+       {4}},
       {"text printed", [](TextScreen& s) { s.Locate(3, 10), s.Print("ab"); }, {3}},
       {"text going on in the next row", [](TextScreen& s) { s.Locate(2, 79), s.Print("xyz"); }, {2, 3}},
       {"the same text printed again", [](TextScreen& s) { s.Locate(4, 10), s.Print("key"); }, {}},
@@ -129,7 +152,7 @@ TEST(TextScreen, EveryChangeOfARowGivesItANewVersionAndNothingElseDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TextScreen s(25);
-    s.SetColor(15, 1);
+    s.SetColor(colour::BrightWhite, colour::Blue);
     s.Locate(4, 10);
     s.Print("key");
     const auto before = Versions(s);
@@ -151,8 +174,8 @@ TEST(TextScreen, NoTwoDifferentRowsShareAVersion) {
   std::set<std::uint64_t> seen;
   for (std::uint64_t v : Versions(a)) EXPECT_TRUE(seen.insert(v).second) << "two rows of one screen";
   TextScreen changed = copy;
-  changed.Put(1, 1, Cell{'B', 0x07});
-  a.Put(1, 1, Cell{'C', 0x07});
+  changed.Put(1, 1, Cell{'B', Attr(colour::LightGrey, colour::Black)});
+  a.Put(1, 1, Cell{'C', Attr(colour::LightGrey, colour::Black)});
   EXPECT_TRUE(seen.insert(changed.RowVersion(1)).second);
   EXPECT_TRUE(seen.insert(a.RowVersion(1)).second);
   const TextScreen other(25);
@@ -162,9 +185,9 @@ TEST(TextScreen, NoTwoDifferentRowsShareAVersion) {
 
 TEST(TextScreen, EqualScreensAreThoseThatLookAlikeWhateverTheirVersions) {
   TextScreen a(25), b(25);
-  b.Put(2, 2, Cell{'x', 0x07});
+  b.Put(2, 2, Cell{'x', Attr(colour::LightGrey, colour::Black)});
   EXPECT_FALSE(a == b);
-  b.Put(2, 2, Cell{' ', 0x07});
+  b.Put(2, 2, Cell{' ', Attr(colour::LightGrey, colour::Black)});
   EXPECT_TRUE(a == b) << "the same cells, though row 2 has a new version";
   b.SetCursorVisible(false);
   EXPECT_FALSE(a == b);

@@ -12,6 +12,7 @@
 #include "tests/cups_sandbox.h"
 #include "tests/print/pdf_tools.h"
 #include "tests/print/print_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::testing {
 namespace {
@@ -47,8 +48,8 @@ CupsSandbox* CupsPrint::sandbox = nullptr;
 TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   if (!platform::PdfDocument::Available()) GTEST_SKIP() << "SKIPPED: no cairo for the PDF";
   if (!HavePdfTools()) GTEST_SKIP() << "SKIPPED: poppler-utils are not installed";
-  ASSERT_TRUE(cups.AddPdfQueue("same").ok);
-  ASSERT_TRUE(cups.SetDefault("same").ok);
+  ASSERT_TRUE(cups.AddPdfQueue("same").Ok());
+  ASSERT_TRUE(cups.SetDefault("same").Ok());
   auto f = Program(sheet::VgaEdition());
   FillWorkedExample(*f);
   f->Key(keys::F(8)).Then([&] {
@@ -57,7 +58,7 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
   f->Quit();
   f->Run();
   ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
-  const std::string pdf = f->dir.Read(print::PdfFileName);
+  const std::string pdf = f->dir.Read("LORANDIX.PDF");
   ASSERT_TRUE(pdf.starts_with("%PDF-"));
   // The document the scheduler received, kept in its spool.
   std::vector<std::filesystem::path> documents;
@@ -65,12 +66,12 @@ TEST_F(CupsPrint, TheQueuesJobIsTheReportsPdfAndPaperAndFileLookAlike) {
     if (e.path().filename().string().starts_with("d")) documents.push_back(e.path());
   std::sort(documents.begin(), documents.end());
   ASSERT_FALSE(documents.empty()) << cups.Log();
-  EXPECT_TRUE(ReadBytes(documents.back()) == pdf) << "the job is LORANDIX.PDF as it is";
-  EXPECT_NE(cups.Log().find("application/pdf"), std::string::npos) << cups.Log();
+  EXPECT_TRUE(ReadFile(documents.back()) == pdf) << "the job is LORANDIX.PDF as it is";
+  EXPECT_THAT(cups.Log(), ContainsBytes("application/pdf"));
   // What the printer made of it: the same pages with the same text.
   const auto printed = cups.Out("same.pdf");
   EXPECT_EQ(PdfInfoField(printed, "Pages"), "5");
-  EXPECT_EQ(PdfTextPages(printed), PdfTextPages(f->dir / print::PdfFileName));
+  EXPECT_EQ(PdfTextPages(printed), PdfTextPages(f->dir / "LORANDIX.PDF"));
 }
 
 TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
@@ -85,8 +86,8 @@ TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.queue);
-    ASSERT_TRUE(cups.AddPdfQueue(c.queue).ok);
-    ASSERT_TRUE(cups.SetDefault(c.queue).ok);
+    ASSERT_TRUE(cups.AddPdfQueue(c.queue).Ok());
+    ASSERT_TRUE(cups.SetDefault(c.queue).Ok());
     auto f = Program(c.edition);
     FillWorkedExample(*f);
     f->Key(keys::F(8)).Quit();
@@ -94,31 +95,31 @@ TEST_F(CupsPrint, OnAPdfPrinterTheGeneralReportIsOneA4PageAndTheVgaReportFive) {
     ASSERT_TRUE(cups.WaitForJobs(std::chrono::seconds(60))) << cups.Log();
     const auto pdf = cups.Out(std::string(c.queue) + ".pdf");
     ASSERT_TRUE(std::filesystem::exists(pdf)) << cups.Log();
-    CupsSandbox::Result info = cups.Run("pdfinfo '" + pdf.string() + "'");
-    ASSERT_TRUE(info.ok) << info.output;
-    EXPECT_NE(info.output.find(c.pages), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("(A4)"), std::string::npos) << info.output;
+    lora::testing::CommandRun info = cups.Run("pdfinfo '" + pdf.string() + "'");
+    ASSERT_TRUE(info.Ok()) << info.out;
+    EXPECT_THAT(info.out, ContainsBytes(c.pages));
+    EXPECT_THAT(info.out, ContainsBytes("(A4)"));
   }
 }
 
 TEST_F(CupsPrint, AStoppedQueueGetsNoJobAndTheUserIsTold) {
-  ASSERT_TRUE(cups.AddTextQueue("stopped").ok);
-  ASSERT_TRUE(cups.SetDefault("stopped").ok);
-  ASSERT_TRUE(cups.Run("cupsdisable stopped").ok);
+  ASSERT_TRUE(cups.AddTextQueue("stopped").Ok());
+  ASSERT_TRUE(cups.SetDefault("stopped").Ok());
+  ASSERT_TRUE(cups.Run("cupsdisable stopped").Ok());
   auto f = Program(sheet::GeneralEdition());
   f->Key(keys::F(8)).Then([&] {
     EXPECT_EQ(f->Row(f->Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
   });
   f->Key("x").Quit();
   f->Run();
-  EXPECT_NE(f->dir.Read(print::SpoolFileName), "");
-  EXPECT_EQ(cups.Run("lpstat -W all -o stopped").output, "");
+  EXPECT_NE(f->dir.Read("LORANDIX.DRK"), "");
+  EXPECT_EQ(cups.Run("lpstat -W all -o stopped").out, "");
 }
 
 // Stays the last test of the suite: it ends the scheduler.
 TEST_F(CupsPrint, ASchedulerThatGoesAwayMidReportBringsTheMessageWithoutAWait) {
-  ASSERT_TRUE(cups.AddTextQueue("gone").ok);
-  ASSERT_TRUE(cups.SetDefault("gone").ok);
+  ASSERT_TRUE(cups.AddTextQueue("gone").Ok());
+  ASSERT_TRUE(cups.SetDefault("gone").Ok());
   auto f = Program(sheet::VgaEdition());
   // Port 1 as the program sees it: the scheduler ends once part of the
   // report is on its way.

@@ -2,13 +2,14 @@
 // with F8 on the headless platform.
 #pragma once
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "tests/core/worked_example.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::testing {
@@ -62,8 +63,7 @@ inline Spool SplitSpool(const std::string& bytes) {
 // An expected report (UTF-8, line feeds, "hh:mm:ss" for the time) as the
 // bytes of a spool file.
 inline std::string ExpectedSpool(const std::string& name) {
-  std::ifstream in(std::string(LORA_PRINT_EXPECTED) + "/" + name, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = ReadFile(std::string(LORA_PRINT_EXPECTED) + "/" + name);
   std::string bytes;
   for (char c : platform::Utf8ToCp437(text)) bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return bytes;
@@ -73,6 +73,25 @@ inline std::string ExpectedSpool(const std::string& name) {
 inline std::string MaskTime(std::string spool) {
   if (spool.size() >= 77) spool.replace(69, 8, "hh:mm:ss");
   return spool;
+}
+
+// Whether two spool files hold the same report, the time in the heading
+// masked; where not, the first line that differs, in UTF-8, or the bytes
+// after the last line.
+inline ::testing::AssertionResult SameReport(const std::string& got, const std::string& want) {
+  const Spool a = SplitSpool(MaskTime(got)), b = SplitSpool(MaskTime(want));
+  for (std::size_t i = 0; i < std::max(a.lines.size(), b.lines.size()); ++i) {
+    if (i < a.lines.size() && i < b.lines.size() && a.lines[i] == b.lines[i]) continue;
+    auto shown = [i](const Spool& s) {
+      return i < s.lines.size() ? "\"" + Visible(platform::Cp437ToUtf8(s.lines[i])) + "\"" : std::string("no line");
+    };
+    return ::testing::AssertionFailure() << "line " << i + 1 << " of " << a.lines.size() << " differs\n got: "
+                                         << shown(a) << "\nwant: " << shown(b) << " (of " << b.lines.size() << ")";
+  }
+  if (a.rest != b.rest)
+    return ::testing::AssertionFailure() << "after the last line\n got: \"" << Visible(a.rest) << "\"\nwant: \""
+                                         << Visible(b.rest) << "\"";
+  return ::testing::AssertionSuccess();
 }
 
 // What the printer gets for a spool file: each line after two blanks and

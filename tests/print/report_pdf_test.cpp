@@ -18,10 +18,13 @@
 #include "print/spool_transfer.h"
 #include "tests/print/pdf_tools.h"
 #include "tests/print/print_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::testing {
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 using platform::PdfDocument;
 
 // The lines of a page without the blanks they all have at their start
@@ -96,7 +99,7 @@ TEST_F(ReportPdf, F8WritesTheReportsPagesWithItsLinesInAnEmbeddedTypefaceOnA4) {
     c.fill(f);
     f.Key(keys::F(8)).Quit();
     f.Run();
-    const auto pdf = f.dir / print::PdfFileName;
+    const auto pdf = f.dir / "LORANDIX.PDF";
     ASSERT_TRUE(std::filesystem::is_regular_file(pdf));
 
     EXPECT_EQ(PdfInfoField(pdf, "Pages"), std::to_string(c.pages));
@@ -105,21 +108,22 @@ TEST_F(ReportPdf, F8WritesTheReportsPagesWithItsLinesInAnEmbeddedTypefaceOnA4) {
     EXPECT_EQ(PdfInfoField(pdf, "Creator"), c.edition.programName);
 
     // Every font in the file, and only the one typeface.
-    ToolResult fonts = RunTool("pdffonts " + Quoted(pdf));
-    ASSERT_TRUE(fonts.ok) << fonts.output;
+    CommandRun fonts = RunTool("pdffonts " + Quoted(pdf));
+    ASSERT_TRUE(fonts.Ok()) << fonts.out;
     int rows = 0;
-    std::size_t pos = fonts.output.find("---\n");
-    for (pos = fonts.output.find('\n', pos); pos + 1 < fonts.output.size(); pos = fonts.output.find('\n', pos + 1)) {
-      const std::string row = fonts.output.substr(pos + 1, fonts.output.find('\n', pos + 1) - pos - 1);
+    std::size_t pos = fonts.out.find("---\n");
+    for (pos = fonts.out.find('\n', pos); pos + 1 < fonts.out.size(); pos = fonts.out.find('\n', pos + 1)) {
+      const std::string row = fonts.out.substr(pos + 1, fonts.out.find('\n', pos + 1) - pos - 1);
       if (row.empty()) break;
       ++rows;
-      EXPECT_NE(row.find("DejaVuSansMono "), std::string::npos) << row;
-      EXPECT_NE(row.find(" yes yes yes "), std::string::npos) << "embedded, subset, with Unicode: " << row;
+      // Each check shows the font's row.
+      EXPECT_THAT(row, ContainsBytes("DejaVuSansMono "));
+      EXPECT_THAT(row, ContainsBytes(" yes yes yes ")) << "embedded, subset, with Unicode";
     }
-    EXPECT_GE(rows, 1) << fonts.output;
+    EXPECT_GE(rows, 1) << fonts.out;
 
     // The text read back: the spool file's lines, page for page.
-    const std::vector<std::string> spool = print::SpoolLines(f.dir.Read(print::SpoolFileName));
+    const std::vector<std::string> spool = print::SpoolLines(f.dir.Read("LORANDIX.DRK"));
     const auto expected = print::ReportPages(spool, c.edition.edition == core::Edition::Vga);
     const auto got = PdfTextPages(pdf);
     ASSERT_EQ(got.size(), c.pages);
@@ -141,11 +145,11 @@ TEST_F(ReportPdf, UmlautsAndBoxCharactersOfTheTitleComeBackAsTheyAre) {
   f.Then([&] { f.P().record.titleLine = "\xDA\xC4\xBF Gr\x94\xE1" "e \x84\x94\x81\x8E\x99\x9A \xB3\xB0\xDB \xC0\xC4\xD9"; });
   f.Key(keys::F(8)).Quit();
   f.Run();
-  const auto pages = PdfTextPages(f.dir / print::PdfFileName);
+  const auto pages = PdfTextPages(f.dir / "LORANDIX.PDF");
   ASSERT_FALSE(pages.empty());
   ASSERT_FALSE(pages[0].empty());
-  EXPECT_TRUE(WithoutIndent(pages[0])[0].starts_with("┌─┐ Größe äöüÄÖÜ │░█ └─┘")) << pages[0][0];
-  EXPECT_EQ(PdfInfoField(f.dir / print::PdfFileName, "Title"), "┌─┐ Größe äöüÄÖÜ │░█ └─┘");
+  EXPECT_THAT(WithoutIndent(pages[0])[0], StartsWith("┌─┐ Größe äöüÄÖÜ │░█ └─┘"));
+  EXPECT_EQ(PdfInfoField(f.dir / "LORANDIX.PDF", "Title"), "┌─┐ Größe äöüÄÖÜ │░█ └─┘");
 }
 
 // A PDF that cannot be written, and a name taken by anything but an earlier
@@ -160,9 +164,9 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
   };
   const auto faultOf = [&](int fault) {
     return [&, fault](ProgramFixture& f) {
-      f.dir.Write(print::PdfFileName, lastGood);
+      f.dir.Write("LORANDIX.PDF", lastGood);
       f.files.SetFaultHook([fault](platform::FileOp op, std::string_view name) {
-        return name == print::PdfFileName && (fault == EACCES ? op == platform::FileOp::Create : op == platform::FileOp::Write)
+        return name == "LORANDIX.PDF" && (fault == EACCES ? op == platform::FileOp::Create : op == platform::FileOp::Write)
                    ? fault
                    : 0;
       });
@@ -170,7 +174,7 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
   };
   const auto kept = [](const std::string& bytes) {
     return [bytes](ProgramFixture& f) {
-      const std::string now = f.dir.Read(print::PdfFileName);
+      const std::string now = f.dir.Read("LORANDIX.PDF");
       EXPECT_TRUE(now == bytes) << "now: " << now.substr(0, 40);
     };
   };
@@ -178,20 +182,20 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
   const Case cases[] = {
       {"a full disk", faultOf(ENOSPC), kept(lastGood)},
       {"a read-only folder", faultOf(EACCES), kept(lastGood)},
-      {"a directory of the name", [](ProgramFixture& f) { std::filesystem::create_directory(f.dir / print::PdfFileName); },
-       [](ProgramFixture& f) { EXPECT_TRUE(std::filesystem::is_directory(f.dir / print::PdfFileName)); }},
-      {"a file that is no PDF", [&](ProgramFixture& f) { f.dir.Write(print::PdfFileName, calculation); },
+      {"a directory of the name", [](ProgramFixture& f) { std::filesystem::create_directory(f.dir / "LORANDIX.PDF"); },
+       [](ProgramFixture& f) { EXPECT_TRUE(std::filesystem::is_directory(f.dir / "LORANDIX.PDF")); }},
+      {"a file that is no PDF", [&](ProgramFixture& f) { f.dir.Write("LORANDIX.PDF", calculation); },
        kept(calculation)},
       {"a pipe (opening it would hang)",
-       [](ProgramFixture& f) { ASSERT_EQ(::mkfifo((f.dir / print::PdfFileName).c_str(), 0644), 0); },
-       [](ProgramFixture& f) { EXPECT_TRUE(std::filesystem::is_fifo(f.dir / print::PdfFileName)); }},
+       [](ProgramFixture& f) { ASSERT_EQ(::mkfifo((f.dir / "LORANDIX.PDF").c_str(), 0644), 0); },
+       [](ProgramFixture& f) { EXPECT_TRUE(std::filesystem::is_fifo(f.dir / "LORANDIX.PDF")); }},
       {"a link to a PDF elsewhere",
        [&](ProgramFixture& f) {
          f.dir.Write("ANDERS.PDF", lastGood);
-         std::filesystem::create_symlink("ANDERS.PDF", f.dir / print::PdfFileName);
+         std::filesystem::create_symlink("ANDERS.PDF", f.dir / "LORANDIX.PDF");
        },
        [&](ProgramFixture& f) {
-         EXPECT_TRUE(std::filesystem::is_symlink(f.dir / print::PdfFileName));
+         EXPECT_TRUE(std::filesystem::is_symlink(f.dir / "LORANDIX.PDF"));
          EXPECT_EQ(f.dir.Read("ANDERS.PDF"), lastGood);
        }},
   };
@@ -201,11 +205,11 @@ TEST_F(ReportPdf, APdfThatCannotBeWrittenIsLeftOutWithoutAWordAndPrintingGoesOn)
     c.arrange(f);
     FillWorkedExample(f);
     f.Key(keys::F(8)).Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "no message: " << f.Row(f.Ed().keyRow1);
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende")) << "no message: " << f.Row(f.Ed().keyRow1);
     });
     f.Quit();
     f.Run();
-    EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), true)) << "the report was printed";
+    EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read("LORANDIX.DRK"), true)) << "the report was printed";
     c.check(f);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(f.dir.Path()))
@@ -232,17 +236,18 @@ TEST_F(ReportPdf, WherePrintedTheSecondKeyLineNamesThePdfUntilTheNextKey) {
     f.Key(keys::F(8)).Then([&] {
       EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.");
       EXPECT_EQ(f.Row(f.Ed().keyRow1), keys1) << "the first key line keeps its keys";
-      EXPECT_TRUE(f.dir.Read(print::PdfFileName).starts_with("%PDF-"));
+      EXPECT_TRUE(f.dir.Read("LORANDIX.PDF").starts_with("%PDF-"));
     });
     // Typing into the field is no key the sheet acts on; Enter is.
     f.Type("2").Then([&] { EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben."); });
     f.Key(keys::Enter).Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << f.Row(f.Ed().keyRow2);
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende"));
       EXPECT_EQ(f.Screen().CursorRow(), row + 1) << "Enter went on to the next field";
     });
     f.Quit();
     f.Run();
-    EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), f.Ed().pagedReport));
+    EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read("LORANDIX.DRK"), edition == &sheet::VgaEdition()))
+        << "pages of 58 lines in the VGA edition";
   }
 }
 
@@ -253,7 +258,7 @@ TEST_F(ReportPdf, WhatThePdfsWritingDoesNotExpectIsNotSwallowed) {
     SCOPED_TRACE(memory ? "memory runs out" : "a fault of the program");
     ProgramFixture f(sheet::GeneralEdition());
     f.files.SetFaultHook([memory](platform::FileOp op, std::string_view name) -> int {
-      if (op != platform::FileOp::Write || name != print::PdfFileName) return 0;
+      if (op != platform::FileOp::Write || name != "LORANDIX.PDF") return 0;
       if (memory) throw std::bad_alloc();
       throw std::logic_error("a fault of the program");
     });
@@ -266,7 +271,7 @@ TEST_F(ReportPdf, WhatThePdfsWritingDoesNotExpectIsNotSwallowed) {
     } catch (const std::logic_error&) {
       EXPECT_FALSE(memory);
     }
-    EXPECT_FALSE(std::filesystem::exists(f.dir / print::PdfFileName));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / "LORANDIX.PDF"));
   }
 }
 
@@ -280,7 +285,7 @@ TEST_F(ReportPdf, AFailureOfCairoIsToldOnceAndLeavesNoFile) {
     pdf.PicturePage(tooWide, {"  Bild"});
     ADD_FAILURE() << "no failure told";
   } catch (const platform::LibraryError& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("cairo: ")) << e.what();
+    EXPECT_THAT(std::string(e.what()), StartsWith("cairo: "));
   }
   EXPECT_THROW(pdf.Finish(), platform::LibraryError) << "no file of a failed document";
 }
@@ -289,7 +294,7 @@ TEST_F(ReportPdf, TheNextF8ReplacesThePdf) {
   ProgramFixture f(sheet::GeneralEdition());
   f.Key(keys::F(8)).Then([&] { f.P().record.titleLine = "Zweiter Bericht"; }).Key(keys::F(8)).Quit();
   f.Run();
-  EXPECT_EQ(PdfInfoField(f.dir / print::PdfFileName, "Title"), "Zweiter Bericht");
+  EXPECT_EQ(PdfInfoField(f.dir / "LORANDIX.PDF", "Title"), "Zweiter Bericht");
 }
 
 // A printer port that prints documents, as the print queue does.
@@ -322,15 +327,15 @@ TEST_F(ReportPdf, APortThatPrintsDocumentsGetsThePdfItselfAndNoBytes) {
       if (accept) {
         EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << f.Row(f.Ed().keyRow1);
       } else {
-        EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Drucker das nächste Mal einschalten!");
-        EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.");
+        EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   Drucker das nächste Mal einschalten!
+   LORANDIX.PDF geschrieben.)");
       }
     });
     if (!accept) f.Key("x");
     f.Then([&] { EXPECT_EQ(f.Input(0), "    20.00"); }).Quit();
     f.Run();
     ASSERT_EQ(port.documents.size(), 1u);
-    EXPECT_EQ(port.documents[0], f.dir.Read(print::PdfFileName));
+    EXPECT_EQ(port.documents[0], f.dir.Read("LORANDIX.PDF"));
     EXPECT_EQ(port.bytes, "");
   }
 }

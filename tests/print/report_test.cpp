@@ -29,20 +29,8 @@ TEST(Report, TheSpoolFileHoldsTheExpectedReportByteForByte) {
     f.Run();
     const std::string expected = ExpectedSpool(c.expected);
     ASSERT_GT(expected.size(), 1000u) << "expected report missing";
-    const std::string spool = f.dir.Read(print::SpoolFileName);
-    EXPECT_TRUE(MaskTime(spool) == expected) << "the spool file differs from " << c.expected;
-    if (MaskTime(spool) != expected) {
-      // The first line that differs, readable.
-      Spool got = SplitSpool(MaskTime(spool)), want = SplitSpool(expected);
-      for (std::size_t i = 0; i < std::min(got.lines.size(), want.lines.size()); ++i)
-        if (got.lines[i] != want.lines[i]) {
-          ADD_FAILURE() << "line " << i + 1 << "\n got: " << platform::Cp437ToUtf8(got.lines[i])
-                        << "\nwant: " << platform::Cp437ToUtf8(want.lines[i]);
-          break;
-        }
-      EXPECT_EQ(got.lines.size(), want.lines.size());
-      EXPECT_EQ(got.rest, want.rest);
-    }
+    const std::string spool = f.dir.Read("LORANDIX.DRK");
+    EXPECT_TRUE(SameReport(spool, expected)) << "against " << c.expected;
   }
 }
 
@@ -51,7 +39,7 @@ TEST(Report, GeneralEditionOnePageEndingInAFormFeedWithoutLineEnd) {
   FillEdgeCases(f);
   f.Key(keys::F(8)).Quit();
   f.Run();
-  Spool s = SplitSpool(f.dir.Read(print::SpoolFileName));
+  Spool s = SplitSpool(f.dir.Read("LORANDIX.DRK"));
   EXPECT_EQ(s.rest, "\f");
   // 29 lines and one per detail item above 0: 1,500, 250.50 and 0.01; the
   // item of a million is set to 0 and left out like the items of 0.
@@ -59,7 +47,7 @@ TEST(Report, GeneralEditionOnePageEndingInAFormFeedWithoutLineEnd) {
   EXPECT_EQ(s.lines[29], "   Lektorat  1500.00");
   EXPECT_EQ(s.lines[30], "   Satz und Repro..........   250.50");
   EXPECT_EQ(s.lines[31], "   Sonst. Erl\x94se 2              0.01");
-  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u);
+  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u) << line;
   EXPECT_EQ(f.P().record.details[4], 0.0) << "the stored value is brought into range";
   EXPECT_EQ(f.P().record.inputs[2], 0.0) << "the negative input is kept as 0";
   EXPECT_EQ(s.lines[4], "   Freiexemplare..........      0.00   - Werbekosten........            0.000");
@@ -72,7 +60,7 @@ TEST(Report, TheHeadingHoldsTheTitleAndTheTimeAtWhichItIsWritten) {
     FillWorkedExample(f);
     f.Then([&] { f.clock.Set({2026, 12, 24, 23, 59, 58}); }).Key(keys::F(8)).Quit();
     f.Run();
-    const std::string heading = SplitSpool(f.dir.Read(print::SpoolFileName)).lines.at(0);
+    const std::string heading = SplitSpool(f.dir.Read("LORANDIX.DRK")).lines.at(0);
     EXPECT_EQ(heading, "   " + ExampleTitle + " 23:59:58") << edition->programName;
   }
 }
@@ -90,10 +78,10 @@ TEST(Report, VgaEditionPutsTheWhatIfValuesBackAndShowsTheTotals) {
   });
   f.Quit();
   f.Run();
-  Spool s = SplitSpool(f.dir.Read(print::SpoolFileName));
+  Spool s = SplitSpool(f.dir.Read("LORANDIX.DRK"));
   EXPECT_EQ(s.rest, "");
   ASSERT_EQ(s.lines.size(), 290u);
-  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u);
+  for (const std::string& line : s.lines) EXPECT_LE(line.size(), 77u) << line;
   EXPECT_EQ(s.lines[31], "   HK-fix 1                     0.00     Umsatz.............           11.215")
       << "the itemised page holds the per-copy figures";
   EXPECT_EQ(s.lines[51], std::string(39, ' ') + "* Deckungsauflage  I.            0.000");

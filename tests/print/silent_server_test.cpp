@@ -21,6 +21,7 @@
 namespace lora::testing {
 namespace {
 
+using ::testing::EndsWith;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -105,13 +106,13 @@ TEST_F(SilentPrintServer, TheMessageComesWithinTheBoundWithTheClockGoingOnAndThe
     EXPECT_NE(ClockText(), clockBefore);
   });
   f.Key("x").Then([&] {
-    EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "the sheet is back";
+    EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende")) << "the sheet is back";
     EXPECT_EQ(f.Input(0), "    20.00");
   });
   f.Quit();
   f.Run();
   EXPECT_GE(server.Accepted(), 1) << "the program did reach the server";
-  EXPECT_FALSE(f.dir.Read(print::SpoolFileName).empty());
+  EXPECT_FALSE(f.dir.Read("LORANDIX.DRK").empty());
 }
 
 TEST_F(SilentPrintServer, EscGivesTheWaitUpAtOnce) {

@@ -9,10 +9,12 @@
 #include "print/report.h"
 #include "print/spool_transfer.h"
 #include "tests/print/print_fixture.h"
+#include "tests/matchers.h"
 
 namespace lora::testing {
 namespace {
 
+using ::testing::EndsWith;
 using platform::ScriptedPrinter;
 
 const std::string PrinterMessage = "Drucker das nächste Mal einschalten!";
@@ -23,7 +25,7 @@ TEST(Transfer, GeneralEditionEveryLineAfterTwoBlanksTheFormFeedAsALineOfItsOwn) 
   f.Key(keys::F(8)).Quit();
   f.Run();
   const std::string& got = f.printer.Received();
-  EXPECT_EQ(got, PrinterBytes(f.dir.Read(print::SpoolFileName), false));
+  EXPECT_EQ(got, PrinterBytes(f.dir.Read("LORANDIX.DRK"), false));
   EXPECT_TRUE(got.starts_with("     Beispieltitel")) << "the title starts in column 6 of the paper";
   EXPECT_TRUE(got.ends_with("-\r\n  \f\r\n"));
   EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 30);
@@ -37,7 +39,7 @@ TEST(Transfer, VgaEditionFivePagesOfFiftyEightLinesEachFollowedByOneFormFeed) {
   f.Key(keys::F(8)).Quit();
   f.Run();
   const std::string& got = f.printer.Received();
-  EXPECT_EQ(got, PrinterBytes(f.dir.Read(print::SpoolFileName), true));
+  EXPECT_EQ(got, PrinterBytes(f.dir.Read("LORANDIX.DRK"), true));
   std::vector<std::string> pages;
   std::size_t pos = 0, feed;
   while ((feed = got.find('\f', pos)) != std::string::npos) {
@@ -46,12 +48,14 @@ TEST(Transfer, VgaEditionFivePagesOfFiftyEightLinesEachFollowedByOneFormFeed) {
   }
   EXPECT_EQ(pos, got.size()) << "the last page ends with its form feed";
   ASSERT_EQ(pages.size(), 5u);
-  for (const std::string& page : pages) {
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE(::testing::Message() << "page " << p + 1);
+    const std::string& page = pages[p];
     EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 58);
     EXPECT_TRUE(page.ends_with("\r\n"));
   }
   EXPECT_TRUE(pages[1].starts_with("     DS-LADENPREIS")) << "two 29-line parts a page";
-  EXPECT_NE(pages[1].find("\r\n     DS-VERKAUFSAUFLAGE"), std::string::npos);
+  EXPECT_THAT(pages[1], ContainsBytes("\r\n     DS-VERKAUFSAUFLAGE"));
 }
 
 TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete) {
@@ -61,14 +65,15 @@ TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete
     f.printer.SetStatus(ScriptedPrinter::SwitchedOff);
     FillWorkedExample(f);
     f.Key(keys::F(8)).Then([&] {
-      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   LORANDIX.PDF geschrieben.") << "where the PDF went";
+      // The message, and where the PDF went.
+      EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   Drucker das nächste Mal einschalten!
+   LORANDIX.PDF geschrieben.)");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1);
-      EXPECT_EQ(f.Screen().CursorCol(), sheet::LabelCol + 37);
+      EXPECT_EQ(f.Screen().CursorCol(), 41) << "after the message and its blank";
       EXPECT_TRUE(f.Screen().CursorVisible());
     });
     f.Key("x").Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")) << "the key lines are back";
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende")) << "the key lines are back";
       EXPECT_EQ(f.Input(0), "    20.00");
     });
     f.Quit();
@@ -77,7 +82,7 @@ TEST(Transfer, APrinterNotReadyGetsNothingAndTheUserIsToldTheSpoolFileIsComplete
     EXPECT_EQ(f.printer.StatusReads(), 1);
     const std::string expected = edition->edition == core::Edition::Vga ? "vga_worked_example.txt"
                                                                          : "general_worked_example.txt";
-    EXPECT_EQ(MaskTime(f.dir.Read(print::SpoolFileName)), ExpectedSpool(expected));
+    EXPECT_EQ(MaskTime(f.dir.Read("LORANDIX.DRK")), ExpectedSpool(expected));
   }
 }
 
@@ -101,7 +106,7 @@ TEST(Transfer, APrinterThatGoesOffLineMidwayIsWaitedForAndTheTransferCompletes) 
   });
   f.Quit();
   f.Run();
-  EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read(print::SpoolFileName), true));
+  EXPECT_EQ(f.printer.Received(), PrinterBytes(f.dir.Read("LORANDIX.DRK"), true));
   ASSERT_EQ(f.printer.Transfers().size(), 1u);
   EXPECT_TRUE(f.printer.Transfers()[0].complete);
 }
@@ -142,7 +147,7 @@ TEST(Transfer, EscWhileWaitingForThePrinterStopsWithAPrefixSentAndTheMessage) {
     });
     f.Key(keys::Enter).Quit();
     f.Run();
-    const std::string full = PrinterBytes(f.dir.Read(print::SpoolFileName), edition->edition == core::Edition::Vga);
+    const std::string full = PrinterBytes(f.dir.Read("LORANDIX.DRK"), edition->edition == core::Edition::Vga);
     EXPECT_EQ(f.printer.Received(), full.substr(0, 1000));
     ASSERT_EQ(f.printer.Transfers().size(), 1u);
     EXPECT_FALSE(f.printer.Transfers()[0].complete) << "a print queue withdraws the job";
@@ -157,11 +162,11 @@ TEST(Transfer, APrintQueueWithoutItsLibraryIsNamedUnderThePrinterMessage) {
     f.printer.SetStatus(platform::printer_status::Absent);
     f.printer.SetMissingLibrary("libcups2");
     f.Key(keys::F(8)).Then([&] {
-      EXPECT_EQ(f.Row(f.Ed().keyRow1), "   " + PrinterMessage);
-      EXPECT_EQ(f.Row(f.Ed().keyRow2), "   Für die Druckerwarteschlange fehlt libcups2. LORANDIX.PDF geschrieben.");
+      EXPECT_EQ(f.Region(f.Ed().keyRow1, 1, 2, 80), R"(   Drucker das nächste Mal einschalten!
+   Für die Druckerwarteschlange fehlt libcups2. LORANDIX.PDF geschrieben.)");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().keyRow1) << "the cursor waits after the first line";
     });
-    f.Key("x").Then([&] { EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende")); });
+    f.Key("x").Then([&] { EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende")); });
     f.Quit();
     f.Run();
     EXPECT_TRUE(f.printer.Received().empty());
@@ -187,7 +192,7 @@ TEST(Transfer, WithoutAPdfAPortThatPrintsDocumentsGetsTheLines) {
     EXPECT_TRUE(f.printer.Documents().empty());
     ASSERT_EQ(f.printer.Transfers().size(), 2u) << "F8, then the spool file again without a PDF";
     EXPECT_EQ(f.printer.Transfers()[1].bytes,
-              PrinterBytes(f.dir.Read(print::SpoolFileName), edition->edition == core::Edition::Vga));
+              PrinterBytes(f.dir.Read("LORANDIX.DRK"), edition->edition == core::Edition::Vga));
     EXPECT_TRUE(f.printer.Transfers()[1].complete);
   }
 }
@@ -233,7 +238,7 @@ TEST(Transfer, ASpoolFileThatCannotBeWrittenShowsTheErrorNumberAndTheSheetGoesOn
       f.files.SetFaultHook(nullptr);
     });
     f.Key("x").Then([&] {
-      EXPECT_TRUE(f.Row(f.Ed().keyRow2).ends_with("F10 = Ende"));
+      EXPECT_THAT(f.Row(f.Ed().keyRow2), EndsWith("F10 = Ende"));
       EXPECT_EQ(f.Input(0), "    20.00");
       EXPECT_EQ(f.Result(0), "       11,214.953");
     });
@@ -333,7 +338,7 @@ TEST(Transfer, APrintedReportAndASpoolFileThatCannotBeWrittenReachTheCallerToo) 
   print::PrintResult printed, failed;
   f.Then([&] { printed = print::WriteReport(f.P()); }).Then([&] {
     f.files.SetFaultHook([](platform::FileOp op, std::string_view name) {
-      return op == platform::FileOp::Create && name == print::SpoolFileName ? EACCES : 0;
+      return op == platform::FileOp::Create && name == "LORANDIX.DRK" ? EACCES : 0;
     });
     failed = print::WriteReport(f.P());
     f.files.SetFaultHook(nullptr);

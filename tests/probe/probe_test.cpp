@@ -3,18 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
-#include "tests/terminal/tmux_session.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
+#include "tests/tmux_session.h"
 
 namespace lora::probe {
 namespace {
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 
 std::vector<std::string> Listing(const std::set<int>& supported, std::vector<int>* asked = nullptr) {
   return ScreenTypeListing([&](int mode) {
@@ -46,13 +48,23 @@ TEST(ScreenTypeProbe, EveryModeSupported) {
 }
 
 TEST(ScreenTypeProbe, TextOnlyDisplayHasNoModeButStillTheRequirements) {
-  const auto lines = Listing({});
-  ASSERT_EQ(lines.size(), 14u);
-  EXPECT_EQ(lines[2], "Screen-Typ 1 nein");
-  EXPECT_EQ(lines[7], "Screen-Typ 10 nein");
-  for (int i = 2; i <= 10; ++i) EXPECT_TRUE(lines[static_cast<std::size_t>(i)].ends_with(" nein")) << lines[static_cast<std::size_t>(i)];
-  EXPECT_EQ(lines[12], "LORANDIX erfordert Screen-Typ 2, 9 oder 12");
-  EXPECT_EQ(lines[13], "LORAPIX  erfordert Screen-Typ           12");
+  const std::vector<std::string> expected = {
+      "Ihr PC unterst\x81tzt die Grafiktypen",
+      "==================================",
+      "Screen-Typ 1 nein",
+      "Screen-Typ 2 nein",
+      "Screen-Typ 7 nein",
+      "Screen-Typ 8 nein",
+      "Screen-Typ 9 nein",
+      "Screen-Typ 10 nein",
+      "Screen-Typ 11 nein",
+      "Screen-Typ 12 nein",
+      "Screen-Typ 13 nein",
+      "",
+      "LORANDIX erfordert Screen-Typ 2, 9 oder 12",
+      "LORAPIX  erfordert Screen-Typ           12",
+  };
+  EXPECT_EQ(Listing({}), expected);
 }
 
 // The probe and the main programs' start-up share one rule: an 8-colour
@@ -79,21 +91,10 @@ TEST(ScreenTypeProbe, TheBuiltProgramListsTheModesOfTheTerminal) {
                         Case{"no-such-terminal", "Screen-Typ  2 ja", "Screen-Typ 12 nein", "Screen-Typ 13 nein"}}) {
     SCOPED_TRACE(c.term);
     const std::string command = std::string("TERM=") + c.term + " '" BILDMOD "' </dev/null 2>/dev/null";
-    FILE* out = ::popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::vector<std::string> lines;
-    std::string line;
-    for (int ch; (ch = std::fgetc(out)) != EOF;) {
-      if (ch == '\n') {
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(ch);
-      }
-    }
-    const int status = ::pclose(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(line, "") << "every line ends with a line feed";
+    const testing::CommandRun run = testing::RunCommand(command);
+    EXPECT_EQ(run.ExitCode(), 0) << "status " << run.status;
+    EXPECT_THAT(run.out, ::testing::EndsWith("\n")) << "every line ends with a line feed";
+    const std::vector<std::string> lines = testing::Lines(run.out);
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], "Ihr PC unterst\u00fctzt die Grafiktypen");
     EXPECT_EQ(lines[3], c.mode2);
@@ -119,13 +120,9 @@ TEST(ScreenTypeProbe, TheBuiltProgramFailsWhenTheListingCannotBeWritten) {
   for (const Case& c : {Case{">/dev/full", "bildmod: Die Liste kann nicht geschrieben werden: Fehler-Nr. 61, Datentr\u00e4ger voll.\n"},
                         Case{">&-", "bildmod: Die Liste kann nicht geschrieben werden: sie ist geschlossen.\n"}}) {
     SCOPED_TRACE(c.redirection);
-    FILE* pipe = ::popen((std::string("TERM=xterm '" BILDMOD "' 2>&1 ") + c.redirection).c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string err;
-    for (int ch; (ch = std::fgetc(pipe)) != EOF;) err += static_cast<char>(ch);
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(err, c.message);
+    const testing::CommandRun run = testing::RunCommand(std::string("TERM=xterm '" BILDMOD "' 2>&1 ") + c.redirection);
+    EXPECT_EQ(run.ExitCode(), 1) << "status " << run.status;
+    EXPECT_EQ(run.out, c.message);
   }
 }
 
@@ -137,8 +134,8 @@ TEST(ScreenTypeProbe, InATerminalTheScreenIsClearedBeforeTheListing) {
                          80, 25, "xterm-256color");
   ASSERT_TRUE(t.WaitFor("[exit 0]")) << t.Capture();
   const std::string screen = t.Capture();
-  EXPECT_EQ(screen.find("alte Zeile"), std::string::npos) << screen;
-  EXPECT_EQ(screen.rfind("Ihr PC unterst\u00fctzt die Grafiktypen\n", 0), 0u) << screen;
+  EXPECT_THAT(screen, Not(ContainsBytes("alte Zeile")));
+  EXPECT_THAT(screen, ::testing::StartsWith("Ihr PC unterst\u00fctzt die Grafiktypen\n"));
 }
 
 }  // namespace

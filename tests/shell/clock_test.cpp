@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "sheet/sheet.h"
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
 
 using namespace std::chrono_literals;
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 // The clock as the terminal shows it, and the time it should show.
 std::string ShownClock(ProgramFixture& f) { return f.console.Shown().RowText(f.Ed().titleRow).substr(ClockCol - 1, 8); }

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
-
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 // The worked example of the calculation, as typed into the sheet.
 struct Typed {
@@ -84,7 +80,7 @@ TEST(EditingLoop, OutOfRangeAndOddTextsAreStoredAsTheReadingRuleGives) {
     f.Enter(c.typed).Then([&] {
        EXPECT_EQ(f.Input(0), c.shown) << c.typed;
        EXPECT_DOUBLE_EQ(f.P().record.inputs[0], c.stored) << c.typed;
-       EXPECT_EQ(f.Screen().At(f.Ed().firstRow, ValueCol).attr, 0x1F) << c.typed;
+       EXPECT_EQ(f.Screen().At(f.Ed().firstRow, ValueCol).attr, Attr(colour::BrightWhite, colour::Blue)) << c.typed;
      }).Quit();
     f.Run();
   }
@@ -132,8 +128,10 @@ TEST(EditingLoop, CursorKeysMoveBetweenFieldsWithoutWrappingAround) {
   // Shift-Tab and Esc do nothing on the sheet: the field stays, in the
   // middle of the sheet as on its last field.
   f.Key(keys::Up).Key(keys::Up);
+  // The checks run when the script is played, after the loop: the key is
+  // kept by value, and each check names it.
   for (const std::string& ignored : {keys::ShiftTab, keys::Esc}) {
-    f.Key(ignored).Then([&] { EXPECT_EQ(editedRow(), 17) << (ignored == keys::Esc ? "Esc" : "Shift-Tab"); });
+    f.Key(ignored).Then([&, ignored] { EXPECT_EQ(editedRow(), 17) << (ignored == keys::Esc ? "Esc" : "Shift-Tab"); });
   }
   f.Quit();
   f.Run(ExitNormal);

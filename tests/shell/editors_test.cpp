@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/number_text.h"
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
-
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 // Blanks the field, types a value and ends the field with `key`.
 void Value(ProgramFixture& f, const std::string& text, const std::string& key = keys::Enter) {
@@ -36,7 +32,7 @@ TEST(DetailItems, TabListsTheItemsAndTheirSumsGoIntoTheSheetOnF10) {
     EXPECT_EQ(f.Result(0), "        2,000.000");  // the right half stays
     EXPECT_EQ(EditedItem(f), 1);
     EXPECT_TRUE(InLabel(f));
-    EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, EditAttr);
+    EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, Attr(colour::BrightWhite, colour::Red));
   });
   // Items 1 and 2 of the fixed production costs, item 6 (the first of the
   // variable ones), item 16 of the other revenues.
@@ -186,12 +182,17 @@ TEST(DetailItems, TheVgaEditionShowsTheSeparatorInsideTheFrameAndKeepsTheLastFie
     const int first = f.Ed().firstRow;
     EXPECT_EQ(f.Row(f.Ed().keyRow1),
               "   Mit TAB oder Hoch/Tief-Pfeil Spalte wechseln, mit F10 Dateneingabe beenden");
-    std::string separator;
-    for (int i = 0; i < 33; ++i) separator += "\u2500";
-    EXPECT_EQ(f.Text(first + 20, LabelCol, 33), separator);
-    EXPECT_EQ(f.Text(first + 20, FrameLeftCol, 1), "\u2502");
-    EXPECT_EQ(f.Text(first + 21, LabelCol, 33), "Vertriebskostensatz/Np.      7.00");
-    EXPECT_EQ(f.Text(first + 25, LabelCol, 24), "Deckungsbeitrag........ ");
+    // Items 19 and 20, the separator in the 21st row, the fields 21 to 25
+    // below it and the frame's bottom line.
+    EXPECT_EQ(f.Region(first + 18, 1, 9, 38), R"( │ Sonst. Erlöse 4              0.00 │
+ │ Sonst. Erlöse 5              0.00 │
+ │ ───────────────────────────────── │
+ │ Vertriebskostensatz/Np.      7.00 │
+ │ Werbekostensatz/Np.....      0.00 │
+ │ Gemeinkostensatz/Np....      0.00 │
+ │ Gewinnsatz/Np..........      0.00 │
+ │ Deckungsbeitrag........      0.00 │
+ └───────────────────────────────────┴)");
   });
   f.Key(keys::F(10)).Then([&] { EXPECT_EQ(f.Text(f.Ed().firstRow + 20, LabelCol, 24), "Mehrwertsteuersatz..... "); });
   f.Quit();
@@ -217,15 +218,15 @@ TEST(Constants, F3EditsTheFiveRatesAndTheSheetIsCalculatedWithThem) {
     const int first = f.Ed().firstRow;
     EXPECT_EQ(f.Row(f.Ed().keyRow1), "   Mit F10 Konstanteneingabe beenden");
     EXPECT_EQ(f.Row(f.Ed().keyRow2), "");
-    EXPECT_EQ(f.Text(first, LabelCol, 33), "Mehrwertsteuersatz.....          ");  // 0: an empty field
-    EXPECT_EQ(f.Text(first + 4, LabelCol, 33), "Gewinnsatz/Np..........      0.00");
-    EXPECT_EQ(f.Text(first + 5, LabelCol, 33), std::string("\u2500") + [] {
-      std::string s;
-      for (int i = 1; i < 33; ++i) s += "\u2500";
-      return s;
-    }());
-    // Below the separator the sheet's own fields stay visible.
-    EXPECT_EQ(f.Text(first + 6, LabelCol, 33), "Fixe Herstellkosten....      0.00");
+    // The five rates (0 in an empty field), their separator, and below it
+    // the sheet's own fields.
+    EXPECT_EQ(f.Region(first, 1, 7, 38), R"( │ Mehrwertsteuersatz.....           │
+ │ Vertriebskostensatz/Np.      0.00 │
+ │ Werbekostensatz/Np.....      0.00 │
+ │ Gemeinkostensatz/Np....      0.00 │
+ │ Gewinnsatz/Np..........      0.00 │
+ │ ───────────────────────────────── │
+ │ Fixe Herstellkosten....      0.00 │)");
     EXPECT_EQ(f.Screen().CursorRow(), first);
   });
   Value(f, "7");
@@ -269,7 +270,9 @@ TEST(Constants, UpStopsAtTheFirstAndEveryOtherKeyLeaves) {
     EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
   });
   for (const std::string& leave : {keys::Tab, keys::ShiftTab, keys::PgUp, keys::PgDn, keys::F(1), keys::F(3)}) {
-    f.Key(keys::F(3)).Key(leave).Then([&] {
+    // The checks run when the script is played, after the loop.
+    f.Key(keys::F(3)).Key(leave).Then([&, shown = lora::testing::Visible(leave)] {
+      SCOPED_TRACE("left with " + shown);
       EXPECT_EQ(f.Text(f.Ed().keyRow1, LabelCol, 10), "F1 = Hilfe");
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow);
     });
@@ -315,19 +318,20 @@ constexpr int StampCol = LabelCol + 54;
 
 TEST(TitleLine, AFreshTitleIsStampedWithTodaysDate) {
   for (const std::string& opener : {keys::F(2), keys::Up}) {
+    SCOPED_TRACE(opener == keys::Up ? "opened with Up" : "opened with F2");
     ProgramFixture f(GeneralEdition());
     f.clock.Set({2027, 3, 5, 8, 15, 0});
     f.Key(opener).Then([&] {
       EXPECT_EQ(f.Text(f.Ed().titleRow, StampCol, 11), "05.03.2027 ");
       EXPECT_EQ(f.Text(f.Ed().titleRow, LabelCol, 54), std::string(54, ' '));
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, EditAttr);
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol + 64).attr, EditAttr);
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol).attr, Attr(colour::BrightWhite, colour::Red));
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, LabelCol + 64).attr, Attr(colour::BrightWhite, colour::Red));
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().titleRow);
       EXPECT_EQ(f.Screen().CursorCol(), LabelCol);
     });
     f.Type("Die Uckermark").Key(keys::Enter).Then([&] {
       EXPECT_EQ(f.P().record.titleLine, "Die Uckermark" + std::string(41, ' ') + "05.03.2027 ");
-      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, StampCol).attr, NormalAttr);
+      EXPECT_EQ(f.Screen().At(f.Ed().titleRow, StampCol).attr, Attr(colour::BrightWhite, colour::Blue));
       EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow) << "back in field 0";
       EXPECT_EQ(f.Screen().CursorCol(), ValueCol);
     });

@@ -3,19 +3,16 @@
 #include <cerrno>
 #include <functional>
 
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
-
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 // With unsaved changes, Esc in the save dialog at the end asks first; J
 // ends without saving.
 TEST(Ending, F10ThenEscAndJEndsWithoutSavingAndSaysGoodbye) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.Enter("20").Key(keys::F(10)).Key(keys::Esc);
     f.Then([&] {
@@ -28,7 +25,7 @@ TEST(Ending, F10ThenEscAndJEndsWithoutSavingAndSaysGoodbye) {
     f.Run(ExitNormal);
     EXPECT_EQ(f.console.FinalLines(), (std::vector<std::string>{"Auf Wiedersehen"}));
     EXPECT_EQ(f.Screen().Rows(), 25);
-    EXPECT_EQ(f.Screen().At(1, 1), (platform::Cell{'A', 0x07}));
+    EXPECT_EQ(f.Screen().At(1, 1), (platform::Cell{'A', Attr(colour::LightGrey, colour::Black)}));
     EXPECT_EQ(f.dir.Listing(), "");
     EXPECT_FALSE(f.machine.TickerRunning());
   }
@@ -39,6 +36,7 @@ TEST(Ending, F10ThenEscAndJEndsWithoutSavingAndSaysGoodbye) {
 TEST(Ending, AnyOtherKeyThanJBringsTheSheetBack) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
     for (const std::string& key : {std::string("n"), std::string(keys::Esc), std::string(keys::Enter), keys::F(10)}) {
+      SCOPED_TRACE(ed->programName + ", key " + lora::testing::Visible(key));
       ProgramFixture f(*ed);
       std::vector<std::string> before;
       f.Enter("20").Then([&] {
@@ -50,7 +48,7 @@ TEST(Ending, AnyOtherKeyThanJBringsTheSheetBack) {
            if (row == f.Ed().titleRow) continue;  // the clock
            EXPECT_EQ(f.Screen().RowText(row), before[row - 1]) << ed->programName << " row " << row;
          }
-         EXPECT_EQ(f.Screen().At(f.Ed().keyRow1, LabelCol).attr, 16 * KeyLineBack + TextFore);
+         EXPECT_EQ(f.Screen().At(f.Ed().keyRow1, LabelCol).attr, Attr(colour::BrightWhite, colour::LightRed));
          EXPECT_EQ(f.Text(f.Ed().titleRow, ClockCol, 8), "09:30:01");  // the clock runs again
          EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow + 1);
          EXPECT_EQ(f.P().record.inputs[0], 20);
@@ -78,6 +76,7 @@ TEST(Ending, F10ThenEscWithoutChangesEndsAtOnce) {
   };
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
     for (const Case& c : cases) {
+      SCOPED_TRACE(ed->programName + ": " + c.what);
       ProgramFixture f(*ed);
       if (std::string(c.what) == "loaded") {
         std::string file = std::string(65, 'T') + "\r\n 12 \r\n";
@@ -123,6 +122,7 @@ TEST(Ending, AFailedSaveGoesBackToTheSheetSoNothingIsLost) {
 TEST(Ending, EndedFromTheTerminalsSideSaysGoodbyeWithoutSaving) {
   for (auto reason : {platform::SessionEnded::Reason::UserEnded, platform::SessionEnded::Reason::TerminalGone}) {
     for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+      SCOPED_TRACE(ed->programName + (reason == platform::SessionEnded::Reason::UserEnded ? ", ended by the user" : ", terminal gone"));
       ProgramFixture f(*ed);
       f.Then([&] { EXPECT_FALSE(f.console.UnsavedChanges()) << "nothing changed at the start"; });
       f.Enter("20").Then([&] { EXPECT_TRUE(f.console.UnsavedChanges()); });
@@ -173,6 +173,7 @@ TEST(Ending, ADirectoryThatCannotTakeFilesEndsOnTheFatalErrorScreen) {
       {&VgaEdition(), false, "70", "Zugriff verweigert"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.ed->programName + ": " + c.report);
     ProgramFixture f(*c.ed);
     if (c.folderGone) {
       std::filesystem::remove_all(f.dir.Path());
@@ -199,7 +200,7 @@ TEST(Ending, TheFatalErrorScreensColours) {
     f.files.SetFaultHook([](platform::FileOp op, std::string_view) { return op == platform::FileOp::Read ? EIO : 0; });
     f.Enter("24.8").Key(keys::F(1));
     f.Run(ExitFatal);
-    constexpr int expected = 0x07;
+    constexpr int expected = Attr(colour::LightGrey, colour::Black);
     const platform::TextScreen& s = f.Screen();
     EXPECT_EQ(s.Rows(), 25);
     EXPECT_EQ(s.RowText(1).substr(0, 40), "Programmabbruch durch technischen Fehler");

@@ -10,15 +10,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
 
-using lora::testing::ProgramFixture;
 using lora::testing::TempDir;
-namespace keys = platform::keys;
 
 // A help file of `count` lines "Zeile 1" … with CR LF.
 std::string HelpLines(int count) {
@@ -40,7 +37,7 @@ void ExpectPage(ProgramFixture& f, int from, int to) {
     const int line = from + i;
     EXPECT_EQ(Panel(f, f.Ed().firstRow + i), line <= to ? "Zeile " + std::to_string(line) : "") << "row " << i;
   }
-  EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, 16 * TextBack + HelpFore);
+  EXPECT_EQ(f.Screen().At(f.Ed().firstRow, LabelCol).attr, Attr(colour::Yellow, colour::Blue));
   EXPECT_EQ(f.Text(f.Ed().frameTopRow, FrameMidCol, 1), "\u2500") << "the middle line is gone";
   EXPECT_EQ(f.Text(f.Ed().firstRow + 5, FrameMidCol, 1), " ");
 }
@@ -126,7 +123,7 @@ TEST(Help, TheClockTicksWhileAPageWaits) {
 void ExpectMissing(ProgramFixture& f) {
   const int row = f.Ed().edition == core::Edition::General ? 10 : 15;
   EXPECT_EQ(f.Row(row), " \u2502 Hilfe-Datei fehlt!" + std::string(57, ' ') + "\u2502");
-  EXPECT_EQ(f.Screen().At(row, 4).attr, NormalAttr);
+  EXPECT_EQ(f.Screen().At(row, 4).attr, Attr(colour::BrightWhite, colour::Blue));
   EXPECT_EQ(Panel(f, f.Ed().firstRow), "");
 }
 
@@ -194,6 +191,7 @@ TEST(Help, AnInstalledCopyThatIsADirectoryIsMissingHelp) {
 
 TEST(Help, AFileThatCannotBeOpenedIsMissingHelpAndTheCalculationStays) {
   for (int error : {EACCES, EIO}) {
+    SCOPED_TRACE(error == EACCES ? "EACCES" : "EIO");
     ProgramFixture f(GeneralEdition());
     f.dir.Write("LORANDIX.HLP", HelpLines(30));
     f.files.SetFaultHook([error](platform::FileOp op, std::string_view name) {
@@ -282,58 +280,6 @@ TEST(Help, AHelpFileOfGigabytesNeitherEndsTheProgramNorTakesItsMemory) {
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the help was not shown or the sheet did not come back; 2: out of memory";
 #endif
-}
-
-}  // namespace
-}  // namespace lora::shell
-
-namespace lora::shell {
-namespace {
-
-// The label without its sign, its dots and what follows them: the name a
-// reader looks for in the help text ("- Herstellungskosten." gives
-// "Herstellungskosten", "  Mindest-Lp ......I." gives "Mindest-Lp").
-std::string Stem(std::string label) {
-  label.erase(0, label.find_first_not_of("-+=* "));
-  for (const char* end : {"..", "  ", " (", ".%"})
-    if (auto at = label.find(end); at != std::string::npos) label.resize(at);
-  label.erase(label.find_last_not_of(". ") + 1);
-  return label;
-}
-
-TEST(HelpFile, TheShippedHelpIsCodePage437TextOfShortLinesThatExplainsTheSheet) {
-  std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP", std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ASSERT_FALSE(text.empty());
-  ASSERT_TRUE(text.ends_with("\r\n"));
-  std::size_t lines = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++lines) {
-    const std::size_t end = text.find("\r\n", pos);
-    ASSERT_NE(end, std::string::npos);
-    const std::string line = text.substr(pos, end - pos);
-    EXPECT_LE(line.size(), 74u) << "line " << lines + 1 << ": " << platform::Cp437ToUtf8(line);
-    for (unsigned char c : line) EXPECT_GE(c, 32) << "control character in line " << lines + 1;
-    if (!line.empty()) {
-      EXPECT_NE(line.back(), ' ') << "trailing blank in line " << lines + 1;
-    }
-    pos = end + 2;
-  }
-  EXPECT_GE(lines, 200u) << "several pages of 20 lines";
-
-  // Code page 437, not UTF-8: the umlauts are single bytes.
-  EXPECT_NE(text.find("f\x81r"), std::string::npos);
-  EXPECT_EQ(text.find("\xC3"), std::string::npos);
-
-  std::vector<std::string> terms = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "Tab", "Esc",
-                                    "Alt+1", "Alt+0", "Alt+T", "Alt+R", "Bild auf", "Bild ab", "Einfg", "Entf",
-                                    ".DAT", "LORANDIX.DAT", "LORANDIX.DRK", "LORANDIX.PNG", "LORANDIX.HLP",
-                                    "HK-fix", "Hk-var.", "So. Kosten", "Sonst. Erl\x94se"};
-  for (core::Edition e : {core::Edition::General, core::Edition::Vga}) {
-    for (const std::string& label : core::InputLabelList(e)) terms.push_back(Stem(label));
-    for (const std::string& label : core::ResultLabelList(e)) terms.push_back(Stem(label));
-  }
-  for (const std::string& term : terms)
-    EXPECT_NE(text.find(term), std::string::npos) << "the help does not mention " << platform::Cp437ToUtf8(term);
 }
 
 }  // namespace

@@ -11,14 +11,10 @@
 #include "core/number_text.h"
 #include "files/calc_file.h"
 #include "sheet/print_run.h"
-#include "tests/program_fixture.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
 namespace {
-
-using namespace sheet;
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 const EditionSettings* const Editions[] = {&GeneralEdition(), &VgaEdition()};
 
@@ -69,7 +65,7 @@ TEST(PrintRunKey, AltAShowsTheGridOfTheSheetOverTheResultPanelUntilAKey) {
       // The sheet's print run is offered: 1000 sold and 50 free copies.
       EXPECT_EQ(f.Row(ed->keyRow1), "   ESC = Abbruch, Druckauflagen: 1050");
       EXPECT_EQ(f.Row(ed->keyRow2), "   Bis zu 4 Druckauflagen, durch Leerzeichen getrennt; Alt+T leert");
-      EXPECT_EQ(f.Screen().At(ed->keyRow1, LabelCol + 30).attr, EditAttr);
+      EXPECT_EQ(f.Screen().At(ed->keyRow1, LabelCol + 30).attr, Attr(colour::BrightWhite, colour::Red));
     });
     f.Key(keys::AltT).Type("1050 2000 3000").Key(keys::Enter).Then([&] {
       const PrintRunGrid grid = ComputePrintRunGrid(f.P(), {1050, 2000, 3000}, DefaultSellThrough());
@@ -91,11 +87,11 @@ TEST(PrintRunKey, AltAShowsTheGridOfTheSheetOverTheResultPanelUntilAKey) {
       EXPECT_EQ(Words(panel[14])[0], "-") << "no profit within the sheet's own print run";
       EXPECT_EQ(panel[15].rfind("* h\u00f6chster Gewinn der Zeile", 0), 0u);
       EXPECT_EQ(panel[16].rfind("- nicht erreichbar in dieser Auflage", 0), 0u);
-      EXPECT_NE(panel[18].find("50 Freiexemplare"), std::string::npos) << "the legend fits the panel";
+      EXPECT_THAT(panel[18], ContainsBytes("50 Freiexemplare")) << "the legend fits the panel";
       // The inputs stay; the field the key ended is shown in its picture.
       for (int row = ed->firstRow; row <= ed->lastRow; ++row)
         if (row != ed->firstRow + 1) {
-          EXPECT_EQ(f.Text(row, 1, ResultLabelCol - 1), left[row - ed->firstRow]);
+          EXPECT_EQ(f.Text(row, 1, ResultLabelCol - 1), left[row - ed->firstRow]) << "row " << row;
         }
       EXPECT_EQ(f.Input(1), "  1000.00");
       EXPECT_EQ(f.Row(ed->keyRow1), "   Druckauflagen: 1050 2000 3000");

@@ -3,9 +3,7 @@
 // what each kind of redraw puts back on the screen.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +11,8 @@
 #include "core/number_text.h"
 #include "shell/editing_loop.h"
 #include "shell/editors.h"
-#include "tests/program_fixture.h"
+#include "tests/helpers.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
 
@@ -25,9 +24,6 @@ void PrintTo(const Reaction& r, std::ostream* os) {
 }
 
 namespace {
-using namespace sheet;
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
 
 const Reaction Stay{}, Next{.move = Move::Next}, Previous{.move = Move::Previous},
     NextInRow{.move = Move::NextInRow}, Leave{.leave = true};
@@ -87,10 +83,7 @@ struct SheetCase {
 };
 
 std::string DataFile(const std::string& name) {
-  std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return lora::testing::ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/" + name);
 }
 
 TEST(Reactions, EveryKeyOfTheSheetSaysWhatTheLoopRedrawsAndWhetherItEnds) {

@@ -1,59 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "tests/program_fixture.h"
+#include "tests/first_screens.h"
+#include "tests/shell/shell_fixture.h"
 
 namespace lora::shell {
-using namespace sheet;
 namespace {
 
-using lora::testing::ProgramFixture;
-namespace keys = platform::keys;
-
-// The first screen of the general edition, before the clock has ticked.
-const char* const FirstGeneralScreen = R"(   LORANDIX  Verlagskalkulation für Buchtitel  Version 5.0
- ┌───────────────────────────────────┬────────────────────────────────────────┐
- │ Ladenpreis.............           │   Umsatz.............            0.000 │
- │ Verkaufsauflage........      0.00 │ - Vertriebskosten....            0.000 │
- │ Freiexemplare..........      0.00 │ - Werbekosten........            0.000 │
- │ Rabattsatz.............      0.00 │ - Herstellungskosten.            0.000 │
- │ Vertriebsstückkosten...      0.00 │ - Honorarkosten......            0.000 │
- │ Fester Werbeetat.......      0.00 │ - Sonstige Kosten....            0.000 │
- │ Fixe Herstellkosten....      0.00 │ + Sonstige Erlöse....            0.000 │
- │ Var.Herstellstückkosten      0.00 │ = Deckungsbeitrag....            0.000 │
- │ Honorarsatz/Lp.........      0.00 │   * Deckungsspanne.%.            0.000 │
- │ Honorarsatz/Nlp........      0.00 │ - Gemeinkosten.......            0.000 │
- │ Honorarsatz/Np.........      0.00 │ = Gewinn.............            0.000 │
- │ Honorarstückkosten.....      0.00 │   * Gewinnspanne...%.            0.000 │
- │ Honorarpauschale.......      0.00 │   Investitionskosten.            0.000 │
- │ Honorarsatz/Lp  (anr.).      0.00 │   Absatzhon.  (anr.).            0.000 │
- │ Honorarsatz/Nlp (anr.).      0.00 │   DS-Ladenpreis......            0.000 │
- │ Honorarsatz/Np  (anr.).      0.00 │   DS-Verkaufsauflage.            0.000 │
- │ Honorarstückko. (anr.).      0.00 │   Mindest-Lp ......I.            0.000 │
- │ Honorargarantie (anr.).      0.00 │   Mindest-Lp .....II.            0.000 │
- │ Sonstige Kosten........      0.00 │   Deckungsauflage  I.            0.000 │
- │ Sonstige Erlöse........      0.00 │   Deckungsauflage II.            0.000 │
- └───────────────────────────────────┴────────────────────────────────────────┘
-   F1 = Hilfe   F2 = Titel    F3 = Konstanten   F4 = Rechnen    F5  = Sichern
-   F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende)";
-
-// The screen as UTF-8 lines without trailing blanks, the clock and the
-// chart-step digit blanked.
-std::string Snapshot(ProgramFixture& f) {
-  std::string text;
-  for (int r = 1; r <= f.Screen().Rows(); ++r) {
-    std::string row = f.Screen().RowText(r);
-    if (r == f.Ed().titleRow) row.replace(ClockCol - 1, 11, std::string(11, ' '));
-    row.erase(row.find_last_not_of(' ') + 1);
-    text += (r > 1 ? "\n" : "") + platform::Cp437ToUtf8(row);
-  }
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
+using lora::testing::FirstGeneralScreen;
+using lora::testing::FirstVgaScreen;
 
 TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
   ProgramFixture f(GeneralEdition());
   f.Then([&] {
-     EXPECT_EQ(Snapshot(f), FirstGeneralScreen);
+     EXPECT_EQ(f.Snapshot(), FirstGeneralScreen);
      EXPECT_EQ(f.Text(1, ClockCol, 8), "09:30:00");
      EXPECT_EQ(f.Text(1, ChartStepCol, 1), "1");
    }).Quit();
@@ -64,7 +23,7 @@ TEST(Startup, TheFirstScreenShowsTheSheetWithTheBanner) {
 // start: they are the first field's.
 TEST(Startup, KeysTypedBeforeTheFirstScreenArriveInTheFirstField) {
   ProgramFixture f(GeneralEdition());
-  f.Type("4711").Key(platform::keys::Enter).Then([&] {
+  f.Type("4711").Key(keys::Enter).Then([&] {
      EXPECT_EQ(f.Input(0), "  4711.00");
      EXPECT_EQ(f.Screen().CursorRow(), f.Ed().firstRow + 1);
    }).Quit();
@@ -75,12 +34,12 @@ TEST(Startup, TheSheetIsInItsColours) {
   ProgramFixture f(GeneralEdition());
   f.Then([&] {
      const platform::TextScreen& s = f.Screen();
-     EXPECT_EQ(s.At(2, 2), (platform::Cell{0xDA, 0x1F}));  // frame: white on blue
-     EXPECT_EQ(s.At(4, 4).attr, 0x1F);                     // labels
-     EXPECT_EQ(s.At(24, 4), (platform::Cell{'F', 12 * 16 + 15}));  // key lines: white on light red
-     EXPECT_EQ(s.At(25, 77).attr, 12 * 16 + 15);
-     EXPECT_EQ(s.At(25, 78).attr, 0x1F);
-     EXPECT_EQ(s.At(3, 28).attr, 79);  // field 0 is being edited: white on red
+     EXPECT_EQ(s.At(2, 2), (platform::Cell{0xDA, Attr(colour::BrightWhite, colour::Blue)}));  // the frame
+     EXPECT_EQ(s.At(4, 4).attr, Attr(colour::BrightWhite, colour::Blue));  // the labels
+     EXPECT_EQ(s.At(24, 4), (platform::Cell{'F', Attr(colour::BrightWhite, colour::LightRed)}));  // the key lines
+     EXPECT_EQ(s.At(25, 77).attr, Attr(colour::BrightWhite, colour::LightRed));
+     EXPECT_EQ(s.At(25, 78).attr, Attr(colour::BrightWhite, colour::Blue));
+     EXPECT_EQ(s.At(3, 28).attr, Attr(colour::BrightWhite, colour::Red));  // field 0 is being edited
      EXPECT_EQ(s.CursorRow(), 3);
      EXPECT_EQ(s.CursorCol(), 28);
    }).Quit();
@@ -91,15 +50,8 @@ TEST(Startup, TheVgaEditionHas43RowsAnd26Fields) {
   ProgramFixture f(VgaEdition());
   f.Then([&] {
      EXPECT_EQ(f.Screen().Rows(), 43);
-     EXPECT_EQ(f.Row(2).substr(3, 7), "LORAPIX");
-     EXPECT_EQ(f.Row(3).substr(0, 4), " ┌");
-     EXPECT_EQ(f.Text(29, 4, 24), "Deckungsbeitrag........ ");
-     EXPECT_EQ(f.Text(29, 40, 21), "  DB-Verkaufsauflage.");
-     EXPECT_EQ(f.Text(30, 2, 1), "└");
-     EXPECT_EQ(f.Text(32, 4, 74), "F1 = Hilfe   F2 = Titel    F3 = DB-Grafik    F4 = Rechnen    F5  = Sichern");
-     EXPECT_EQ(f.Text(33, 4, 74), "F6 = Laden   F7 = Grafik   F8 = Drucken      F9 = Stück-R    F10 = Ende   ");
+     EXPECT_EQ(f.Snapshot(), FirstVgaScreen);
      EXPECT_EQ(f.Text(2, ClockCol, 8), "09:30:00");
-     EXPECT_EQ(f.Row(1), "");
    }).Quit();
   f.Run(ExitNormal);
   EXPECT_EQ(f.console.TextModes(), (std::vector<int>{43, 25}));
@@ -112,6 +64,7 @@ TEST(Startup, TheGraphicsModeIsTheBestTheDisplayOffers) {
   };
   const Case cases[] = {{{1, 2, 7, 8, 9, 10, 11, 12, 13}, 12}, {{2, 9, 10}, 9}, {{2, 10, 11}, 2}, {{}, 0}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "expected graphics mode " << c.graphicsMode);
     ProgramFixture f(GeneralEdition(), c.modes);
     f.Quit();
     f.Run(ExitNormal);
@@ -147,6 +100,7 @@ TEST(Startup, TheProbeLeavesNoFileAndAnExistingProbeFileAlone) {
 
 TEST(Startup, TheRecordStartsEmptyAndTheFirstCalculationGivesZeros) {
   for (const EditionSettings* ed : {&GeneralEdition(), &VgaEdition()}) {
+    SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.Then([&] {
        EXPECT_EQ(f.P().record.titleLine, std::string(65, ' '));

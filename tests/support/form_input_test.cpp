@@ -4,6 +4,7 @@
 
 #include "platform/headless/scripted_console.h"
 #include "platform/keys.h"
+#include "tests/matchers.h"
 
 namespace lora::support {
 
@@ -12,6 +13,13 @@ void PrintTo(const FieldEdit::Step& step, std::ostream* os) {
 }
 
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
+
+// The field being edited in bright white on red, then in bright white on
+// blue, as the sheet shows it.
+constexpr int Edited = Attr(colour::BrightWhite, colour::Red), Normal = Attr(colour::BrightWhite, colour::Blue);
 
 namespace keys = platform::keys;
 
@@ -153,7 +161,7 @@ TEST_F(FormInputTest, EditingKeys) {
     NotePosition(static_cast<int>(c.initial.size()) + 1);
     console.Key(keys::Enter);
     std::string text = c.initial;
-    EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, 79, 31), keys::Enter);
+    EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, Edited, Normal), keys::Enter);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(positionSeen, c.position);
     // While it is edited the field shows the working text, and nothing is
@@ -166,7 +174,7 @@ TEST_F(FormInputTest, EditingKeys) {
 TEST_F(FormInputTest, AltRKeepsInsertMode) {
   console.Key(keys::Ins).Key("x").Key(keys::AltR).Key("y").Key(keys::Enter);
   std::string text = "abc";
-  BASFORMINPUT(machine, text, Row, Col, 79, 31);
+  BASFORMINPUT(machine, text, Row, Col, Edited, Normal);
   EXPECT_EQ(text, "yab");
 }
 
@@ -177,7 +185,7 @@ TEST_F(FormInputTest, EveryEndingKeyEndsTheInputAndIsReturnedAsDelivered) {
   for (const std::string& key : ending) {
     console.Key(key);
     std::string text = "ab";
-    EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, 79, 31), key);
+    EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, Edited, Normal), key);
   }
   EXPECT_TRUE(console.ScriptDone());
 }
@@ -185,16 +193,16 @@ TEST_F(FormInputTest, EveryEndingKeyEndsTheInputAndIsReturnedAsDelivered) {
 TEST_F(FormInputTest, EscReturnsTheTypedText) {
   console.Type("xy").Key(keys::Esc);
   std::string text = "abcd";
-  EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, 79, 31), std::string(1, 27));
+  EXPECT_EQ(BASFORMINPUT(machine, text, Row, Col, Edited, Normal), std::string(1, 27));
   EXPECT_EQ(text, "xycd");
 }
 
 TEST_F(FormInputTest, TheFieldIsShownInTheEditColourThenInTheNormalColour) {
-  screen.SetColor(15, 1);
+  screen.SetColor(colour::BrightWhite, colour::Blue);
   screen.Locate(1, 1);
   console.Then([this] {
-    EXPECT_EQ(screen.At(Row, Col), (platform::Cell{'a', 79}));
-    EXPECT_EQ(screen.At(Row, Col + 2), (platform::Cell{' ', 79}));
+    EXPECT_EQ(screen.At(Row, Col), (platform::Cell{'a', Edited}));
+    EXPECT_EQ(screen.At(Row, Col + 2), (platform::Cell{' ', Edited}));
     EXPECT_TRUE(screen.CursorVisible());
     EXPECT_EQ(screen.CursorStart(), 12);  // overwrite: a thin line
     EXPECT_EQ(screen.CursorStop(), 13);
@@ -205,8 +213,8 @@ TEST_F(FormInputTest, TheFieldIsShownInTheEditColourThenInTheNormalColour) {
   });
   console.Key(keys::Enter);
   std::string text = "a  ";
-  BASFORMINPUT(machine, text, Row, Col, 79, 31);
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(screen.At(Row, Col + c).attr, 31) << c;
+  BASFORMINPUT(machine, text, Row, Col, Edited, Normal);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(screen.At(Row, Col + c).attr, Normal) << c;
   EXPECT_EQ(screen.At(Row, Col).ch, 'a');
   EXPECT_EQ(screen.At(Row, Col + 1).ch, ' ');
   // The cursor is back where it was, visible, as a thin line.
@@ -214,7 +222,7 @@ TEST_F(FormInputTest, TheFieldIsShownInTheEditColourThenInTheNormalColour) {
   EXPECT_EQ(screen.CursorCol(), 1);
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_EQ(screen.CursorStart(), 12);
-  EXPECT_EQ(screen.Attr(), 31);
+  EXPECT_EQ(screen.Attr(), Normal);
 }
 
 TEST_F(FormInputTest, OnlyWithBothAttributesIsTheCursorPlacedAndPutBack) {
@@ -222,9 +230,9 @@ TEST_F(FormInputTest, OnlyWithBothAttributesIsTheCursorPlacedAndPutBack) {
     int editAttr, normalAttr;
     bool placed;
   };
-  for (Case c : {Case{79, 31, true}, Case{79, 0, false}, Case{0, 31, false}, Case{-1, 31, false}, Case{0, 0, false}}) {
+  for (Case c : {Case{Edited, Normal, true}, Case{Edited, 0, false}, Case{0, Normal, false}, Case{-1, Normal, false}, Case{0, 0, false}}) {
     SCOPED_TRACE(::testing::Message() << "attributes " << c.editAttr << ", " << c.normalAttr);
-    screen.SetColor(14, 0);
+    screen.SetColor(colour::Yellow, colour::Black);
     screen.Locate(2, 3);
     screen.SetCursorShape(0, 7);
     // Where the cursor stands while a key is awaited after "z" at position 1.
@@ -256,14 +264,14 @@ TEST_F(FormInputTest, OnlyWithBothAttributesIsTheCursorPlacedAndPutBack) {
 }
 
 TEST_F(FormInputTest, AttributesOfZeroLeaveTheColoursAndTheCursorAlone) {
-  screen.SetColor(14, 0);
+  screen.SetColor(colour::Yellow, colour::Black);
   screen.Locate(2, 3);
   console.Type("z").Key(keys::Enter);
   std::string text = "ab";
   BASFORMINPUT(machine, text, Row, Col, 0, 0);
   EXPECT_EQ(text, "zb");
-  EXPECT_EQ(screen.At(Row, Col), (platform::Cell{'z', 14}));
-  EXPECT_EQ(screen.Attr(), 14);
+  EXPECT_EQ(screen.At(Row, Col), (platform::Cell{'z', Attr(colour::Yellow, colour::Black)}));
+  EXPECT_EQ(screen.Attr(), Attr(colour::Yellow, colour::Black));
 }
 
 TEST_F(FormInputTest, TheClockTickDoesNotDisturbTheEdit) {
@@ -276,7 +284,7 @@ TEST_F(FormInputTest, TheClockTickDoesNotDisturbTheEdit) {
   machine.StartTicker();
   console.Type("x").Tick().Type("y").Tick().Type("z").Key(keys::Enter);
   std::string text = "    ";
-  BASFORMINPUT(machine, text, Row, Col, 79, 31);
+  BASFORMINPUT(machine, text, Row, Col, Edited, Normal);
   EXPECT_EQ(text, "xyz ");
 }
 
@@ -289,7 +297,7 @@ TEST_F(FormInputTest, BadArgumentsEndTheProgramWithAMessage) {
     SCOPED_TRACE(::testing::Message() << c.width << " wide at " << c.row << "," << c.col);
     screen.Clear();
     std::string text(c.width, 'a');
-    EXPECT_THROW(BASFORMINPUT(machine, text, c.row, c.col, 79, 31), ParameterError);
+    EXPECT_THROW(BASFORMINPUT(machine, text, c.row, c.col, Edited, Normal), ParameterError);
     EXPECT_EQ(screen.RowText(1).substr(0, 47), "Falsche Parameter beim Aufruf von BASFORMINPUT!");
     EXPECT_EQ(screen.CursorRow(), 2);
     EXPECT_EQ(text, std::string(c.width, 'a'));
@@ -297,7 +305,7 @@ TEST_F(FormInputTest, BadArgumentsEndTheProgramWithAMessage) {
   // Row 43 and last column 80 are accepted.
   console.Key(keys::Enter);
   std::string text = "abcd";
-  EXPECT_NO_THROW(BASFORMINPUT(machine, text, 43, 77, 79, 31));
+  EXPECT_NO_THROW(BASFORMINPUT(machine, text, 43, 77, Edited, Normal));
   EXPECT_EQ(screen.At(43, 80).ch, 'd');
 }
 

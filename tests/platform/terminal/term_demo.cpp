@@ -23,7 +23,7 @@
 #include "platform/keys.h"
 #include "platform/terminal/curses_console.h"
 #include "platform/text_screen.h"
-#include "tests/terminal/test_texts.h"
+#include "tests/platform/terminal/test_texts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tmux_session.h"
+#include "tests/tmux_session.h"
 
 #include <unistd.h>
 
@@ -10,27 +10,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/helpers.h"
+
 namespace lora::testing {
 namespace {
-
-std::string RunShell(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) throw std::runtime_error("popen failed: " + command);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
 
 // Applies one SGR sequence (the parameters between ESC [ and m).
 void ApplySgr(const std::string& params, PaneCell& pen) {
@@ -89,7 +72,7 @@ std::string ShellQuote(const std::string& text) {
 PaneGrid ParseCapture(const std::string& escaped) {
   PaneGrid grid;
   PaneCell pen;
-  for (const std::string& line : SplitLines(escaped)) {
+  for (const std::string& line : Lines(escaped)) {
     std::vector<PaneCell> row;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -119,7 +102,7 @@ PaneGrid ParseCapture(const std::string& escaped) {
   return grid;
 }
 
-bool TmuxSession::Installed() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+bool TmuxSession::Installed() { return HasProgram("tmux"); }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows, const std::string& term) {
   static std::atomic<int> counter{0};
@@ -142,7 +125,7 @@ TmuxSession::~TmuxSession() {
 }
 
 std::string TmuxSession::Tmux(const std::string& args) {
-  return RunShell("env -u TMUX tmux -u -L " + ShellQuote(socket_) + " -f /dev/null " + args);
+  return RunCommand("env -u TMUX tmux -u -L " + ShellQuote(socket_) + " -f /dev/null " + args + " 2>&1").out;
 }
 
 void TmuxSession::Keys(const std::string& names) { Tmux("send-keys -t main " + names); }
@@ -157,7 +140,7 @@ void TmuxSession::ClosePane() { Tmux("kill-pane -t main"); }
 
 std::string TmuxSession::Capture() {
   std::string text;
-  for (std::string line : SplitLines(Tmux("capture-pane -p -t main"))) {
+  for (std::string line : Lines(Tmux("capture-pane -p -t main"))) {
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
   }

@@ -4,8 +4,13 @@
 
 #include <set>
 
+#include "tests/matchers.h"
+
 namespace lora::platform::terminal {
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 TEST(Colours, SchemeFromWhatTheTerminalOffers) {
   struct Case {
@@ -41,8 +46,10 @@ TEST(Colours, VgaPaletteForDirectColour) {
   EXPECT_EQ(VgaRgb(15), 0xFFFFFF) << "bright white";
   const auto pairs = SchemePairs(ColourScheme::Direct);
   ASSERT_EQ(pairs.size(), 256u);
-  EXPECT_EQ(pairs[0x1F], (PairColours{0x1F, 0xFFFFFF, 0x0000AA})) << "white on blue";
-  EXPECT_EQ(pairs[0x4F], (PairColours{0x4F, 0xFFFFFF, 0xAA0000})) << "white on red";
+  const std::uint8_t whiteOnBlue = Attr(colour::BrightWhite, colour::Blue);
+  const std::uint8_t whiteOnRed = Attr(colour::BrightWhite, colour::Red);
+  EXPECT_EQ(pairs[whiteOnBlue], (PairColours{whiteOnBlue, 0xFFFFFF, 0x0000AA}));
+  EXPECT_EQ(pairs[whiteOnRed], (PairColours{whiteOnRed, 0xFFFFFF, 0xAA0000}));
 }
 
 TEST(Colours, PcColoursOntoCursesColours) {
@@ -60,7 +67,7 @@ void CheckPairs(ColourScheme scheme, int count, int colourLimit) {
   ASSERT_EQ(static_cast<int>(pairs.size()), count);
   std::set<std::pair<int, int>> combinations;
   for (int i = 0; i < count; ++i) {
-    EXPECT_EQ(pairs[i].pair, i);
+    EXPECT_EQ(pairs[i].pair, i) << "pair " << i;
     EXPECT_LT(pairs[i].fore, colourLimit) << "pair " << i;
     EXPECT_LT(pairs[i].back, colourLimit) << "pair " << i;
     combinations.insert({pairs[i].fore, pairs[i].back});
@@ -79,6 +86,7 @@ TEST(Colours, PairsOfEachScheme) {
 }
 
 TEST(Colours, LookOfTheSheetsAttributes) {
+  using namespace lora::testing::colour;
   struct Case {
     const char* what;
     ColourScheme scheme;
@@ -88,25 +96,25 @@ TEST(Colours, LookOfTheSheetsAttributes) {
     bool underline = false;
   };
   const Case cases[] = {
-      {"white on blue, 16", ColourScheme::Sixteen, 0x1F, 15, 4, false, false},
-      {"white on red, 16", ColourScheme::Sixteen, 0x4F, 15, 1, false, false},
-      {"white on light red, 16", ColourScheme::Sixteen, 0xCF, 15, 9, false, false},
-      {"yellow on blue, 16", ColourScheme::Sixteen, 0x1E, 11, 4, false, false},
-      {"black on black, 16", ColourScheme::Sixteen, 0x00, 0, 0, false, false},
-      {"white on blue, 8: bold white", ColourScheme::Eight, 0x1F, 7, 4, true, false},
-      {"white on light red, 8: red background", ColourScheme::Eight, 0xCF, 7, 1, true, false},
-      {"grey on black, 8", ColourScheme::Eight, 0x07, 7, 0, false, false},
-      {"dark grey on cyan, 8: bold black", ColourScheme::Eight, 0x38, 0, 6, true, false},
-      {"light blue on bright white, 8", ColourScheme::Eight, 0xF9, 4, 7, true, false},
-      {"white on blue (the sheet), mono: bold", ColourScheme::Mono, 0x1F, -1, -1, true, false},
-      {"yellow on blue (help), mono: bold", ColourScheme::Mono, 0x1E, -1, -1, true, false},
-      {"white on red (the field being edited), mono: reverse", ColourScheme::Mono, 0x4F, -1, -1, true, true},
-      {"white on light red (key lines), mono: reverse", ColourScheme::Mono, 0xCF, -1, -1, true, true},
-      {"grey on black, mono: plain", ColourScheme::Mono, 0x07, -1, -1, false, false},
-      {"black on grey, mono: reverse", ColourScheme::Mono, 0x70, -1, -1, false, true},
-      {"the field being edited, underline only", ColourScheme::MonoUnderline, 0x4F, -1, -1, true, false, true},
-      {"the sheet, underline only", ColourScheme::MonoUnderline, 0x1F, -1, -1, true, false, false},
-      {"white on blue, direct", ColourScheme::Direct, 0x1F, 0xFFFFFF, 0x0000AA, false, false},
+      {"white on blue, 16", ColourScheme::Sixteen, Attr(BrightWhite, Blue), 15, 4, false, false},
+      {"white on red, 16", ColourScheme::Sixteen, Attr(BrightWhite, Red), 15, 1, false, false},
+      {"white on light red, 16", ColourScheme::Sixteen, Attr(BrightWhite, LightRed), 15, 9, false, false},
+      {"yellow on blue, 16", ColourScheme::Sixteen, Attr(Yellow, Blue), 11, 4, false, false},
+      {"black on black, 16", ColourScheme::Sixteen, Attr(Black, Black), 0, 0, false, false},
+      {"white on blue, 8: bold white", ColourScheme::Eight, Attr(BrightWhite, Blue), 7, 4, true, false},
+      {"white on light red, 8: red background", ColourScheme::Eight, Attr(BrightWhite, LightRed), 7, 1, true, false},
+      {"grey on black, 8", ColourScheme::Eight, Attr(LightGrey, Black), 7, 0, false, false},
+      {"dark grey on cyan, 8: bold black", ColourScheme::Eight, Attr(DarkGrey, Cyan), 0, 6, true, false},
+      {"light blue on bright white, 8", ColourScheme::Eight, Attr(LightBlue, BrightWhite), 4, 7, true, false},
+      {"white on blue (the sheet), mono: bold", ColourScheme::Mono, Attr(BrightWhite, Blue), -1, -1, true, false},
+      {"yellow on blue (help), mono: bold", ColourScheme::Mono, Attr(Yellow, Blue), -1, -1, true, false},
+      {"white on red (the field being edited), mono: reverse", ColourScheme::Mono, Attr(BrightWhite, Red), -1, -1, true, true},
+      {"white on light red (key lines), mono: reverse", ColourScheme::Mono, Attr(BrightWhite, LightRed), -1, -1, true, true},
+      {"grey on black, mono: plain", ColourScheme::Mono, Attr(LightGrey, Black), -1, -1, false, false},
+      {"black on grey, mono: reverse", ColourScheme::Mono, Attr(Black, LightGrey), -1, -1, false, true},
+      {"the field being edited, underline only", ColourScheme::MonoUnderline, Attr(BrightWhite, Red), -1, -1, true, false, true},
+      {"the sheet, underline only", ColourScheme::MonoUnderline, Attr(BrightWhite, Blue), -1, -1, true, false, false},
+      {"white on blue, direct", ColourScheme::Direct, Attr(BrightWhite, Blue), 0xFFFFFF, 0x0000AA, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

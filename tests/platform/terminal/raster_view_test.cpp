@@ -19,10 +19,14 @@
 #include "platform/png_picture.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/colours.h"
-#include "tests/terminal/picture_decoder.h"
+#include "tests/matchers.h"
+#include "tests/platform/terminal/picture_decoder.h"
 
 namespace lora::platform::terminal {
 namespace {
+
+using lora::testing::ContainsBytes;
+using ::testing::Not;
 
 TEST(TerminalReplies, AttributesKittyAndCellSize) {
   struct Case {
@@ -41,8 +45,8 @@ TEST(TerminalReplies, AttributesKittyAndCellSize) {
       {"\x1b[6;0;0t\x1b[?62;4", 0, false, false, false, 0, 0},   // cut off, no size
   };
   for (const Case& c : cases) {
-    const ReplyFacts f = ParseReplies(c.bytes);
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    const ReplyFacts f = ParseReplies(c.bytes);
     EXPECT_EQ(f.attributeReplies, c.attributes);
     EXPECT_EQ(f.sixelFirst, c.sixelFirst);
     EXPECT_EQ(f.sixelLater, c.sixelLater);
@@ -101,11 +105,11 @@ TEST(TerminalCapabilitiesTest, ColourAndCellSize) {
 TEST(TerminalCapabilitiesTest, QueriesAndPassthrough) {
   EXPECT_EQ(TmuxPassthrough("\x1b[c"), "\x1bPtmux;\x1b\x1b[c\x1b\\");
   const std::string plain = QueryBytes(false);
-  EXPECT_TRUE(plain.ends_with("\x1b[c"));
-  EXPECT_EQ(plain.find("tmux;"), std::string::npos);
+  EXPECT_THAT(plain, ::testing::EndsWith("\x1b[c"));
+  EXPECT_THAT(plain, Not(ContainsBytes("tmux;")));
   const std::string tmux = QueryBytes(true);
-  EXPECT_NE(tmux.find(TmuxPassthrough("\x1b[c")), std::string::npos);
-  EXPECT_TRUE(tmux.ends_with("\x1b[16t\x1b[c")) << "tmux answers the last one itself";
+  EXPECT_THAT(tmux, ContainsBytes(TmuxPassthrough("\x1b[c")));
+  EXPECT_THAT(tmux, ::testing::EndsWith("\x1b[16t\x1b[c")) << "tmux answers the last one itself";
 }
 
 // The character type of a locale while the object lives.
@@ -149,7 +153,7 @@ TEST(RasterView, SymbolsInTheTrueVgaColoursKeepingAFourToThreeShape) {
   caps.directColour = true;
   auto out = RasterToTerminal(Filled(12, 12), caps, 80, 24);
   ASSERT_TRUE(out);
-  EXPECT_NE(out->find("255;85;85"), std::string::npos) << "light red as the VGA has it";
+  EXPECT_THAT(*out, ContainsBytes("255;85;85")) << "light red as the VGA has it";
   // 80 x 24 cells of 8 x 16 pixels: 4:3 is 64 x 24 cells.
   std::vector<int> expected;
   for (int r = 1; r <= 24; ++r) expected.push_back(r);
@@ -166,15 +170,15 @@ TEST(RasterView, SymbolsInTheTrueVgaColoursKeepingAFourToThreeShape) {
   two.Box(0, 0, 319, 199, 15);
   auto bw = RasterToTerminal(two, caps, 80, 24);
   ASSERT_TRUE(bw);
-  EXPECT_NE(bw->find("255;255;255"), std::string::npos);
-  EXPECT_EQ(bw->find("85;"), std::string::npos) << "no palette colour in the two-colour mode";
+  EXPECT_THAT(*bw, ContainsBytes("255;255;255"));
+  EXPECT_THAT(*bw, Not(ContainsBytes("85;"))) << "no palette colour in the two-colour mode";
 
   // 256 colours: indexed, no direct colour.
   caps.directColour = false;
   auto indexed = RasterToTerminal(Filled(12, 12), caps, 80, 24);
   ASSERT_TRUE(indexed);
-  EXPECT_EQ(indexed->find(";2;255;85;85"), std::string::npos);
-  EXPECT_NE(indexed->find(";5;"), std::string::npos);
+  EXPECT_THAT(*indexed, Not(ContainsBytes(";2;255;85;85")));
+  EXPECT_THAT(*indexed, ContainsBytes(";5;"));
 }
 
 // Colour codes only of the kinds the terminal has: the eight colours of
@@ -224,7 +228,7 @@ TEST(RasterView, SymbolsOnTerminalsWithFewColoursOrNone) {
   for (const std::string& code : sgrs(*none))
     if (code != "0" && !code.empty() && colourCode.empty()) colourCode = code;
   EXPECT_EQ(colourCode, "") << "a colour code on a terminal without colours";
-  EXPECT_NE(none->find("\u2588"), std::string::npos) << "the white half as full blocks";
+  EXPECT_THAT(*none, ContainsBytes("\u2588")) << "the white half as full blocks";
 }
 
 // Block symbols are UTF-8; in a locale without it the picture is drawn in
@@ -254,7 +258,7 @@ TEST(RasterView, AsciiCharactersInALocaleWithoutUtf8) {
   };
   ASSERT_FALSE(ascii.empty());
   EXPECT_EQ(beyondAscii(ascii), 0);
-  EXPECT_NE(ascii.find("Kalkulation f?r B?cher"), std::string::npos) << "the text, its umlauts as ?";
+  EXPECT_THAT(ascii, ContainsBytes("Kalkulation f?r B?cher")) << "the text, its umlauts as ?";
   EXPECT_EQ(PlacedRows(ascii).size(), 24u);
   EXPECT_GT(beyondAscii(blocks), 0) << "block symbols with UTF-8";
 }
@@ -266,8 +270,8 @@ TEST(RasterView, SixelAtTheTopLeftAndThroughTmux) {
   caps.pixels = PixelProtocol::Sixel;
   auto out = RasterToTerminal(Filled(9, 9), caps, 80, 24);
   ASSERT_TRUE(out);
-  ASSERT_TRUE(out->starts_with("\x1b[1;1H\x1bP")) << out->substr(0, 20);
-  EXPECT_NE(out->find('q'), std::string::npos);
+  ASSERT_TRUE(out->starts_with("\x1b[1;1H\x1bP")) << testing::Visible(out->substr(0, 20));
+  EXPECT_THAT(*out, ContainsBytes("q"));
   EXPECT_TRUE(out->ends_with("\x1b\\"));
   caps.tmuxPassthrough = true;
   auto wrapped = RasterToTerminal(Filled(9, 9), caps, 80, 24);
@@ -365,7 +369,7 @@ TEST(RasterView, SymbolsCarryTheTextsAsCharactersInTheirCells) {
       EXPECT_EQ(look.find_first_of("0123456789"), std::string::npos) << look;
     else
       EXPECT_TRUE(look.ends_with(c.headLook)) << look;
-    EXPECT_NE(screen.Text(c.pictureRows / 2, 1, 80).find("\xe2\x96"), std::string::npos) << "the plot as blocks";
+    EXPECT_THAT(screen.Text(c.pictureRows / 2, 1, 80), ContainsBytes("\xe2\x96")) << "the plot as blocks";
   }
 }
 
@@ -421,7 +425,7 @@ TEST(RasterView, SymbolsKeepLinesOfOnePixelInTheRastersColours) {
       const std::string ch = screen.cells.at({row, 38});
       EXPECT_TRUE(ch == "\u258f" || ch == "\u2595") << "row " << row << ": " << ch;
       const std::string white = colours == 16 ? "97" : "37";
-      EXPECT_NE(screen.looks.at({row, 38}).find(white), std::string::npos) << "row " << row;
+      EXPECT_THAT(screen.looks.at({row, 38}), ContainsBytes(white)) << "row " << row;
     }
   }
 }
@@ -692,7 +696,8 @@ TEST(RasterView, AStandingChartSendsOnlyTheHeadLineBand) {
       if (protocol == PixelProtocol::None) {
         EXPECT_EQ(PlacedRows(last), std::vector<int>{1});
         EXPECT_EQ(band.Text(1, 28, 8), "09:30:05");
-        for (const auto& [cell, ch] : band.cells) EXPECT_EQ(ch, whole.cells.at(cell));
+        for (const auto& [cell, ch] : band.cells)
+          EXPECT_EQ(ch, whole.cells.at(cell)) << "row " << cell.first << " col " << cell.second;
         continue;
       }
       ASSERT_EQ(band.pictures.size(), 1u);

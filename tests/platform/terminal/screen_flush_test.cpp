@@ -21,10 +21,10 @@
 #include "platform/terminal/characters.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/curses_console.h"
-#include "tests/terminal/random_screens.h"
-#include "tests/terminal/test_texts.h"
-#include "tests/terminal/test_waiting.h"
-#include "tests/terminal/virtual_terminal.h"
+#include "tests/platform/terminal/random_screens.h"
+#include "tests/platform/terminal/test_texts.h"
+#include "tests/platform/terminal/test_waiting.h"
+#include "tests/platform/terminal/virtual_terminal.h"
 
 namespace lora::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "tests/terminal/test_texts.h"
+#include "tests/platform/terminal/test_texts.h"
 
 namespace lora::platform::terminal {
 namespace {

@@ -11,7 +11,7 @@
 #include <iostream>
 
 #include "platform/terminal/curses_console.h"
-#include "random_screens.h"
+#include "tests/platform/terminal/random_screens.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

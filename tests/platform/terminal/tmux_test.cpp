@@ -15,48 +15,19 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/colours.h"
-#include "random_screens.h"
-#include "tmux_session.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
+#include "tests/platform/terminal/random_screens.h"
+#include "tests/temp_dir.h"
+#include "tests/tmux_session.h"
 
 namespace lora::testing {
 namespace {
 
+using ::testing::Not;
+
 #define SKIP_WITHOUT_TMUX() \
   if (!TmuxSession::Installed()) GTEST_SKIP() << "tmux is not installed"
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A fresh directory for the files a test's programs write, removed with it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char dirTemplate[] = "/tmp/lora-term-test-XXXXXX";
-    if (::mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = dirTemplate;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // term_demo in a session of its own.
 std::unique_ptr<TmuxSession> StartDemo(int columns, int rows, const std::string& term = "xterm-256color",
@@ -89,7 +60,7 @@ void CheckKeys(TmuxSession& tmux, const std::vector<KeyCase>& cases) {
     const std::string shown = tmux.Capture();
     for (std::size_t i = 0; i < c.codes.size(); ++i) {
       const std::string entry = "#" + std::to_string(first + static_cast<int>(i)) + " " + c.codes[i] + " ";
-      EXPECT_NE(shown.find(entry), std::string::npos) << what << ": expected \"" << entry << "\"\n" << shown;
+      EXPECT_THAT(shown, ContainsBytes(entry)) << what;
     }
   }
 }
@@ -148,18 +119,34 @@ TEST(TerminalInTmux, ShowsBoxCharactersAndUmlauts) {
   SKIP_WITHOUT_TMUX();
   auto tmux = StartDemo(80, 25);
   ASSERT_TRUE(tmux->WaitFor("Taste #0:")) << tmux->Capture();
-  const auto lines = Lines(tmux->Capture());
-  ASSERT_GE(lines.size(), 25u);
-  EXPECT_EQ(lines[0], "   LORA Terminal-Test   Strg+Q Ende   Strg+W 25/43 Zeilen   Einfg Cursor");
-  EXPECT_EQ(lines[1], " ┌" + [] {
-    std::string s;
-    for (int c = 3; c < 79; ++c) s += c == 38 ? "┬" : "─";
-    return s;
-  }() + "┐");
-  EXPECT_TRUE(lines[2].starts_with(" │ Umlaute: äöü ÄÖÜ ß §              │ Taste #0:")) << lines[2];
-  EXPECT_TRUE(lines[3].starts_with(" │ Rahmen: ╔═╦═╗ ║ ╚═╩═╝ ░▒▓█")) << lines[3];
-  EXPECT_TRUE(lines[22].starts_with(" └───")) << lines[22];
-  EXPECT_EQ(lines[24], "    Tab Einzelposten  Bild↑↓ Schritt");
+  // The frame, the umlauts and the box characters of code page 437 as the
+  // user reads them.
+  EXPECT_EQ(tmux->Capture(), R"(   LORA Terminal-Test   Strg+Q Ende   Strg+W 25/43 Zeilen   Einfg Cursor
+ ┌───────────────────────────────────┬────────────────────────────────────────┐
+ │ Umlaute: äöü ÄÖÜ ß §              │ Taste #0:                              │
+ │ Rahmen: ╔═╦═╗ ║ ╚═╩═╝ ░▒▓█        │                                        │
+ │ Zeilen: 25                        │                                        │
+ │ Eingabe:  Feld                    │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ │                                   │                                        │
+ └───────────────────────────────────┴────────────────────────────────────────┘
+    F1 Hilfe  F2 Titel  F5 Sichern  F10 Ende
+    Tab Einzelposten  Bild↑↓ Schritt
+)");
   // The cursor sits in the edit field, visible.
   EXPECT_EQ(tmux->Query("#{cursor_x},#{cursor_y},#{cursor_flag}"), "13,5,1");
 }
@@ -174,13 +161,14 @@ struct Expected {
 void CheckColours(TmuxSession& tmux, const std::vector<Expected>& cells) {
   const PaneGrid grid = tmux.CaptureCells();
   for (const Expected& e : cells) {
+    SCOPED_TRACE(::testing::Message() << "row " << e.row << " col " << e.col << " (from 0)");
     ASSERT_LT(e.row, static_cast<int>(grid.size()));
     ASSERT_LT(e.col, static_cast<int>(grid[e.row].size()));
     const PaneCell& cell = grid[e.row][e.col];
-    EXPECT_EQ(cell.ch, e.ch) << "row " << e.row << " col " << e.col;
-    EXPECT_EQ(cell.fore, e.fore) << "row " << e.row << " col " << e.col << " '" << cell.ch << "'";
-    EXPECT_EQ(cell.back, e.back) << "row " << e.row << " col " << e.col << " '" << cell.ch << "'";
-    EXPECT_EQ(cell.bold, e.bold) << "row " << e.row << " col " << e.col << " '" << cell.ch << "'";
+    EXPECT_EQ(cell.ch, e.ch);
+    EXPECT_EQ(cell.fore, e.fore) << "'" << cell.ch << "'";
+    EXPECT_EQ(cell.back, e.back) << "'" << cell.ch << "'";
+    EXPECT_EQ(cell.bold, e.bold) << "'" << cell.ch << "'";
   }
 }
 
@@ -229,7 +217,7 @@ TEST(TerminalInTmux, SmallWindowShowsNoticeUntilLargeEnough) {
   ASSERT_TRUE(tmux->WaitFor("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern")) << tmux->Capture();
   tmux->Resize(40, 10);
   ASSERT_TRUE(tmux->WaitFor("80 x 25 Zeichen")) << tmux->Capture();
-  EXPECT_EQ(tmux->Capture().find("Taste"), std::string::npos);
+  EXPECT_THAT(tmux->Capture(), Not(ContainsBytes("Taste")));
   tmux->Keys("F2");  // discarded while the notice shows
 
   // Wider than the screen, not tall enough, while the program still waits
@@ -240,8 +228,8 @@ TEST(TerminalInTmux, SmallWindowShowsNoticeUntilLargeEnough) {
   ASSERT_TRUE(tmux->WaitFor("Taste #1: 0,59 ")) << tmux->Capture();
   const auto lines = Lines(tmux->Capture());
   ASSERT_GE(lines.size(), 25u);
-  EXPECT_TRUE(lines[0].starts_with("   LORA Terminal-Test"));
-  EXPECT_TRUE(lines[24].starts_with("    Tab Einzelposten"));
+  EXPECT_THAT(lines[0], ::testing::StartsWith("   LORA Terminal-Test"));
+  EXPECT_THAT(lines[24], ::testing::StartsWith("    Tab Einzelposten"));
   for (std::size_t r = 25; r < lines.size(); ++r) EXPECT_EQ(lines[r], "") << "row " << r;
   const PaneGrid grid = tmux->CaptureCells();
   ASSERT_EQ(grid.size(), 30u);
@@ -262,33 +250,33 @@ TEST(TerminalInTmux, FortyThreeRows) {
   ASSERT_TRUE(tmux->WaitFor("Zeilen: 43")) << tmux->Capture();
   auto lines = Lines(tmux->Capture());
   ASSERT_EQ(lines.size(), 43u);
-  EXPECT_TRUE(lines[40].starts_with(" └───")) << lines[40];
-  EXPECT_TRUE(lines[41].starts_with("    F1 Hilfe")) << lines[41];
-  EXPECT_TRUE(lines[42].starts_with("    Tab Einzelposten")) << lines[42];
+  EXPECT_THAT(lines[40], ::testing::StartsWith(" └───"));
+  EXPECT_THAT(lines[41], ::testing::StartsWith("    F1 Hilfe"));
+  EXPECT_THAT(lines[42], ::testing::StartsWith("    Tab Einzelposten"));
 
   tmux->Keys("C-w");  // back to 25 rows: the rows below are blank again
   ASSERT_TRUE(tmux->WaitFor("Zeilen: 25")) << tmux->Capture();
   lines = Lines(tmux->Capture());
-  EXPECT_TRUE(lines[24].starts_with("    Tab Einzelposten")) << lines[24];
+  EXPECT_THAT(lines[24], ::testing::StartsWith("    Tab Einzelposten"));
   for (std::size_t r = 25; r < lines.size(); ++r) EXPECT_EQ(lines[r], "") << "row " << r;
 }
 
 // The demo between two `stty -a` in one shell: the terminal modes after it
 // must be those before it.
 struct Wrapped {
-  ScratchDir dir;
+  TempDir dir;
   std::unique_ptr<TmuxSession> tmux;
   explicit Wrapped(const std::string& args = "") {
-    const std::string d = ShellQuote(dir.Path());
+    const std::string d = ShellQuote(dir.Path().string());
     const std::string command = "stty -a > " + d + "/before; " + ShellQuote(TERM_DEMO) + " --pid-file " + d +
                                 "/pid " + args + "; stty -a > " + d + "/after; echo Shell wieder da; exec sleep 600";
     tmux = std::make_unique<TmuxSession>(command, 80, 25);
   }
 };
 
-void CheckTerminalSane(TmuxSession& tmux, const std::string& dir) {
+void CheckTerminalSane(TmuxSession& tmux, const TempDir& dir) {
   ASSERT_TRUE(tmux.WaitFor("Shell wieder da")) << tmux.Capture();
-  EXPECT_EQ(ReadFile(dir + "/after"), ReadFile(dir + "/before")) << "terminal modes as before";
+  EXPECT_EQ(dir.Read("after"), dir.Read("before")) << "terminal modes as before";
   EXPECT_EQ(tmux.Query("#{alternate_on}"), "0") << "off the alternate screen";
   EXPECT_EQ(tmux.Query("#{cursor_flag}"), "1") << "cursor visible";
   // The shell's line is in plain colours.
@@ -311,10 +299,10 @@ TEST_P(FatalSignal, LeavesTheTerminalSane) {
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("IC");  // insert mode: block cursor
   ASSERT_TRUE(w.tmux->WaitFor("Taste #1: 0,82 "));
-  const int pid = std::stoi(ReadFile(w.dir.Path() + "/pid"));
+  const int pid = std::stoi(w.dir.Read("pid"));
   ASSERT_GT(pid, 1);
   ASSERT_EQ(::kill(pid, GetParam()), 0);
-  CheckTerminalSane(*w.tmux, w.dir.Path());
+  CheckTerminalSane(*w.tmux, w.dir);
 }
 
 // Every signal whose default action ends a process and that a program can
@@ -333,18 +321,18 @@ INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
 
 TEST(TerminalInTmux, ASignalDuringASaveLeavesNoHiddenFile) {
   SKIP_WITHOUT_TMUX();
-  ScratchDir save;
-  Wrapped w("--save-dir " + ShellQuote(save.Path()));
+  TempDir save;
+  Wrapped w("--save-dir " + ShellQuote(save.Path().string()));
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("C-s");
   ASSERT_TRUE(w.tmux->WaitFor("Sichern läuft")) << w.tmux->Capture();
   std::vector<std::string> during;
   for (const auto& e : std::filesystem::directory_iterator(save.Path())) during.push_back(e.path().filename());
   ASSERT_EQ(during.size(), 1u) << "the hidden file of the save";
-  EXPECT_TRUE(during[0].starts_with(".DEMO.DAT.")) << during[0];
-  const int pid = std::stoi(ReadFile(w.dir.Path() + "/pid"));
+  EXPECT_THAT(during[0], ::testing::StartsWith(".DEMO.DAT."));
+  const int pid = std::stoi(w.dir.Read("pid"));
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  CheckTerminalSane(*w.tmux, w.dir.Path());
+  CheckTerminalSane(*w.tmux, w.dir);
   EXPECT_TRUE(std::filesystem::is_empty(save.Path())) << "neither the hidden file nor a half-written DEMO.DAT";
 }
 
@@ -353,11 +341,10 @@ TEST(TerminalInTmux, FinishLeavesTheFinalLinesReadable) {
   Wrapped w;
   ASSERT_TRUE(w.tmux->WaitFor("Taste #0:")) << w.tmux->Capture();
   w.tmux->Keys("F1 C-q");
-  CheckTerminalSane(*w.tmux, w.dir.Path());
+  CheckTerminalSane(*w.tmux, w.dir);
   const std::string shown = w.tmux->Capture();
-  EXPECT_NE(shown.find("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"),
-            std::string::npos)
-      << shown;
+  EXPECT_THAT(shown,
+              ContainsBytes("term_demo beendet. Auf Wiedersehen!\nUmlaute äöü ß, Rahmen ┌─┐ Tasten: 1\nShell wieder da\n"));
 }
 
 // Presenting a sequence of screens one after another must end in the same
@@ -400,8 +387,8 @@ TEST_P(DiffRenderer, IncrementalEqualsFullDraw) {
     std::string cursor;
   };
   auto run = [&](const char* mode) {
-    const ScratchDir dir;
-    const std::string ready = dir.Path() + "/ready";
+    const TempDir dir;
+    const std::string ready = (dir / "ready").string();
     TmuxSession tmux(ShellQuote(SCREEN_REPLAY) + " " + std::to_string(seed) + " " + std::to_string(kCount) + " " +
                          mode + " " + ShellQuote(ready),
                      90, 30);
@@ -426,7 +413,7 @@ TEST_P(DiffRenderer, IncrementalEqualsFullDraw) {
   if (last.CursorVisible())
     EXPECT_EQ(full.cursor, std::to_string(last.CursorCol() - 1) + "," + std::to_string(last.CursorRow() - 1) + ",1");
   else
-    EXPECT_TRUE(full.cursor.ends_with(",0")) << full.cursor;
+    EXPECT_THAT(full.cursor, ::testing::EndsWith(",0"));
   // Around the screen: blank.
   for (std::size_t r = 0; r < full.grid.size(); ++r)
     for (std::size_t c = r < 25 ? 80 : 0; c < full.grid[r].size(); ++c)

@@ -1,3 +1,5 @@
+// The sheet operations on a program state made for them alone: the range
+// rules of shown values, the frame and the panel, the key lines, the clock.
 #include "sheet/sheet.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +10,13 @@
 #include "core/number_text.h"
 #include "platform/cp437.h"
 #include "platform/headless/scripted_console.h"
+#include "tests/matchers.h"
 
-namespace lora::shell {
-using namespace sheet;
+namespace lora::sheet {
 namespace {
+
+using lora::testing::Attr;
+namespace colour = lora::testing::colour;
 
 // A program state as it is made, for the sheet operations alone.
 class SheetTest : public ::testing::Test {
@@ -47,6 +52,7 @@ TEST_F(SheetTest, ShownInputsAreBroughtIntoTheirRange) {
       {std::numeric_limits<double>::quiet_NaN(), "     0.00", 0},
   };
   for (const RangeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "input " << c.value);
     p.record.inputs[5] = c.value;
     const core::CalcRecord stored = p.record;
     ShowInputs(p);
@@ -69,6 +75,7 @@ TEST_F(SheetTest, ShownResultsAreBroughtIntoTheirRange) {
       {std::numeric_limits<double>::infinity(), "            0.000", 0},
   };
   for (const RangeCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "result " << c.value);
     p.results.values[19] = c.value;
     ShowResults(p);
     EXPECT_EQ(Text(p.ed.firstRow + 19, ResultValueCol, 17), c.shown) << c.value;
@@ -103,12 +110,13 @@ TEST_F(SheetTest, ClearPanelRemovesTheMiddleLineAndDrawFramePutsItBack) {
 
 TEST_F(SheetTest, ClearKeyLinesBlanks79ColumnsInTheCurrentColours) {
   ShowKeyLines(p);
-  EXPECT_EQ(p.screen.Attr(), 0x1F);
-  p.screen.SetColor(14, 0);
+  EXPECT_EQ(p.screen.Attr(), Attr(colour::BrightWhite, colour::Blue));
+  p.screen.SetColor(colour::Yellow, colour::Black);
   ClearKeyLines(p);
   for (int row : {p.ed.keyRow1, p.ed.keyRow2}) {
-    for (int col = 1; col <= 79; ++col) ASSERT_EQ(p.screen.At(row, col), (platform::Cell{' ', 14})) << row << "," << col;
-    EXPECT_EQ(p.screen.At(row, 80).attr, 0x1F);
+    for (int col = 1; col <= 79; ++col)
+      ASSERT_EQ(p.screen.At(row, col), (platform::Cell{' ', Attr(colour::Yellow, colour::Black)})) << row << "," << col;
+    EXPECT_EQ(p.screen.At(row, 80).attr, Attr(colour::BrightWhite, colour::Blue));
   }
 }
 
@@ -138,4 +146,4 @@ TEST_F(VgaSheetTest, TheFrameSpansTheTwentySixRows) {
 }
 
 }  // namespace
-}  // namespace lora::shell
+}  // namespace lora::sheet

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct PaneCell {
   bool operator==(const PaneCell&) const = default;
 };
 using PaneGrid = std::vector<std::vector<PaneCell>>;
+
+// A cell as a failed check shows it: "F" in 15 on 1, bold.
+inline void PrintTo(const PaneCell& cell, std::ostream* os) {
+  *os << '"' << cell.ch << "\" in " << cell.fore << " on " << cell.back << (cell.bold ? ", bold" : "")
+      << (cell.reverse ? ", reverse" : "");
+}
 
 class TmuxSession {
  public:

@@ -1,12 +1,11 @@
-// The shipped help text against the program: every figure it quotes is what
-// the calculation gives, each page carries its number and the contents and
-// cross references point at the right pages, "Auflage" never stands alone
-// for copies sold or print run, and the abbreviations of the sheets are
-// explained.
+// The shipped help text: code page 437 lines that fit the help viewer and
+// name every key, file and label of the sheets. Against the program: every
+// figure it quotes is what the calculation gives, each page carries its
+// number and the contents and cross references point at the right pages,
+// "Auflage" never stands alone for copies sold or print run, and the
+// abbreviations of the sheets are explained.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -18,11 +17,17 @@
 #include "platform/cp437.h"
 #include "platform/raster.h"
 #include "sheet/sheet.h"
+#include "tests/helpers.h"
+#include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
 namespace lora::shell {
 namespace {
 
+using lora::testing::ContainsBytes;
+using ::testing::Contains;
+using ::testing::Not;
+using lora::testing::Trim;
 using core::Edition;
 
 constexpr int PageLines = 20;
@@ -32,26 +37,11 @@ const char* Name(Edition e) { return e == Edition::Vga ? "LORAPIX" : "LORANDIX";
 
 std::string Utf8(std::string_view cp437) { return platform::Cp437ToUtf8(cp437); }
 
-std::string Trim(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
-  return s;
-}
-
 // The help file as lines (CR LF taken off), in pages of 20 lines.
 struct HelpText {
   std::vector<std::string> lines;
 
-  HelpText() {
-    std::ifstream in(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP", std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    for (std::size_t pos = 0; pos < text.size();) {
-      std::size_t end = text.find("\r\n", pos);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(pos, end - pos));
-      pos = end + 2;
-    }
-  }
+  HelpText() : lines(lora::testing::CrLfLines(lora::testing::ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP"))) {}
   int Pages() const { return static_cast<int>((lines.size() + PageLines - 1) / PageLines); }
   const std::string& Line(int page, int i) const { return lines[(page - 1) * PageLines + i]; }
   int LinesOn(int page) const { return std::min<int>(PageLines, static_cast<int>(lines.size()) - (page - 1) * PageLines); }
@@ -115,7 +105,7 @@ TEST(HelpText, EveryPageShowsItsNumberAndTheContentsAndReferencesPointAtTheRight
   int next = 2;  // every page after the first, once
   for (const Entry& e : entries) {
     EXPECT_EQ(e.from, next) << "contents entry " << Utf8(e.name);
-    EXPECT_GE(e.to, e.from);
+    EXPECT_GE(e.to, e.from) << "contents entry " << Utf8(e.name);
     for (int p = e.from; p <= e.to && p <= h.Pages(); ++p)
       EXPECT_TRUE(HeadingIs(p, e.name)) << "contents: " << Utf8(e.name) << " on page " << p << ", which is "
                                         << Utf8(h.Heading(p));
@@ -362,7 +352,7 @@ TEST(HelpText, TypedNumbersAreReadAsTheHelpSays) {
   for (const std::string& line : Help().lines) text += line + " ";
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << Utf8(c.says) << ": " << c.typed);
-    EXPECT_NE(text.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_THAT(text, ContainsBytes(c.says)) << "the help says so";
     EXPECT_EQ(core::ValueFromFieldText(c.typed), c.value);
   }
 }
@@ -417,7 +407,7 @@ TEST(HelpText, TheExamplesChartsAreAllowedAndRefusedAsTheHelpSays) {
   for (const std::string& line : Help().lines) text += line + " ";
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.says << " (" << Name(c.edition) << ")");
-    EXPECT_NE(text.find(c.says), std::string::npos) << "the help says so";
+    EXPECT_THAT(text, ContainsBytes(c.says)) << "the help says so";
     core::CalcRecord record = ExampleInputs(c.edition);
     record.inputs[0] = c.price;
     const core::ChartBlocks blocks = core::ChartsBlocked(c.edition, Calculated(record).totals, c.dbChart);
@@ -440,8 +430,8 @@ TEST(HelpText, TheClockRunsAndStandsWhereTheHelpSays) {
         "Uhr steht",
         "Geht der Drucker mitten im Ausdruck aus, wartet das Programm, und die Uhr steht so lange",
         "Die Uhr oben rechts l\x84uft in den Dialogen weiter; wann sie steht, sagen"})
-    EXPECT_NE(text.find(says), std::string::npos) << "the help says: " << Utf8(says);
-  EXPECT_EQ(text.find("jedem Dialog"), std::string::npos) << "not every wait keeps the clock going";
+    EXPECT_THAT(text, ContainsBytes(says)) << "the help says: " << Utf8(says);
+  EXPECT_THAT(text, Not(ContainsBytes("jedem Dialog"))) << "not every wait keeps the clock going";
 
   struct Case {
     Edition edition;
@@ -490,7 +480,7 @@ TEST(HelpText, TheExampleTypedIntoTheSheetShowsTheResultsOfTheHelp) {
         ++rows;
         const int screenRow = f.Ed().firstRow + r.row;
         EXPECT_EQ(f.Text(screenRow, sheet::ResultLabelCol, core::ResultLabelLength),
-                  Utf8(core::ResultLabelList(e)[r.row]));
+                  Utf8(core::ResultLabelList(e)[r.row])) << "result row " << r.row;
         EXPECT_EQ(Trim(f.Text(screenRow, sheet::ResultValueCol, 17)), r.figure) << Utf8(core::ResultLabelList(e)[r.row]);
       }
       EXPECT_EQ(rows, core::ResultCount(e));
@@ -525,8 +515,8 @@ TEST(HelpText, AuflageStandsOnlyInCompoundsThatSayWhichOneIsMeant) {
     const bool alone = at == 0 || !(IsLetter(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '-');
     EXPECT_FALSE(alone) << "\"Auflage\" alone: ..." << Utf8(outside.substr(at > 30 ? at - 30 : 0, 60)) << "...";
   }
-  EXPECT_NE(text.find("Druckauflage"), std::string::npos);
-  EXPECT_NE(text.find("Verkaufsauflage"), std::string::npos);
+  EXPECT_THAT(text, ContainsBytes("Druckauflage"));
+  EXPECT_THAT(text, ContainsBytes("Verkaufsauflage"));
 }
 
 TEST(HelpText, TheAbbreviationsOfBothSheetsAreExplained) {
@@ -575,11 +565,56 @@ TEST(HelpText, TheAbbreviationsOfBothSheetsAreExplained) {
   for (const std::string& label : core::DetailLabelList()) programTexts += label + "|";
   for (const auto& [abbreviation, where] : abbreviations) {
     const std::string text = platform::Utf8ToCp437(where);
-    EXPECT_NE(programTexts.find(text), std::string::npos) << "the program shows " << where;
-    EXPECT_TRUE(explained.contains(platform::Utf8ToCp437(abbreviation))) << abbreviation << " is explained";
+    EXPECT_THAT(programTexts, ContainsBytes(text)) << "the program shows " << where;
+    EXPECT_THAT(explained, Contains(platform::Utf8ToCp437(abbreviation))) << abbreviation << " is explained";
   }
   // The short words of the chart messages.
-  for (const char* word : {"LP", "VA", "Fehler-Nr."}) EXPECT_TRUE(explained.contains(word)) << word;
+  for (const char* word : {"LP", "VA", "Fehler-Nr."}) EXPECT_THAT(explained, Contains(word)) << word;
+}
+
+// The label without its sign, its dots and what follows them: the name a
+// reader looks for in the help text ("- Herstellungskosten." gives
+// "Herstellungskosten", "  Mindest-Lp ......I." gives "Mindest-Lp").
+std::string Stem(std::string label) {
+  label.erase(0, label.find_first_not_of("-+=* "));
+  for (const char* end : {"..", "  ", " (", ".%"})
+    if (auto at = label.find(end); at != std::string::npos) label.resize(at);
+  label.erase(label.find_last_not_of(". ") + 1);
+  return label;
+}
+
+TEST(HelpFile, TheShippedHelpIsCodePage437TextOfShortLinesThatExplainsTheSheet) {
+  const std::string text = lora::testing::ReadFile(std::string(LORA_SOURCE_DATA_DIR) + "/LORANDIX.HLP");
+  ASSERT_FALSE(text.empty());
+  ASSERT_TRUE(text.ends_with("\r\n"));
+  std::size_t lines = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++lines) {
+    const std::size_t end = text.find("\r\n", pos);
+    ASSERT_NE(end, std::string::npos) << "line " << lines + 1 << " ends with CR LF";
+    const std::string line = text.substr(pos, end - pos);
+    EXPECT_LE(line.size(), 74u) << "line " << lines + 1 << ": " << platform::Cp437ToUtf8(line);
+    for (unsigned char c : line) EXPECT_GE(c, 32) << "control character in line " << lines + 1;
+    if (!line.empty()) {
+      EXPECT_NE(line.back(), ' ') << "trailing blank in line " << lines + 1;
+    }
+    pos = end + 2;
+  }
+  EXPECT_GE(lines, 200u) << "several pages of 20 lines";
+
+  // Code page 437, not UTF-8: the umlauts are single bytes.
+  EXPECT_THAT(text, ContainsBytes("f\x81r"));
+  EXPECT_THAT(text, Not(ContainsBytes("\xC3")));
+
+  std::vector<std::string> terms = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "Tab", "Esc",
+                                    "Alt+1", "Alt+0", "Alt+T", "Alt+R", "Bild auf", "Bild ab", "Einfg", "Entf",
+                                    ".DAT", "LORANDIX.DAT", "LORANDIX.DRK", "LORANDIX.PNG", "LORANDIX.HLP",
+                                    "HK-fix", "Hk-var.", "So. Kosten", "Sonst. Erl\x94se"};
+  for (core::Edition e : {core::Edition::General, core::Edition::Vga}) {
+    for (const std::string& label : core::InputLabelList(e)) terms.push_back(Stem(label));
+    for (const std::string& label : core::ResultLabelList(e)) terms.push_back(Stem(label));
+  }
+  for (const std::string& term : terms)
+    EXPECT_THAT(text, ContainsBytes(term)) << "the help does not mention " << platform::Cp437ToUtf8(term);
 }
 
 }  // namespace

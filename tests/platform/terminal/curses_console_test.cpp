@@ -20,21 +20,33 @@
 #include "platform/png_picture.h"
 #include "platform/terminal/raster_view.h"
 #include "platform/terminal/terminfo.h"
-#include "tests/terminal/picture_decoder.h"
-#include "tests/terminal/test_texts.h"
-#include "tests/terminal/test_waiting.h"
-#include "tests/terminal/virtual_terminal.h"
+#include "tests/matchers.h"
+#include "tests/platform/terminal/picture_decoder.h"
+#include "tests/platform/terminal/test_texts.h"
+#include "tests/platform/terminal/test_waiting.h"
+#include "tests/platform/terminal/virtual_terminal.h"
 
 namespace lora::platform {
 namespace {
 
+using lora::testing::ContainsBytes;
+using ::testing::Not;
+
+using lora::testing::Attr;
 using terminal::ColourScheme;
+namespace colour = lora::testing::colour;
+
+// The bytes sent where `there`, not sent otherwise.
+::testing::Matcher<const std::string&> BytesThereIf(bool there, const std::string& bytes) {
+  if (there) return ContainsBytes(bytes);
+  return Not(ContainsBytes(bytes));
+}
 
 // A screen of the sheet's kind: white on blue with a box frame, labels and
 // values, two key lines on light red.
 TextScreen SheetScreen() {
   TextScreen s(25);
-  s.SetColor(15, 1);
+  s.SetColor(colour::BrightWhite, colour::Blue);
   s.Clear();
   s.Locate(1, 4);
   s.Print(Utf8ToCp437("Kalkulation für Bücher                                    12:34:56 1"));
@@ -60,12 +72,12 @@ TextScreen SheetScreen() {
   s.Print(Utf8ToCp437("└"));
   for (int c = 3; c < 79; ++c) s.Print(Utf8ToCp437(c == 38 ? "┴" : "─"));
   s.Print(Utf8ToCp437("┘"));
-  s.SetColor(15, 12);
+  s.SetColor(colour::BrightWhite, colour::LightRed);
   s.Locate(24, 4);
   s.Print(" F1 Hilfe  F2 Titel  F3 Konstanten  F4 Rechnen  F5 Sichern ");
   s.Locate(25, 4);
   s.Print(" F6 Laden  F7 Grafik  F8 Drucken  F9 Stückkosten  F10 Ende ");
-  s.SetColor(15, 1);
+  s.SetColor(colour::BrightWhite, colour::Blue);
   s.Locate(3, 28);
   return s;
 }
@@ -133,18 +145,18 @@ TEST_F(ConsoleOnFile, SendsOnlyWhatChanged) {
   TextScreen s = SheetScreen();
   console_->Present(s);
   const std::string full = Sent();
-  EXPECT_NE(full.find("Ergebnis Größe 20"), std::string::npos);
-  EXPECT_NE(full.find("┌───"), std::string::npos);
+  EXPECT_THAT(full, ContainsBytes("Ergebnis Größe 20"));
+  EXPECT_THAT(full, ContainsBytes("┌───"));
 
   console_->Present(s);
   EXPECT_EQ(Sent(), "") << "nothing changed, nothing sent";
 
-  s.Put(10, 30, Cell{0x84, 0x4F});  // ä, white on red
+  s.Put(10, 30, Cell{0x84, Attr(colour::BrightWhite, colour::Red)});  // ä
   s.Locate(10, 31);
   console_->Present(s);
   const std::string one = Sent();
-  EXPECT_NE(one.find("ä"), std::string::npos);
-  EXPECT_EQ(one.find("Eingabe"), std::string::npos) << "only the changed cell";
+  EXPECT_THAT(one, ContainsBytes("ä"));
+  EXPECT_THAT(one, Not(ContainsBytes("Eingabe"))) << "only the changed cell";
   // The move, the colours, the glyph and the attribute reset that ends every update.
   EXPECT_LT(one.size(), 64u);
 
@@ -154,11 +166,12 @@ TEST_F(ConsoleOnFile, SendsOnlyWhatChanged) {
   EXPECT_NE(move, "");
   EXPECT_LT(move.size(), 12u) << "a cursor move alone";
 
-  s.Put(20, 70, Cell{'7', 0x1F});  // a digit far from the cursor, which goes back to the first field
+  // A digit far from the cursor, which goes back to the first field.
+  s.Put(20, 70, Cell{'7', Attr(colour::BrightWhite, colour::Blue)});
   s.Locate(3, 28);
   console_->Present(s);
   const std::string apart = Sent();
-  EXPECT_NE(apart.find('7'), std::string::npos);
+  EXPECT_THAT(apart, ContainsBytes("7"));
   EXPECT_LT(apart.size(), 64u);
 
   RecordProperty("full_sheet_bytes", static_cast<int>(full.size()));
@@ -183,8 +196,8 @@ TEST_F(ConsoleOnFile, ARasterIsDrawnOverItselfWhenItChanges) {
   const std::string clear = "\x1b[H\x1b[2J";
   console_->ShowRaster(chart);
   const std::string first = Sent();
-  EXPECT_NE(first.find(clear), std::string::npos) << "the window is blanked first";
-  EXPECT_NE(first.find("\x1b[1;1H"), std::string::npos);
+  EXPECT_THAT(first, ContainsBytes(clear)) << "the window is blanked first";
+  EXPECT_THAT(first, ContainsBytes("\x1b[1;1H"));
 
   console_->ShowRaster(chart);
   EXPECT_EQ(Sent(), "") << "an unchanged picture is not sent again";
@@ -192,19 +205,19 @@ TEST_F(ConsoleOnFile, ARasterIsDrawnOverItselfWhenItChanges) {
   chart.Text(1, 70, "09:30:01", 12);
   console_->ShowRaster(chart);
   const std::string tick = Sent();
-  EXPECT_NE(tick.find("\x1b[1;1H"), std::string::npos) << "the changed row is sent";
-  EXPECT_EQ(tick.find("\x1b[2;1H"), std::string::npos) << "and no other";
-  EXPECT_NE(tick.find("09:30:01"), std::string::npos) << "the clock as characters";
-  EXPECT_EQ(tick.find(clear), std::string::npos) << "without blanking the window";
+  EXPECT_THAT(tick, ContainsBytes("\x1b[1;1H")) << "the changed row is sent";
+  EXPECT_THAT(tick, Not(ContainsBytes("\x1b[2;1H"))) << "and no other";
+  EXPECT_THAT(tick, ContainsBytes("09:30:01")) << "the clock as characters";
+  EXPECT_THAT(tick, Not(ContainsBytes(clear))) << "without blanking the window";
 
   ::raise(SIGWINCH);  // the window changed: the picture again, over a blanked window
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
   const std::string resized = Sent();
-  EXPECT_NE(resized.find(clear), std::string::npos);
-  EXPECT_NE(resized.find("\x1b[1;1H"), std::string::npos);
+  EXPECT_THAT(resized, ContainsBytes(clear));
+  EXPECT_THAT(resized, ContainsBytes("\x1b[1;1H"));
 
   console_->Present(sheet);
-  EXPECT_NE(Sent().find("Ergebnis Größe 20"), std::string::npos) << "the sheet back whole";
+  EXPECT_THAT(Sent(), ContainsBytes("Ergebnis Größe 20")) << "the sheet back whole";
 }
 
 TEST_F(ConsoleOnFile, CursorShapeAndVisibility) {
@@ -212,23 +225,23 @@ TEST_F(ConsoleOnFile, CursorShapeAndVisibility) {
   TextScreen s = SheetScreen();
   s.SetCursorShape(12, 13);  // overwrite
   console_->Present(s);
-  EXPECT_NE(Sent().find("\x1b[3 q"), std::string::npos) << "underline";
+  EXPECT_THAT(Sent(), ContainsBytes("\x1b[3 q")) << "underline";
   s.SetCursorShape(10, 13);  // insert
   console_->Present(s);
-  EXPECT_NE(Sent().find("\x1b[1 q"), std::string::npos) << "block";
+  EXPECT_THAT(Sent(), ContainsBytes("\x1b[1 q")) << "block";
   s.SetCursorShape(11, 13);
   console_->Present(s);
   EXPECT_EQ(Sent(), "") << "still a block";
   s.SetCursorVisible(false);
   console_->Present(s);
-  EXPECT_NE(Sent().find("\x1b[?25l"), std::string::npos);
+  EXPECT_THAT(Sent(), ContainsBytes("\x1b[?25l"));
   s.SetCursorVisible(true);
   console_->Present(s);
   const std::string back = Sent();
-  EXPECT_NE(back.find("\x1b[?25h"), std::string::npos);
-  EXPECT_NE(back.find("\x1b[1 q"), std::string::npos) << "the shape again after cnorm";
+  EXPECT_THAT(back, ContainsBytes("\x1b[?25h"));
+  EXPECT_THAT(back, ContainsBytes("\x1b[1 q")) << "the shape again after cnorm";
   console_->Finish(s);
-  EXPECT_NE(Sent().find("\x1b[2 q"), std::string::npos) << "shape reset at the end";
+  EXPECT_THAT(Sent(), ContainsBytes("\x1b[2 q")) << "shape reset at the end";
 }
 
 TEST_F(ConsoleOnFile, TerminalWithoutCursorShapesUsesVeryVisible) {
@@ -236,10 +249,10 @@ TEST_F(ConsoleOnFile, TerminalWithoutCursorShapesUsesVeryVisible) {
   TextScreen s = SheetScreen();
   s.SetCursorShape(10, 13);
   console_->Present(s);
-  EXPECT_NE(Sent().find("\x1b[34l"), std::string::npos) << "cvvis for the insert cursor";
+  EXPECT_THAT(Sent(), ContainsBytes("\x1b[34l")) << "cvvis for the insert cursor";
   s.SetCursorShape(12, 13);
   console_->Present(s);
-  EXPECT_NE(Sent().find("\x1b[34h"), std::string::npos) << "cnorm for the overwrite cursor";
+  EXPECT_THAT(Sent(), ContainsBytes("\x1b[34h")) << "cnorm for the overwrite cursor";
 }
 
 TEST_F(ConsoleOnFile, FinishLeavesTheFinalLines) {
@@ -253,10 +266,11 @@ TEST_F(ConsoleOnFile, FinishLeavesTheFinalLines) {
   const std::string sent = Sent();
   const std::size_t rmcup = sent.find("\x1b[?1049l");
   const std::size_t lines = sent.find("Auf Wiedersehen  äöü ß\n\n┌─┐ §\n");
-  ASSERT_NE(rmcup, std::string::npos);
-  ASSERT_NE(lines, std::string::npos) << "the en dash is not in code page 437 and is dropped";
+  ASSERT_THAT(sent, ContainsBytes("\x1b[?1049l")) << "full-screen mode ends (rmcup)";
+  ASSERT_THAT(sent, ContainsBytes("Auf Wiedersehen  äöü ß\n\n┌─┐ §\n"))
+      << "the en dash is not in code page 437 and is dropped";
   EXPECT_LT(rmcup, lines) << "lines go to the normal screen, after full-screen mode ends";
-  EXPECT_TRUE(sent.ends_with("┌─┐ §\n"));
+  EXPECT_THAT(sent, ::testing::EndsWith("┌─┐ §\n"));
 
   console_->Finish(bye);
   console_.reset();
@@ -271,17 +285,17 @@ TEST_F(ConsoleOnFile, KeypadAndAltModesAreResetAtTheEnd) {
   Start("xterm-256color");
   mark_ = 0;
   const std::string start = Sent();
-  EXPECT_NE(start.find("\x1b[?1h\x1b="), std::string::npos) << "keypad on (smkx)";
-  EXPECT_NE(start.find("\x1b[?1036h"), std::string::npos) << "Alt as Esc";
+  EXPECT_THAT(start, ContainsBytes("\x1b[?1h\x1b=")) << "keypad on (smkx)";
+  EXPECT_THAT(start, ContainsBytes("\x1b[?1036h")) << "Alt as Esc";
   console_->Present(SheetScreen());
   Sent();
   console_->Finish(SheetScreen());
   const std::string end = Sent();
   const std::size_t rmcup = end.find("\x1b[?1049l");
   const std::size_t keypadOff = end.find("\x1b[?1l\x1b>");
-  ASSERT_NE(keypadOff, std::string::npos) << "keypad off (rmkx)";
+  ASSERT_THAT(end, ContainsBytes("\x1b[?1l\x1b>")) << "keypad off (rmkx)";
   EXPECT_LT(rmcup, keypadOff);
-  EXPECT_NE(end.find("\x1b[?1036r"), std::string::npos) << "Alt as it was";
+  EXPECT_THAT(end, ContainsBytes("\x1b[?1036r")) << "Alt as it was";
 }
 
 // kitty keeps its pictures over the text: the picture is deleted when the
@@ -306,17 +320,17 @@ TEST_F(ConsoleOnFile, TheKittyPictureIsRemovedWhenTheSheetReturns) {
     console_ = std::make_unique<CursesConsole>(options);
     const TextScreen sheet = SheetScreen();
     console_->Present(sheet);
-    EXPECT_EQ(Sent().find(remove), std::string::npos) << "no picture yet";
+    EXPECT_THAT(Sent(), Not(ContainsBytes(remove))) << "no picture yet";
     Raster chart(*GeometryOfMode(12));
     console_->ShowRaster(chart);
     Sent();
     console_->Present(sheet);
     const std::string back = Sent();
     const std::size_t removed = back.find(remove);
-    EXPECT_NE(removed, std::string::npos) << "the picture deleted";
+    EXPECT_THAT(back, ContainsBytes(remove)) << "the picture deleted";
     EXPECT_LT(removed, back.find("Ergebnis Größe 20")) << "before the sheet is drawn";
     console_->Present(sheet);
-    EXPECT_EQ(Sent().find(remove), std::string::npos) << "once";
+    EXPECT_THAT(Sent(), Not(ContainsBytes(remove))) << "once";
     TearDown();
   }
 }
@@ -340,7 +354,7 @@ TEST_F(ConsoleOnFile, TheOldKittyPictureIsRemovedBeforeTheChartIsDrawnAnew) {
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(10)), std::nullopt);
   const std::string again = Sent();
   const std::size_t removed = again.find(terminal::RemovePictureBytes(kitty));
-  ASSERT_NE(removed, std::string::npos) << "the old picture deleted";
+  ASSERT_THAT(again, ContainsBytes(terminal::RemovePictureBytes(kitty))) << "the old picture deleted";
   EXPECT_LT(removed, again.find("\x1b_Ga=T")) << "before the new one comes";
 }
 
@@ -362,13 +376,13 @@ TEST_F(ConsoleOnFile, AChartAsSymbolsInASmallWindowShowsTheNotice) {
     chart.Text(1, 70, "09:30:00", 12);
     console_->ShowRaster(chart);
     const std::string first = Sent();
-    EXPECT_EQ(first.find("Fenster zu klein") != std::string::npos, c.notice) << first;
-    EXPECT_EQ(first.find("09:30:00") != std::string::npos, !c.notice) << first;
+    EXPECT_THAT(first, BytesThereIf(c.notice, "Fenster zu klein"));
+    EXPECT_THAT(first, BytesThereIf(!c.notice, "09:30:00"));
     chart.Text(1, 70, "09:30:01", 12);
     console_->ShowRaster(chart);
     const std::string tick = Sent();
-    EXPECT_EQ(tick.find("09:30:01") != std::string::npos, !c.notice) << tick;
-    EXPECT_EQ(tick.find("\x1b[2;1H"), std::string::npos) << "only the clock's row, if anything";
+    EXPECT_THAT(tick, BytesThereIf(!c.notice, "09:30:01"));
+    EXPECT_THAT(tick, Not(ContainsBytes("\x1b[2;1H"))) << "only the clock's row, if anything";
     Type("x");
     EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)).has_value(), !c.notice)
         << "keys reach the program only while the chart is shown";
@@ -432,12 +446,12 @@ TEST_F(ConsoleOnFile, SmallTerminalShowsTheNoticeAndAsksToGrow) {
   TextScreen s = SheetScreen();
   console_->Present(s);
   const std::string notice = Sent();
-  EXPECT_NE(notice.find("\x1b[8;25;100t"), std::string::npos) << "grow to 25 rows, keep the width";
-  EXPECT_NE(notice.find("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern"), std::string::npos);
-  EXPECT_NE(notice.find("F10 = Programmende"), std::string::npos);
-  EXPECT_EQ(notice.find("Eingabe"), std::string::npos) << "not the screen";
+  EXPECT_THAT(notice, ContainsBytes("\x1b[8;25;100t")) << "grow to 25 rows, keep the width";
+  EXPECT_THAT(notice, ContainsBytes("Fenster zu klein: bitte auf mindestens 80 x 25 Zeichen vergrößern"));
+  EXPECT_THAT(notice, ContainsBytes("F10 = Programmende"));
+  EXPECT_THAT(notice, Not(ContainsBytes("Eingabe"))) << "not the screen";
   console_->TextModeChanged(43);
-  EXPECT_NE(Sent().find("\x1b[8;43;100t"), std::string::npos) << "grow to 43 rows, keep the width";
+  EXPECT_THAT(Sent(), ContainsBytes("\x1b[8;43;100t")) << "grow to 43 rows, keep the width";
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), std::nullopt);
 }
 
@@ -460,7 +474,7 @@ TEST_F(ConsoleOnFile, AWindowGrownPastTheNoticeShowsTheScreenOnABlankWindow) {
   options.texts = terminal::TestTexts();
   console_ = std::make_unique<CursesConsole>(options);
   console_->Present(SheetScreen());
-  EXPECT_NE(Sent().find("Fenster zu klein"), std::string::npos);
+  EXPECT_THAT(Sent(), ContainsBytes("Fenster zu klein"));
 
   winsize large = small;
   large.ws_row = 30;
@@ -507,6 +521,7 @@ TEST_F(ConsoleOnFile, F10InTheNoticeEndsWithoutLosingWork) {
     Sent();
     bool ended = false;
     for (const std::string& key : c.keys) {
+      SCOPED_TRACE("the key " + testing::Visible(key));
       Type(key);
       try {
         EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), std::nullopt) << "no key reaches the program";
@@ -518,7 +533,7 @@ TEST_F(ConsoleOnFile, F10InTheNoticeEndsWithoutLosingWork) {
     }
     EXPECT_EQ(ended, c.ends);
     const std::string shown = Sent();
-    EXPECT_EQ(shown.find("Die Kalkulation ist nicht gesichert!") != std::string::npos, c.warns) << shown;
+    EXPECT_THAT(shown, BytesThereIf(c.warns, "Die Kalkulation ist nicht gesichert!"));
     TearDown();
   }
 }
@@ -552,7 +567,7 @@ TEST_F(ConsoleOnFile, TheTerminalsRepliesAreReadWithTheKeysAndNeverTyped) {
   Start("xterm-256color", 25, 80, true);
   mark_ = 0;
   const std::string start = Sent();
-  EXPECT_NE(start.find(terminal::QueryBytes(false)), std::string::npos) << "asked at once";
+  EXPECT_THAT(start, ContainsBytes(terminal::QueryBytes(false))) << "asked at once";
   EXPECT_EQ(console_->Capabilities().pixels, terminal::PixelProtocol::None);
   console_->Present(SheetScreen());
   Type("7[6;20;10t8[?62;4c9");
@@ -578,8 +593,8 @@ TEST_F(ConsoleOnFile, TheQueryGoesOutAtTheStartInsideTmuxThroughPassthrough) {
     Start("xterm-256color", 25, 80, true);
     mark_ = 0;
     const std::string start = Sent();
-    EXPECT_NE(start.find(terminal::QueryBytes(tmux)), std::string::npos);
-    EXPECT_EQ(start.find(terminal::PassthroughQueryBytes()) != std::string::npos, tmux);
+    EXPECT_THAT(start, ContainsBytes(terminal::QueryBytes(tmux)));
+    EXPECT_THAT(start, BytesThereIf(tmux, terminal::PassthroughQueryBytes()));
     TearDown();
   }
   ::unsetenv("TMUX");
@@ -694,7 +709,7 @@ TEST_F(ConsoleOnFile, InsideTmuxTheTerminalOutsideIsAskedAgainWhileTheSheetStand
   console_->Present(SheetScreen());
   Type("\x1b[?1;2c");
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(100)), std::nullopt);
-  EXPECT_EQ(Sent().find(terminal::PassthroughQueryBytes()), std::string::npos) << "not yet";
+  EXPECT_THAT(Sent(), Not(ContainsBytes(terminal::PassthroughQueryBytes()))) << "not yet";
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(200)), std::nullopt);
   EXPECT_EQ(console_->ReadKey(std::chrono::milliseconds(0)), std::nullopt);
   EXPECT_EQ(Sent(), terminal::PassthroughQueryBytes()) << "asked again, once";
@@ -738,10 +753,10 @@ TEST_F(ConsoleOnFile, ANamedProtocolWithoutPassthroughFallsBackToSymbolsWithANot
     const std::string note = "Keine Pixel durch tmux";
     if (passthrough) {
       ASSERT_EQ(screen.pictures.size(), 1u) << "sixel through tmux";
-      EXPECT_EQ(screen.Text(26, 1, static_cast<int>(note.size())).find(note), std::string::npos);
+      EXPECT_THAT(screen.Text(26, 1, static_cast<int>(note.size())), Not(ContainsBytes(note)));
     } else {
       EXPECT_EQ(screen.pictures.size(), 0u);
-      EXPECT_EQ(out.find("\x1bPtmux;\x1b\x1bP0"), std::string::npos) << "no sixel sent";
+      EXPECT_THAT(out, Not(ContainsBytes("\x1bPtmux;\x1b\x1bP0"))) << "no sixel sent";
       EXPECT_NE(screen.Text(25, 4, 17), "") << "the caption as characters";
       EXPECT_EQ(screen.Text(25, 4, 17), "Ladenpreis-Grafik");
       EXPECT_EQ(screen.Text(26, 1, static_cast<int>(note.size())), note);
@@ -773,8 +788,11 @@ std::vector<std::vector<int>> SgrParams(const std::string& bytes) {
   return all;
 }
 
-bool SetsAttribute(const std::string& bytes, int attribute) {
-  for (const auto& params : SgrParams(bytes))
+// Bytes with an SGR sequence that sets `attribute` (7 reverse, 1 bold).
+MATCHER_P(SetsAttribute, attribute,
+          std::string(negation ? "sets no" : "sets the") + " SGR attribute " + std::to_string(attribute)) {
+  *result_listener << "the bytes, made visible:\n" << testing::Visible(arg);
+  for (const auto& params : SgrParams(arg))
     for (int p : params)
       if (p == attribute) return true;
   return false;
@@ -789,18 +807,18 @@ TEST_F(ConsoleOnFile, MonochromeTerminalsShowWhereTheUserIs) {
     EXPECT_EQ(console_->Scheme(), ColourScheme::Mono);
     TextScreen s = SheetScreen();
     console_->Present(s);
-    EXPECT_TRUE(SetsAttribute(Sent(), 7)) << "the key lines in reverse";
-    s.Put(10, 30, Cell{'X', 0x1F});  // the sheet's own colours
+    EXPECT_THAT(Sent(), SetsAttribute(7)) << "the key lines in reverse";
+    s.Put(10, 30, Cell{'X', Attr(colour::BrightWhite, colour::Blue)});  // the sheet's own colours
     console_->Present(s);
     std::string sent = Sent();
-    EXPECT_NE(sent.find('X'), std::string::npos);
-    EXPECT_FALSE(SetsAttribute(sent, 7)) << "sheet text is not reversed: " << sent;
-    EXPECT_TRUE(SetsAttribute(sent, 1)) << "bright white is bold";
-    s.Put(10, 32, Cell{'Y', 0x4F});  // the field being edited
+    EXPECT_THAT(sent, ContainsBytes("X"));
+    EXPECT_THAT(sent, Not(SetsAttribute(7))) << "sheet text is not reversed";
+    EXPECT_THAT(sent, SetsAttribute(1)) << "bright white is bold";
+    s.Put(10, 32, Cell{'Y', Attr(colour::BrightWhite, colour::Red)});  // the field being edited
     console_->Present(s);
     sent = Sent();
-    EXPECT_NE(sent.find('Y'), std::string::npos);
-    EXPECT_TRUE(SetsAttribute(sent, 7)) << "the edited field in reverse: " << sent;
+    EXPECT_THAT(sent, ContainsBytes("Y"));
+    EXPECT_THAT(sent, SetsAttribute(7)) << "the edited field in reverse";
     TearDown();
   }
 }
@@ -811,10 +829,10 @@ TEST_F(ConsoleOnFile, DirectColourTerminalsGetTheVgaPalette) {
   EXPECT_EQ(console_->Scheme(), ColourScheme::Direct);
   console_->Present(SheetScreen());
   const std::string sent = Sent();
-  EXPECT_NE(sent.find("38:2::255:255:255"), std::string::npos) << "bright white";
-  EXPECT_NE(sent.find("48:2::0:0:170"), std::string::npos) << "blue";
-  EXPECT_NE(sent.find("48:2::255:85:85"), std::string::npos) << "light red of the key lines";
-  EXPECT_EQ(sent.find("38:2::0:0:15"), std::string::npos) << "not colour number 15 as an RGB value";
+  EXPECT_THAT(sent, ContainsBytes("38:2::255:255:255")) << "bright white";
+  EXPECT_THAT(sent, ContainsBytes("48:2::0:0:170")) << "blue";
+  EXPECT_THAT(sent, ContainsBytes("48:2::255:85:85")) << "light red of the key lines";
+  EXPECT_THAT(sent, Not(ContainsBytes("38:2::0:0:15"))) << "not colour number 15 as an RGB value";
 }
 
 TEST_F(ConsoleOnFile, ColoursAndModesByTerminalType) {
@@ -837,7 +855,7 @@ TEST_F(ConsoleOnFile, ColoursAndModesByTerminalType) {
     EXPECT_EQ(console_->CanEnterMode(13), c.mode13);
     EXPECT_TRUE(console_->CanEnterMode(2));
     console_->Present(SheetScreen());
-    EXPECT_NE(Sent().find(c.keyLine), std::string::npos);
+    EXPECT_THAT(Sent(), ContainsBytes(c.keyLine));
     TearDown();
   }
 }

@@ -12,7 +12,8 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/terminal/key_reader.h"
-#include "tests/terminal/test_waiting.h"
+#include "tests/matchers.h"
+#include "tests/platform/terminal/test_waiting.h"
 
 namespace lora::platform::terminal {
 namespace {
@@ -37,7 +38,7 @@ std::vector<std::string> DecodeReads(const std::vector<Read>& reads, const Seque
     while (!buffer.empty()) {
       const Decoded d = DecodeKey(buffer, quiet, table, charset);
       if (d.kind == Decoded::Kind::Incomplete) return;
-      EXPECT_GT(d.length, 0u);
+      EXPECT_GT(d.length, 0u) << "decoding " << testing::Visible(buffer);
       if (d.kind == Decoded::Kind::Key) keys.push_back(d.key);
       buffer.erase(0, d.length);
     }
@@ -51,26 +52,10 @@ std::vector<std::string> DecodeReads(const std::vector<Read>& reads, const Seque
   return keys;
 }
 
-std::string Show(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == 0x1b)
-      out += "ESC ";
-    else if (c < 0x20 || c >= 0x7f)
-      out += "\\x" + std::to_string(c) + " ";
-    else
-      out += std::string(1, static_cast<char>(c)) + " ";
-  }
-  return out;
-}
-
+// Keys as their bytes made visible, each in brackets.
 std::string Show(const std::vector<std::string>& keys) {
   std::string out;
-  for (const auto& key : keys) {
-    out += "[";
-    for (unsigned char c : key) out += std::to_string(c) + " ";
-    out += "]";
-  }
+  for (const auto& key : keys) out += "[" + testing::Visible(key) + "]";
   return out;
 }
 
@@ -84,7 +69,8 @@ void Check(const std::vector<Case>& cases, const SequenceTable& table = Sequence
            const InputCharset& charset = {}) {
   for (const Case& c : cases) {
     std::string sent;
-    for (const Read& r : c.reads) sent += "(" + std::to_string(r.pauseBeforeMs) + " ms) " + Show(r.bytes);
+    for (const Read& r : c.reads)
+      sent += "(" + std::to_string(r.pauseBeforeMs) + " ms) " + testing::Visible(r.bytes) + " ";
     const auto got = DecodeReads(c.reads, table, charset);
     EXPECT_EQ(got, c.expected) << c.what << ": sent " << sent << "\n got " << Show(got) << "\n expected "
                                << Show(c.expected);
@@ -234,7 +220,8 @@ TEST(KeyReader, ASequenceSplitOverReadsSomeMillisecondsApart) {
     };
     for (std::size_t i = 0; i < c.parts.size(); ++i) {
       if (i > 0) readAll(c.apartMs);
-      ASSERT_EQ(::write(in[1], c.parts[i].data(), c.parts[i].size()), static_cast<ssize_t>(c.parts[i].size()));
+      ASSERT_EQ(::write(in[1], c.parts[i].data(), c.parts[i].size()), static_cast<ssize_t>(c.parts[i].size()))
+          << "part " << i + 1;
     }
     readAll(100);
     EXPECT_EQ(keys, c.expected);
