@@ -48,6 +48,7 @@ constexpr std::chrono::milliseconds kReplyWait{150};
 // has not come by then does not come: passthrough is off.
 constexpr std::chrono::milliseconds kAskAgainAfter{200};
 constexpr std::chrono::milliseconds kPassthroughWait{500};
+constexpr std::chrono::milliseconds kReplyStep{10};
 constexpr int kSparePair = 256;  // the first pair beyond the 16 x 16 of the PC
 
 // One terminal per process: ncurses, the signal handlers and the locale are
@@ -234,6 +235,9 @@ struct CursesConsole::Session {
   void AskOutsideAgain(bool now);
   void TakeSequence(std::string_view sequence);
   void AwaitReplies();
+  // Until when replies not come yet are waited for.
+  terminal::Waiting::Time ReplyDeadline() const;
+  void TakeRepliesOnTheirWay();
   void DrawRaster(bool overShown = false);
   std::string Fitted(const std::string& cp437) const;
 
@@ -498,16 +502,37 @@ void CursesConsole::Session::AskOutsideAgain(bool now) {
   SendRaw(terminal::PassthroughQueryBytes());
 }
 
+terminal::Waiting::Time CursesConsole::Session::ReplyDeadline() const {
+  return askedAgain ? std::max(askedAt + kReplyWait, askedAgainAt + kPassthroughWait) : askedAt + kReplyWait;
+}
+
+// Replies still on their way when the console ends would reach the shell as
+// typed text ("^[[?1;2c" under the last lines): they are read first, within
+// the wait a picture gives them, so only an end right after the start waits.
+// Keys typed meanwhile end with the program.
+void CursesConsole::Session::TakeRepliesOnTheirWay() {
+  if (!answers) return;
+  const auto deadline = ReplyDeadline();
+  try {
+    while (!answers->Complete()) {
+      const auto now = reader.Clock().now();
+      if (now >= deadline) return;
+      // The reader takes a reply without returning: short waits end this
+      // as soon as the last reply is in.
+      reader.Next(std::min(kReplyStep, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+    }
+  } catch (const SessionEnded&) {
+    // The terminal is gone: nothing reaches a shell there.
+  }
+}
+
 // A picture waits for replies that have not come yet, a short while after
 // the query at most (inside tmux, after asking the terminal outside again);
 // the keys typed meanwhile are kept.
 void CursesConsole::Session::AwaitReplies() {
   if (!answers) return;
-  auto deadline = askedAt + kReplyWait;
-  if (answers->InsideTmux() && !answers->Complete()) {
-    AskOutsideAgain(true);
-    if (askedAgain) deadline = std::max(deadline, askedAgainAt + kPassthroughWait);
-  }
+  if (answers->InsideTmux() && !answers->Complete()) AskOutsideAgain(true);
+  const auto deadline = ReplyDeadline();
   while (!answers->Complete()) {
     const auto now = reader.Clock().now();
     if (now >= deadline) return;
@@ -560,6 +585,7 @@ void CursesConsole::Session::NoticeKey(const std::string& key) {
 void CursesConsole::Session::Close(const TextScreen* finalScreen) {
   if (finished) return;
   finished = true;
+  TakeRepliesOnTheirWay();
   SuspendHeld held;
   suspend.Restore();
   screen.End();

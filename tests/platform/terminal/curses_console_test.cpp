@@ -3,6 +3,7 @@
 #include "platform/terminal/curses_console.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -697,6 +698,45 @@ TEST_F(ConsoleOnFile, APictureWaitsAShortWhileForTheReplies) {
     TearDown();
   }
   ::unsetenv("TMUX");
+}
+
+// The replies to the query are read before the console ends, also when the
+// program ends right after its start (a folder it cannot write on): what is
+// left unread would be typed into the shell. The end waits for them no
+// longer than a picture would.
+TEST_F(ConsoleOnFile, AnEndRightAfterTheStartLeavesNoReplyForTheShell) {
+  struct Case {
+    const char* what;
+    std::string replies;
+    std::chrono::milliseconds later;  // from the query to the end
+    std::chrono::milliseconds until;  // the end waits until this long after the query; 0: at once
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {"the replies came, unread", "\x1b[6;20;10t\x1b[?62;4c", milliseconds(0), milliseconds(0)},
+      {"no reply: waits", "", milliseconds(0), milliseconds(150)},
+      {"some time after the start: waits the rest", "", milliseconds(100), milliseconds(150)},
+      {"long after the start: no wait", "", milliseconds(1000), milliseconds(0)},
+  };
+  ::unsetenv("TMUX");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto asked = clock_.Now();
+    Start("xterm-256color", 25, 80, true);
+    console_->Present(SheetScreen());
+    Type(c.replies);
+    clock_.Advance(c.later);
+    const auto before = clock_.Now();
+    console_->Finish(SheetScreen());
+    if (c.until > milliseconds(0))
+      EXPECT_EQ(clock_.Since(asked), c.until) << "waits until then, no longer";
+    else
+      EXPECT_LE(clock_.Since(before), milliseconds(10)) << "ends as soon as the replies are in";
+    ASSERT_EQ(::fcntl(fileno(in_), F_SETFL, O_NONBLOCK), 0);
+    char left[64];
+    EXPECT_EQ(::read(fileno(in_), left, sizeof left), -1) << "nothing left for the shell to read";
+    TearDown();
+  }
 }
 
 // Inside tmux the terminal outside is asked again while the sheet stands,
