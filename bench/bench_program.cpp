@@ -27,6 +27,14 @@ namespace {
 using namespace lora;
 namespace keys = platform::keys;
 
+// The bytes the console has sent into its file so far.
+long SentBytes(FILE* out) {
+  std::fflush(out);
+  struct stat st{};
+  fstat(fileno(out), &st);
+  return static_cast<long>(st.st_size);
+}
+
 // The real console for the screen, the script for the keys.
 class MeasuringConsole final : public platform::Console {
  public:
@@ -46,12 +54,7 @@ class MeasuringConsole final : public platform::Console {
   long LastPresentBytes() const { return lastBytes_; }
 
  private:
-  long Size() {
-    std::fflush(out_);
-    struct stat st{};
-    fstat(fileno(out_), &st);
-    return static_cast<long>(st.st_size);
-  }
+  long Size() { return SentBytes(out_); }
 
   FILE* out_;
   platform::CursesConsole real_;
@@ -171,12 +174,7 @@ class KeyLoopConsole final : public platform::Console {
   void Finish(const platform::TextScreen& screen) override { real_.Finish(screen); }
 
  private:
-  long Size() {
-    std::fflush(out_);
-    struct stat st{};
-    fstat(fileno(out_), &st);
-    return static_cast<long>(st.st_size);
-  }
+  long Size() { return SentBytes(out_); }
 
   FILE* out_;
   platform::CursesConsole real_;

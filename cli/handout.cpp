@@ -10,6 +10,7 @@
 #include "cli/grid.h"
 #include "cli/handout_chart.h"
 #include "cli/named_calculation.h"
+#include "cli/text_table.h"
 #include "core/german_figures.h"
 #include "core/number_text.h"
 #include "core/threshold_sentences.h"
@@ -75,24 +76,7 @@ std::string Trimmed(std::string text) {
 
 // The lines of `text` no wider than `width`.
 std::vector<std::string> Wrap(PdfDocument& pdf, const std::string& text, double width, PdfFace face, double size) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(pos, end - pos);
-    const std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && pdf.TextWidth(longer, face, size) > width) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = longer;
-    }
-    pos = end + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return WrappedWhere(text, [&](const std::string& line) { return pdf.TextWidth(line, face, size) <= width; });
 }
 
 // ---------------------------------------------------------------- figures

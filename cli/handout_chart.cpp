@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cli/text_table.h"
 #include "core/chart_rules.h"
 #include "core/german_figures.h"
 #include "core/threshold_sentences.h"
@@ -217,24 +218,7 @@ PdfStroke Stroke(double width, PdfColour colour, std::vector<double> dash = {}) 
 
 // The sentence in lines no wider than `width`.
 std::vector<std::string> Wrapped(platform::PdfDocument& pdf, const std::string& text, double width, double size) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find(' ', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(pos, end - pos);
-    const std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && pdf.TextWidth(longer, PdfFace::Sans, size) > width) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = longer;
-    }
-    pos = end + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
+  return WrappedWhere(text, [&](const std::string& line) { return pdf.TextWidth(line, PdfFace::Sans, size) <= width; });
 }
 
 }  // namespace

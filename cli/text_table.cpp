@@ -70,19 +70,25 @@ std::string PadRight(std::string text, int width) { return text + std::string(st
 std::string PadLeft(std::string text, int width) { return std::string(std::max(0, width - Width(text)), ' ') + text; }
 
 std::vector<std::string> Wrapped(std::string_view text, int width) {
+  return WrappedWhere(text, [width](const std::string& line) { return Width(line) <= width; });
+}
+
+std::vector<std::string> WrappedWhere(std::string_view text, const std::function<bool(const std::string&)>& fits) {
   std::vector<std::string> lines;
   std::string line;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find(' ', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string word(text.substr(pos, end - pos));
+    const std::string word(text.substr(pos, end - pos));
     pos = end + 1;
-    if (!line.empty() && Width(line) + 1 + Width(word) > width) {
+    std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && !fits(longer)) {
       lines.push_back(line);
-      line.clear();
+      line = word;
+    } else {
+      line = std::move(longer);
     }
-    line += (line.empty() ? "" : " ") + word;
   }
   if (!line.empty()) lines.push_back(line);
   return lines;

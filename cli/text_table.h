@@ -2,6 +2,7 @@
 // the terminal and for a spreadsheet, widths of UTF-8 texts, CSV fields.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,10 @@ std::string PadLeft(std::string text, int width);
 
 // Words of `text` in lines of at most `width` characters.
 std::vector<std::string> Wrapped(std::string_view text, int width);
+// Words of `text` in lines that each `fits` (a word too long for a line of
+// its own stands alone): for measures other than characters, such as a
+// typeface's widths on a page.
+std::vector<std::string> WrappedWhere(std::string_view text, const std::function<bool(const std::string&)>& fits);
 
 }  // namespace lora::cli
 
