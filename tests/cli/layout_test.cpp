@@ -9,6 +9,7 @@
 
 #include "cli/text_table.h"
 #include "tests/cli/cli_fixture.h"
+#include "tests/editions.h"
 #include "tests/matchers.h"
 
 namespace lora::cli {
@@ -18,10 +19,7 @@ using lora::testing::ContainsBytes;
 using ::testing::Not;
 using namespace lora::cli::testing;
 
-const std::vector<const sheet::EditionSettings*>& Editions() {
-  static const std::vector<const sheet::EditionSettings*> editions = {&sheet::GeneralEdition(), &sheet::VgaEdition()};
-  return editions;
-}
+using lora::testing::Editions;
 
 int LongestLine(const std::string& text) {
   int longest = 0;

@@ -16,6 +16,7 @@
 #include "sheet/print_run.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/program_fixture.h"
+#include "tests/editions.h"
 #include "tests/matchers.h"
 
 namespace lora::cli {
@@ -27,7 +28,7 @@ using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 namespace keys = platform::keys;
 
-const sheet::EditionSettings* const Editions[] = {&sheet::GeneralEdition(), &sheet::VgaEdition()};
+using lora::testing::Editions;
 
 std::map<int, std::string> Example(const std::map<int, std::string>& changes) {
   std::map<int, std::string> inputs = WorkedExample;
@@ -155,7 +156,7 @@ TEST(PrintRunGrid, EachCellIsTheSheetWithThoseValuesTyped) {
        {"2000", "4000", "--stueckkosten", "3,10", "2,25", "--fixkosten", "2800", "3200", "--abverkauf", "60"}, 2000, 60, 0,
        3.1, 2800},
   };
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(ed->programName + ": " + c.what);
       TempDir dir;
@@ -230,7 +231,7 @@ TEST(PrintRunGrid, TheCopiesThatMustSellAreTheFirstAScanFinds) {
       {"covered from the first copy on", Example({{19, " 20000 "}}), {1050}, {}},
       {"with a quote's cost per copy", Example({{0, " 30 "}}), {3000}, 1.5},
   };
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(ed->programName + ": " + c.what);
       TempDir dir;
@@ -355,7 +356,7 @@ TEST(PrintRunGoal, TheCopiesTypedBackReachTheProfitAndACopyLessDoesNot) {
       {"a loss allowed", WorkedExample, "1050", "-4000", true},
       {"not within the run", WorkedExample, "1050", "0", false},
   };
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(ed->programName + ": " + c.what);
       TempDir dir;
@@ -403,7 +404,7 @@ TEST(GuaranteeEarnedOut, TheCopiesTypedBackReachTheGuaranteeAndACopyLessDoesNot)
       {"beyond the field", Example({{13, " .01 "}, {17, " 999999 "}}),
        "nicht erreichbar: erst \u00fcber 999999 verkauften Exemplaren (bei 999999: Absatzhon. (anr.) 1,999.998)"},
   };
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(ed->programName + ": " + c.what);
       TempDir dir;

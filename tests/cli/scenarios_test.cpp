@@ -21,6 +21,7 @@
 #include "sheet/sheet.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/program_fixture.h"
+#include "tests/editions.h"
 #include "tests/matchers.h"
 
 namespace lora::cli {
@@ -31,7 +32,7 @@ using ::testing::StartsWith;
 using lora::testing::ContainsBytes;
 using namespace lora::cli::testing;
 
-const sheet::EditionSettings* const Editions[] = {&sheet::GeneralEdition(), &sheet::VgaEdition()};
+using lora::testing::Editions;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -74,7 +75,7 @@ class Loaded {
 };
 
 TEST(Grid, TheWorkedExamplesDefaultGridWithItsThresholds) {
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     Folder f;
     const Outcome run = RunOptions(*ed, f.dir.Path(), {"--tabelle", "ALPHA"});
@@ -110,7 +111,7 @@ TEST(Grid, EachFigureIsTheSheetsWithThoseValuesTyped) {
     const char* price;
     const char* copies;
   };
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (const Case& c : {Case{"24", "2000"}, Case{"16", "500"}, Case{"31.9", "1250"}}) {
       SCOPED_TRACE(ed->programName + " " + c.price + " " + c.copies);
       lora::testing::ProgramFixture f(*ed);
@@ -161,7 +162,7 @@ const std::vector<std::map<int, std::string>>& Records() {
 // each with the print run following the copies sold. A threshold of 0 is a
 // target that cannot be reached.
 TEST(Goal, TheSheetsThresholdsAreTheTargetsSolved) {
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (std::size_t i = 0; i < Records().size(); ++i) {
       SCOPED_TRACE(ed->programName + " record " + std::to_string(i));
       Loaded file(*ed, Records()[i]);
@@ -196,7 +197,7 @@ TEST(Goal, TheSheetsThresholdsAreTheTargetsSolved) {
 // cent (or the thousandth of a percent), and a cent or a hundredth of a copy
 // less does not reach it.
 TEST(Goal, AnyTargetIsReachedToACentAndNotBefore) {
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (std::size_t i = 0; i < Records().size(); ++i) {
       for (const auto& [target, goal] : {std::pair{Target::Profit, 5000.0}, std::pair{Target::Profit, -2000.0},
                                          std::pair{Target::Margin, 3.5}, std::pair{Target::Profit, 1234.56}}) {
@@ -230,7 +231,7 @@ TEST(Goal, ATargetReachedOnlyAtTheLargestValueIsFound) {
   constexpr double Largest = 999999.99;
   const std::pair<const char*, std::map<int, std::string>> files[] = {{"rising", WorkedExample},
                                                                      {"falling", Example({{3, " 120 "}})}};
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (const auto& [what, inputs] : files) {
       for (int field : {0, 1}) {
         SCOPED_TRACE(ed->programName + " " + what + (field == 0 ? " by price" : " by copies"));
@@ -327,7 +328,7 @@ const std::vector<CourseCase>& CourseCases() {
 // below or above the target, and the figures the reason names.
 TEST(Goal, EveryReasonIsTheCourseOfTheSheetsFigure) {
   constexpr double Largest = 999999.99;
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     for (const CourseCase& c : CourseCases()) {
       SCOPED_TRACE(ed->programName + " " + c.what + (c.target == Target::Profit ? " profit " : " margin ") +
                    std::to_string(c.goal) + (c.field == 0 ? " by price" : " by copies"));
@@ -501,7 +502,7 @@ TEST(Goal, WhyATargetCannotBeReached) {
        "785,419.618)"},
   };
   for (const Case& c : cases) {
-    for (const sheet::EditionSettings* ed : Editions) {
+    for (const sheet::EditionSettings* ed : Editions()) {
       SCOPED_TRACE(ed->programName + " " + c.price + " / " + c.copies);
       Loaded file(*ed, c.inputs);
       const GoalResult result = SolveGoal(file.P(), c.target, c.goal);
@@ -707,7 +708,7 @@ TEST(LargeFigures, EveryTableShowsTheFigureNotZero) {
   Folder f;
   f.dir.Write("BIG.DAT", CalcFile("Gro\xe1", Example({{0, " 999999.99 "}, {1, " 5000 "}}), true));
   const double revenue = 60 * (999999.99 * 5000) / 107;
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     Loaded big(*ed, Example({{0, " 999999.99 "}, {1, " 5000 "}}));
     core::ResultTable figures = big.P().results;
@@ -797,7 +798,7 @@ TEST(Comparison, TwoCalculationsWithTheDifference) {
 
 TEST(Comparison, ThreeOrMoreSumTheAmountsAndGiveTheMarginsOfTheSums) {
   Folder f;
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     const Outcome run = RunOptions(*ed, f.dir.Path(), {"--vergleich", "ALPHA", "beta", "GAMMA", "--csv"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -890,7 +891,7 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
       {"--vergleich", "KURZ", "ALPHA", "GAMMA", "--csv"}, {"--ziel", "KURZ", "--gewinn", "0"},
       {"--ziel", "KURZ", "--spanne", "5", "--csv"}};
   for (const auto& args : options) {
-    for (const sheet::EditionSettings* ed : Editions) {
+    for (const sheet::EditionSettings* ed : Editions()) {
       SCOPED_TRACE(ed->programName + " " + args[0] + (args.back() == "--csv" ? " --csv" : ""));
       const Outcome run = RunOptions(*ed, f.dir.Path(), args);
       EXPECT_EQ(run.status, 0);
@@ -925,7 +926,7 @@ TEST(Scenarios, AFileThatEndsEarlyIsWarnedAndStillAnswered) {
 
 TEST(Scenarios, TheHelpShowsEachOptionWithAnExampleInEightyColumns) {
   TempDir dir;
-  for (const sheet::EditionSettings* ed : Editions) {
+  for (const sheet::EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     const Outcome run = RunOptions(*ed, dir.Path(), {"--help"});
     ASSERT_EQ(run.status, 0);

@@ -11,6 +11,7 @@
 #include "files/calc_file.h"
 #include "files/catalogue.h"
 #include "tests/helpers.h"
+#include "tests/editions.h"
 #include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
@@ -61,7 +62,7 @@ core::CalcRecord Example(core::Edition edition) {
 
 // Both editions (a function: the settings are not to be taken before their
 // own statics are made).
-std::vector<const EditionSettings*> Editions() { return {&GeneralEdition(), &VgaEdition()}; }
+using lora::testing::Editions;
 
 // The catalogue column from the top row down, as shown.
 std::vector<std::string> CatalogueColumn(ProgramFixture& f) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "files/calc_file.h"
+#include "tests/editions.h"
 #include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
@@ -21,7 +22,7 @@ using sheet::GeneralEdition;
 using sheet::LabelCol;
 using sheet::VgaEdition;
 
-std::vector<const EditionSettings*> Editions() { return {&GeneralEdition(), &VgaEdition()}; }
+using lora::testing::Editions;
 
 // What the signal rescue does when a signal ends the program at that moment.
 std::string Signal(ProgramFixture& f) {

@@ -11,6 +11,7 @@
 #include "files/calc_file.h"
 #include "platform/temp_files.h"
 #include "tests/helpers.h"
+#include "tests/editions.h"
 #include "tests/matchers.h"
 #include "tests/program_fixture.h"
 
@@ -280,7 +281,7 @@ TEST(SaveDialog, F5CarriesTheDetailSumsBeforeSaving) {
 
 // Both editions (a function: the settings are not to be taken before their
 // own statics are made).
-std::vector<const sheet::EditionSettings*> Editions() { return {&GeneralEdition(), &VgaEdition()}; }
+using lora::testing::Editions;
 
 std::string SampleBytes() { return lora::testing::ReadFile(std::string(LORA_DATA_DIR) + "/LORANDIX.DAT"); }
 

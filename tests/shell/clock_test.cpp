@@ -3,6 +3,8 @@
 // message screen and after a chart.
 #include <gtest/gtest.h>
 
+#include "tests/editions.h"
+
 #include "sheet/sheet.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -15,12 +17,12 @@ using namespace std::chrono_literals;
 std::string ShownClock(ProgramFixture& f) { return f.console.Shown().RowText(f.Ed().titleRow).substr(ClockCol - 1, 8); }
 std::string ClockNow(ProgramFixture& f) { return TimeOfDay(f.clock.Now()); }
 
-const EditionSettings* const kEditions[] = {&GeneralEdition(), &VgaEdition()};
+using lora::testing::Editions;
 
 // Half a second into each second the clock shows that second, while the
 // program waits and after keys typed within a second.
 TEST(Clock, ShowsTheSecondItIsIdleAndAfterKeys) {
-  for (const EditionSettings* ed : kEditions) {
+  for (const EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.clock.Set({2026, 12, 23, 9, 30, 0}, 500ms);
@@ -47,7 +49,7 @@ TEST(Clock, ShowsTheSecondItIsIdleAndAfterKeys) {
 // A message screen stops the clock; when the sheet comes back the clock
 // shows the second it is at once.
 TEST(Clock, IsBackAtOnceAfterAMessageScreen) {
-  for (const EditionSettings* ed : kEditions) {
+  for (const EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     f.dir.Write("KURZ.DAT", std::string(64, 'x') + "\r\n");  // a title line too short

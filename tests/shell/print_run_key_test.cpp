@@ -3,6 +3,8 @@
 // sheet as it was afterwards.
 #include <gtest/gtest.h>
 
+#include "tests/editions.h"
+
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -16,7 +18,7 @@
 namespace lora::shell {
 namespace {
 
-const EditionSettings* const Editions[] = {&GeneralEdition(), &VgaEdition()};
+using lora::testing::Editions;
 
 // The worked example as a calculation file in the fixture's folder.
 void WriteExample(ProgramFixture& f, double price = 20) {
@@ -52,7 +54,7 @@ std::vector<std::string> Panel(ProgramFixture& f) {
 std::string Whole(double value) { return std::to_string(std::llround(value)); }
 
 TEST(PrintRunKey, AltAShowsTheGridOfTheSheetOverTheResultPanelUntilAKey) {
-  for (const EditionSettings* ed : Editions) {
+  for (const EditionSettings* ed : Editions()) {
     SCOPED_TRACE(ed->programName);
     ProgramFixture f(*ed);
     WriteExample(f);
@@ -154,7 +156,7 @@ TEST(PrintRunKey, APrintRunThatCannotBeShownIsNamedAndAskedForAgain) {
       // Figures of eight digits leave no room for four runs.
       {"900000 950000 990000 999999", "F\u00fcr diese Zahlen ist die Tafel zu schmal: weniger Druckauflagen!", 900},
   };
-  for (const EditionSettings* ed : Editions) {
+  for (const EditionSettings* ed : Editions()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(ed->programName + ": " + c.typed);
       ProgramFixture f(*ed);
